@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the game, starts the local stand-in services and runs the game against them.
+# The services stop when the game exits.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+./scripts/build.sh build -DCMAKE_BUILD_TYPE=Release -DKORVELIN_BUILD_TESTS=OFF -DKORVELIN_BUILD_BENCH=OFF
+
+services_pid=""
+if [ -f services/server.js ]; then
+  node services/server.js &
+  services_pid=$!
+  trap 'kill "$services_pid" 2>/dev/null || true' EXIT
+  # Wait until the services answer so the game's first lobby request succeeds.
+  for _ in $(seq 50); do
+    node -e "require('http').get('http://127.0.0.1:${KORVELIN_SERVICES_PORT:-8421}/health',r=>process.exit(r.statusCode==200?0:1)).on('error',()=>process.exit(1))" && break
+    sleep 0.1
+  done
+fi
+./build/run/korvelin "$@"
