@@ -11,9 +11,16 @@ if [ -f services/server.js ]; then
   node services/server.js &
   services_pid=$!
   trap 'kill "$services_pid" 2>/dev/null || true' EXIT
-  # Wait until the services answer so the game's first lobby request succeeds.
-  for _ in $(seq 50); do
-    node -e "require('http').get('http://127.0.0.1:${KORVELIN_SERVICES_PORT:-8421}/health',r=>process.exit(r.statusCode==200?0:1)).on('error',()=>process.exit(1))" && break
+  # Wait until the services answer so the game's first lobby request succeeds. A wildcard
+  # listen address is reached on loopback.
+  health_host="${KORVELIN_SERVICES_HOST:-127.0.0.1}"
+  case "$health_host" in 0.0.0.0|::|"[::]") health_host=127.0.0.1 ;; esac
+  for _ in $(seq 100); do
+    node -e "require('http').get('http://${health_host}:${KORVELIN_SERVICES_PORT:-8421}/health',r=>process.exit(r.statusCode==200?0:1)).on('error',()=>process.exit(1))" && break
+    if ! kill -0 "$services_pid" 2>/dev/null; then
+      echo "The services did not start (see the messages above)." >&2
+      exit 1
+    fi
     sleep 0.1
   done
 fi

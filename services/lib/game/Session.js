@@ -1,0 +1,23 @@
+'use strict';
+// One page connected to the game server: who it plays as, how far its login got, and where it
+// is (a queue line or a match).
+
+class Session {
+  constructor(socket, identity, limiter) {
+    this.socket = socket;
+    this.userID = identity.userID;
+    this.instance = identity.instance;
+    this.limiter = limiter;
+    // 'connected' → 'loggedIn' (login) → 'ready' (service login); game events need 'ready'.
+    this.state = 'connected';
+    this.queue = null;
+    this.match = null;
+  }
+
+  // A game update; the page queues it as "DedaduzGameUpdate".
+  send(data) {
+    this.socket.emit('update', data);
+  }
+}
+
+module.exports = { Session };

@@ -1,0 +1,59 @@
+'use strict';
+// What each event from a page may carry. Every argument is checked for type and length before
+// a handler sees it; an event that does not fit is dropped whole.
+
+const CONTROL_CHARACTERS = /[\u0000-\u001f\u007f]/;
+
+const text = (min, max) => ({ kind: 'string', min, max });
+const number = () => ({ kind: 'number' });
+const record = (fields) => ({ kind: 'object', fields });
+
+const ID = text(1, 32);
+
+const EVENT_ARGUMENTS = Object.freeze({
+  login: [ID],
+  serviceLogin: [ID],
+  registerDevice: [text(0, 32), text(0, 32), number()],
+  registerPlayer: [ID, text(1, 16)],
+  unregisterPlayer: [],
+  enteredGame: [text(1, 64)],
+  exitedGame: [],
+  gotoLocation: [text(5, 64)],
+  shootAt: [ID],
+  getLeaderboards: [text(1, 16)],
+  BSRegisterFacebook: [text(1, 64), text(0, 64)],
+  BSRegisterPickup: [record({ playerID: ID, pickupType: ID, pickupID: ID })],
+  BSRegisterAttackDamage: [ID, ID, number()],
+});
+
+// Events a page may send before it has finished logging in.
+const LOGIN_EVENTS = new Set(['login', 'serviceLogin']);
+
+function fits(value, spec) {
+  switch (spec.kind) {
+    case 'string':
+      return typeof value === 'string' && value.length >= spec.min && value.length <= spec.max &&
+        !CONTROL_CHARACTERS.test(value);
+    case 'number':
+      return typeof value === 'number' && Number.isFinite(value);
+    case 'object': {
+      if (value === null || typeof value !== 'object' || Object.getPrototypeOf(value) !== Object.prototype) return false;
+      const keys = Object.keys(value);
+      const names = Object.keys(spec.fields);
+      return keys.length === names.length && names.every((name) => fits(value[name], spec.fields[name]));
+    }
+    default:
+      return false;
+  }
+}
+
+// packet: [eventName, ...args] as socket.io hands it to middleware.
+function isValidEvent(packet) {
+  if (!Array.isArray(packet) || typeof packet[0] !== 'string') return false;
+  if (!Object.prototype.hasOwnProperty.call(EVENT_ARGUMENTS, packet[0])) return false;
+  const specs = EVENT_ARGUMENTS[packet[0]];
+  const args = packet.slice(1);
+  return args.length === specs.length && specs.every((spec, i) => fits(args[i], spec));
+}
+
+module.exports = { EVENT_ARGUMENTS, LOGIN_EVENTS, isValidEvent };

@@ -1,0 +1,116 @@
+'use strict';
+// A scripted player: speaks to the game server as the game's page does, and records every
+// update it receives so tests can wait for them.
+const { io } = require('socket.io-client');
+
+const WAIT_MS = 5000;
+
+class ScriptedPlayer {
+  constructor(url, identity = null) {
+    this.url = url;
+    this.identity = identity;
+    this.instance = String(Math.random());
+    this.updates = [];
+    this.waiters = [];
+    this.disconnected = false;
+  }
+
+  // Connects and runs the login sequence; resolves once the game server accepts game events.
+  async join() {
+    this.socket = io(this.url, {
+      transports: ['websocket'],
+      forceNew: true,
+      reconnection: false,
+      auth: (answer) => answer({
+        userID: this.identity ? this.identity.userID : '',
+        secret: this.identity ? this.identity.secret : '',
+        instance: this.instance,
+      }),
+    });
+    const record = (kind) => (...args) => this.record({ kind, args });
+    this.socket.on('welcome', record('welcome'));
+    this.socket.on('services', record('services'));
+    this.socket.on('serviceLoggedIn', record('serviceLoggedIn'));
+    this.socket.on('update', (data) => this.record({ kind: 'update', data }));
+    this.socket.on('disconnect', (reason) => {
+      this.disconnected = true;
+      this.record({ kind: 'disconnect', reason });
+    });
+    const welcome = await this.waitFor((e) => e.kind === 'welcome');
+    const info = welcome.args[0];
+    this.userID = info.userID;
+    if (info.secret) this.identity = { userID: info.userID, secret: info.secret };
+    this.socket.emit('login', this.userID);
+    await this.waitFor((e) => e.kind === 'services');
+    this.socket.emit('serviceLogin', 'dedaduz.js');
+    await this.waitFor((e) => e.kind === 'serviceLoggedIn');
+    return this;
+  }
+
+  record(event) {
+    this.updates.push(event);
+    this.waiters = this.waiters.filter((w) => {
+      if (!w.test(event)) return true;
+      clearTimeout(w.timer);
+      w.resolve(event);
+      return false;
+    });
+  }
+
+  // The first recorded event (from `from` on) that passes `test`, or the next one to arrive.
+  waitFor(test, { from = 0, timeout = WAIT_MS } = {}) {
+    const found = this.updates.slice(from).find(test);
+    if (found) return Promise.resolve(found);
+    return new Promise((resolve, reject) => {
+      const waiter = { test, resolve };
+      waiter.timer = setTimeout(() => {
+        this.waiters = this.waiters.filter((w) => w !== waiter);
+        reject(new Error(`player ${this.userID}: timed out waiting for ${test}`));
+      }, timeout);
+      this.waiters.push(waiter);
+    });
+  }
+
+  // Waits for a game update that has `key` (and passes `test`); resolves to its data.
+  async waitUpdate(key, test = () => true, options = {}) {
+    const event = await this.waitFor((e) => e.kind === 'update' && key in e.data && test(e.data), options);
+    return event.data;
+  }
+
+  gameUpdates(key) {
+    return this.updates.filter((e) => e.kind === 'update' && key in e.data).map((e) => e.data);
+  }
+
+  mark() {
+    return this.updates.length;
+  }
+
+  emit(...args) {
+    this.socket.emit(...args);
+  }
+
+  // Waits `ms` and returns the updates with `key` received meanwhile.
+  async quietFor(ms, key) {
+    const from = this.mark();
+    await new Promise((r) => setTimeout(r, ms));
+    return this.updates.slice(from).filter((e) => e.kind === 'update' && key in e.data).map((e) => e.data);
+  }
+
+  close() {
+    if (this.socket) this.socket.disconnect();
+  }
+}
+
+// Queues the players in `mode`, waits for "loadGame", opens the arena and waits for every
+// player's "addPlayer". Resolves to the match id.
+async function playMatch(players, types, mode) {
+  players.forEach((p, i) => p.emit('registerPlayer', types[i], mode));
+  const loads = await Promise.all(players.map((p) => p.waitUpdate('loadGame')));
+  const gameID = loads[0].loadGame;
+  players.forEach((p) => p.emit('enteredGame', gameID));
+  await Promise.all(players.map((p) => Promise.all(players.map((q) =>
+    p.waitUpdate('addPlayer', (d) => d.addPlayer === q.userID)))));
+  return gameID;
+}
+
+module.exports = { ScriptedPlayer, playMatch };

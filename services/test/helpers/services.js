@@ -1,0 +1,55 @@
+'use strict';
+// Starts the services in this process on a free loopback port with a temporary database.
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { createServices } = require('../../lib/app');
+
+const FIXTURE_MODELS = path.join(__dirname, '..', 'fixtures', 'models');
+
+// Fast rules so matches finish within a test.
+const TEST_RULES = {
+  loadTimeoutSeconds: 5,
+  royaleWaitSeconds: 0.3,
+  pickupIntervalSeconds: 60,
+  obstacleIntervalSeconds: 60,
+};
+
+function quietLog() {
+  const lines = [];
+  return {
+    lines,
+    info: (t) => lines.push(`info ${t}`),
+    warn: (t) => lines.push(`warn ${t}`),
+    error: (t) => lines.push(`error ${t}`),
+  };
+}
+
+async function startServices({ rules = {}, dir, modelDir = FIXTURE_MODELS, defaultCountry = 'uk' } = {}) {
+  const dataDir = dir || fs.mkdtempSync(path.join(os.tmpdir(), 'korvelin-services-'));
+  const config = {
+    port: 0,
+    host: '127.0.0.1',
+    dbPath: path.join(dataDir, 'test.sqlite'),
+    defaultCountry,
+    modelDir,
+    gameServerAddress: '',
+  };
+  const log = quietLog();
+  const services = createServices(config, { rules: { ...TEST_RULES, ...rules }, log });
+  const port = await services.listen();
+  return {
+    services,
+    log,
+    port,
+    dataDir,
+    url: `http://127.0.0.1:${port}`,
+    stop: () => services.close(),
+  };
+}
+
+function removeDir(dir) {
+  fs.rmSync(dir, { recursive: true, force: true });
+}
+
+module.exports = { startServices, removeDir, FIXTURE_MODELS };
