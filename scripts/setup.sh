@@ -10,8 +10,11 @@ packages=(
   libjansson-dev libgl-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool
-  nodejs npm librsvg2-bin fonts-dotgothic16
+  python3 librsvg2-bin fonts-dotgothic16
 )
+# Node.js 20 usually comes with the machine (with its own npm); Debian's packages only fill a gap.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
