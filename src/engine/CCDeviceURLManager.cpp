@@ -1,0 +1,97 @@
+#include "engine/CCDeviceURLManager.h"
+
+#include "engine/CCText.h"
+#include "engine/CCURLRequest.h"
+
+#include <QNetworkProxyFactory>
+#include <QNetworkProxyQuery>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace
+{
+void setText(CCText &text, const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+    {
+        text.set("");
+    }
+    else
+    {
+        text.setBytes(bytes.constData(), bytes.size());
+    }
+}
+} // namespace
+
+CCDeviceURLManager::CCDeviceURLManager(const char *proxyQueryAddress)
+{
+    if (proxyQueryAddress && *proxyQueryAddress)
+    {
+        const QNetworkProxyQuery query(QUrl(QString::fromUtf8(proxyQueryAddress)), QNetworkProxyQuery::UrlRequest);
+        // The last proxy the system names is the one used.
+        for (const QNetworkProxy &proxy : QNetworkProxyFactory::systemProxyForQuery(query))
+        {
+            manager.setProxy(proxy);
+        }
+    }
+    connect(&manager, &QNetworkAccessManager::finished, this, &CCDeviceURLManager::downloadFinished);
+}
+
+CCDeviceURLManager::~CCDeviceURLManager()
+{
+    // Replies still running belong to the manager, which aborts and deletes them with itself;
+    // none of them may reach a request any more.
+    forgetInFlight();
+    disconnect(&manager, nullptr, this, nullptr);
+}
+
+void CCDeviceURLManager::startRequest(CCURLRequest *request)
+{
+    request->state = CCURLRequest::StateSent;
+    QNetworkRequest networkRequest(QUrl::fromEncoded(QByteArray(request->url.buffer, request->url.length)));
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = manager.get(networkRequest);
+    inFlight.add(request);
+    inFlightReplies.add(reply);
+}
+
+void CCDeviceURLManager::forgetInFlight()
+{
+    inFlight.freeList();
+    inFlightReplies.freeList();
+}
+
+void CCDeviceURLManager::downloadFinished(QNetworkReply *reply)
+{
+    // Matched by the reply itself rather than by its URL text, so a request whose URL merely
+    // contains another one's never receives the wrong reply.
+    const int index = inFlightReplies.find(reply);
+    if (index == -1)
+    {
+        reply->deleteLater();
+        return;
+    }
+    CCURLRequest *request = inFlight.get<CCURLRequest>(index);
+    for (const QNetworkReply::RawHeaderPair &header : reply->rawHeaderPairs())
+    {
+        CCText *name = new CCText();
+        setText(*name, header.first);
+        request->headerNames.add(name);
+        CCText *value = new CCText();
+        setText(*value, header.second);
+        request->headerValues.add(value);
+    }
+    if (reply->error() != QNetworkReply::NoError)
+    {
+        request->state = CCURLRequest::StateNetworkError;
+    }
+    else
+    {
+        setText(request->data, reply->readAll());
+        request->state = CCURLRequest::StateDownloaded;
+    }
+    inFlight.removeIndex(index);
+    inFlightReplies.removeIndex(index);
+    reply->deleteLater();
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "engine/CCFrameTime.h"
+#include "engine/CCList.h"
+
+#include <memory>
+
+class CCFrameClock;
+class CCLambdaCallback;
+class CCTouchInput;
+class CCURLManager;
+class CCUpdater;
+
+// These live in the layers above the engine. The engine only holds and orders them; every call
+// into them goes through the protected hooks below, which CCSceneEngine (scene/) fills in.
+class CCRenderer;
+class CCTextureManager;
+class CCCameraBase;
+class CCSceneBase;
+class CCOctree;
+
+// Everything that lives for the whole run, and the one frame sequence: clock, queued jobs,
+// services, scene and updater updates, rendering. The platform calls runNativeJobs,
+// runBackgroundJob and updateAndRender from every paint; a bare engine runs the same sequence
+// without a window, so benchmarks and simulations drive it directly.
+class CCEngine
+{
+public:
+    bool running = true;         // while false the platform stops painting
+    bool paused = false;
+    bool started = false;        // set when setupEngine finished
+    bool renderSuspended = false; // frames update but draw nothing (a web page covers the view)
+
+    CCRenderer *renderer = nullptr;             // owned; created by setupRenderer, freed by releaseRenderer
+    std::unique_ptr<CCTouchInput> touchInput;   // created by setupEngine
+    CCTextureManager *textureManager = nullptr; // owned, like renderer
+    std::unique_ptr<CCURLManager> urlManager;   // created by createNativeServices
+
+    CCList cameras; // CCCameraBase, owned; a camera keeps its index in this list
+    CCList scenes;  // CCSceneBase, owned; update and drawing order, touches go last to first
+
+    struct CollisionTree
+    {
+        CCOctree *root = nullptr; // owned; created and released by the scene engine
+        float pruneTimer = 0.0f;  // seconds until empty branches are pruned; not running at 0
+        CCList collideables;      // every collideable in the tree, not owned
+    } collisionTree;
+
+    CCList updaters; // CCUpdater, owned
+
+    CCFrameTime time;
+    double lastFrameTime = 0.0; // clock reading at the previous frame start, seconds
+    float minFrameTime = 0.02f; // frame cap: 50 frames per second at most
+
+    // Owned CCLambdaCallbacks, each deleted after it ran. Native jobs run on the platform side
+    // at the start of a paint; engine jobs inside the frame, newest first.
+    CCList nativeJobs;
+    CCList engineJobs;
+    CCList backgroundJobs;
+
+    // Screen orientation in degrees. The desktop keeps the target at 0; a resize re-applies it
+    // so every scene refreshes its camera view in the next frame.
+    float orientationAngle = 0.0f;        // target
+    float orientationCurrentAngle = 0.0f; // displayed
+    int orientationChange = 0;            // 0 none, 1 changed, 2 changed and applied at once
+
+    // The clock is not owned and must outlive the engine; without one the engine runs on a
+    // steady clock of its own. Construction reads the clock once (and may wait up to a frame).
+    explicit CCEngine(CCFrameClock *clock = nullptr);
+    virtual ~CCEngine();
+    CCEngine(const CCEngine &) = delete;
+    CCEngine &operator=(const CCEngine &) = delete;
+
+    virtual void createNativeServices();
+    virtual void setupEngine();
+    // Frame clock and cap: sleeps until minFrameTime has passed since the previous frame start.
+    virtual bool updateTime();
+    virtual void runNativeJobs();
+    virtual void updateAndRender();
+    virtual bool runBackgroundJob();
+    virtual void startApp() = 0;
+    virtual void updateEngine();
+    virtual void updateServices();
+    virtual void restartApp();
+    virtual bool shutdownHook(bool);
+    virtual bool isOrientationSupported(float angle);
+
+    // The engine owns the scene from here on; setup runs before the move to index.
+    void addScene(CCSceneBase *scene, int index = -1);
+    // Destructs and deletes the scene; nothing happens when it is not in the list.
+    void removeScene(CCSceneBase *scene);
+    void addCamera(CCCameraBase *camera, int index = -1);
+    void addUpdater(CCUpdater *updater);
+    void queueNativeJob(CCLambdaCallback *job);
+    void queueEngineJob(CCLambdaCallback *job);
+    void queueBackgroundJob(CCLambdaCallback *job);
+
+    void pause();
+    void resume();
+    void setOrientation(float angle, bool animate);
+
+protected:
+    // setupEngine's renderer steps: the transparent draw-order comparison, a fresh renderer
+    // (published as gRenderer), the texture manager and the initial GL state. False when the
+    // renderer could not be set up; startApp then does not run. A bare engine has nothing to
+    // set up and reports true.
+    virtual bool setupRenderer();
+    // Frees the texture manager and the renderer (engine destruction).
+    virtual void releaseRenderer();
+    virtual void setupScene(CCSceneBase *scene);
+    // destruct() and delete.
+    virtual void destroyScene(CCSceneBase *scene);
+    virtual void setCameraIndex(CCCameraBase *camera, int index);
+    virtual void destroyCamera(CCCameraBase *camera);
+    // updateEngine steps: scenes marked deleteMe are removed with removeScene; every camera
+    // copies the touch slots into its viewport (under lock A); scenes are offered the touches
+    // from the last to the first until one takes them; every scene runs its update.
+    virtual void removeFinishedScenes();
+    virtual void copyTouchesToCameras();
+    virtual void dispatchTouches();
+    virtual void updateScenes();
+    // appPaused or appResumed on every scene, in list order.
+    virtual void notifyScenesPaused(bool paused);
+    // Orientation step: refreshCameraView on every scene after a change, then, on every frame
+    // the displayed angle turns, each camera is marked for a view refresh and every scene gets
+    // updatingOrientation.
+    virtual void refreshSceneCameraViews();
+    virtual void orientationTurning();
+    // Clear, every on-screen camera's two passes, finishFrame.
+    virtual void renderFrame();
+    virtual void pruneCollisionTree();
+    virtual void releaseCollisionTree();
+
+    // Releases everything in the order scenes, cameras, URL manager, texture manager and
+    // renderer, touch input, then the queued jobs (unrun), updaters and collision tree. A
+    // subclass that fills the hooks calls it from its own destructor, while they still reach it;
+    // running it again finds nothing left.
+    void releaseEngine();
+
+private:
+    void updateOrientation(float delta);
+
+    std::unique_ptr<CCFrameClock> ownClock;
+    CCFrameClock *frameClock = nullptr;
+};
+
+// The one engine; null while none exists.
+extern CCEngine *gEngine;

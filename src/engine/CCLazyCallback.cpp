@@ -1,0 +1,61 @@
+#include "engine/CCLazyCallback.h"
+
+#include "engine/CCList.h"
+#include "engine/CCLocks.h"
+
+#include <utility>
+
+namespace
+{
+// Built on first use so objects created during static initialisation can register.
+CCList &lazyRegistry()
+{
+    static CCList registry;
+    return registry;
+}
+int lazyCounter = 0;
+} // namespace
+
+CCLazyCallback::CCLazyCallback()
+{
+    CCLockA lock;
+    lazyPointer = this;
+    lazyID = lazyCounter++;
+    lazyRegistry().add(this);
+}
+
+CCLazyCallback::CCLazyCallback(const CCLazyCallback &) : CCLazyCallback()
+{
+}
+
+CCLazyCallback::~CCLazyCallback()
+{
+    CCLockA lock;
+    lazyRegistry().remove(this);
+}
+
+bool isLazyAlive(const CCLazyCallback *pointer, int id)
+{
+    if (!pointer)
+    {
+        return false;
+    }
+    CCLockA lock;
+    const CCList &registry = lazyRegistry();
+    const int index = registry.find(pointer);
+    return index != -1 && registry.get<CCLazyCallback>(index)->lazyID == id;
+}
+
+CCLazyFunctionCallback::CCLazyFunctionCallback(const CCLazyCallback *owner, std::function<void()> function)
+    : ownerLazyPointer(owner ? owner->lazyPointer : nullptr), ownerLazyID(owner ? owner->lazyID : -1),
+      function(std::move(function))
+{
+}
+
+void CCLazyFunctionCallback::run()
+{
+    if (function && isLazyAlive(ownerLazyPointer, ownerLazyID))
+    {
+        function();
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// Growable array of pointers. The list owns its array, never the objects, unless the owner
+// says so and calls deleteObjects<T>(). Grows 16 slots at a time; removal keeps the order.
+class CCList
+{
+public:
+    void **items = nullptr;
+    int count = 0;
+    int capacity = 0;
+
+    CCList() = default;
+    ~CCList();
+    CCList(const CCList &) = delete;
+    CCList &operator=(const CCList &) = delete;
+    CCList(CCList &&other) noexcept;
+    CCList &operator=(CCList &&other) noexcept;
+
+    void add(void *item);
+    // Appends, then shifts the entries from index up by one. An index past the end appends.
+    void insert(void *item, int index);
+    // Removes the first entry equal to item. False when absent.
+    bool remove(const void *item);
+    // Removes the entry at index (order kept); false when out of range.
+    bool removeIndex(int index);
+    // Moves the first entry equal to item to index, shifting the entries between.
+    bool move(const void *item, int index);
+    int find(const void *item) const;
+    bool contains(const void *item) const { return find(item) != -1; }
+    bool isEmpty() const { return count == 0; }
+    // Frees the array and empties the list; the objects are left alone.
+    void freeList();
+
+    template <typename T> T *get(int index) const { return static_cast<T *>(items[index]); }
+    template <typename T> T *first() const { return count > 0 ? static_cast<T *>(items[0]) : nullptr; }
+    template <typename T> T *last() const { return count > 0 ? static_cast<T *>(items[count - 1]) : nullptr; }
+
+    // Deletes every non-null entry as a T (virtual destructors reach the real class), then frees
+    // the array. The list is emptied first, so a destructor that touches this list sees it empty.
+    template <typename T> void deleteObjects()
+    {
+        void **old = items;
+        const int n = count;
+        items = nullptr;
+        count = 0;
+        capacity = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            if (old[i])
+            {
+                delete static_cast<T *>(old[i]);
+            }
+        }
+        delete[] old;
+    }
+};

@@ -1,0 +1,35 @@
+#include "engine/CCTextCallback.h"
+
+#include "engine/CCText.h"
+
+CCTextCallback::~CCTextCallback()
+{
+    texts.deleteObjects<CCText>();
+}
+
+void CCTextCallback::ensureTexts(int count)
+{
+    while (texts.count < count)
+    {
+        texts.add(new CCText());
+    }
+}
+
+void CCTextCallback::setText(int index, const char *value)
+{
+    ensureTexts(index + 1);
+    CCText *entry = texts.get<CCText>(index);
+    if (value)
+    {
+        entry->set(value);
+    }
+    else
+    {
+        entry->setLength(0);
+    }
+}
+
+CCText *CCTextCallback::text(int index) const
+{
+    return index >= 0 && index < texts.count ? texts.get<CCText>(index) : nullptr;
+}

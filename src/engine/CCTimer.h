@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/CCList.h"
+#include "engine/CCUpdater.h"
+
+class CCLambdaCallback;
+
+// Counts down in real (unclamped) frame time, so a stall does not stretch it. The updater list
+// that steps it removes it on the frame after it ran out and calls finish(), which runs the
+// onTime callbacks in order. The callbacks are deleted with the timer.
+class CCTimer : public CCUpdater
+{
+public:
+    CCTimer() = default;
+    ~CCTimer() override;
+    CCTimer(const CCTimer &) = delete;
+    CCTimer &operator=(const CCTimer &) = delete;
+
+    void start(float interval);
+    // Takes ownership; null is ignored.
+    void addCallback(CCLambdaCallback *callback);
+
+    bool update(float delta) override;
+    void finish() override;
+
+    bool running = false;
+    float remaining = 0.0f;
+    float interval = 0.0f;
+    CCList onTime; // owned CCLambdaCallbacks
+};

@@ -1,0 +1,305 @@
+#include "engine/CCURLManager.h"
+
+#include "engine/CCDeviceURLManager.h"
+#include "engine/CCEngine.h"
+#include "engine/CCFileManager.h"
+#include "engine/CCLocks.h"
+#include "engine/CCSettings.h"
+#include "engine/CCURLCallback.h"
+#include "engine/CCURLRequest.h"
+
+#include <ctime>
+#include <utility>
+
+namespace
+{
+float engineLifetime()
+{
+    return gEngine ? gEngine->time.lifetime : 0.0f;
+}
+} // namespace
+
+CCURLManager::CCURLManager() : CCURLManager(CCSettings::current().proxyQueryAddress.buffer)
+{
+}
+
+CCURLManager::CCURLManager(const char *proxyQueryAddress)
+    : device(std::make_unique<CCDeviceURLManager>(proxyQueryAddress))
+{
+}
+
+CCURLManager::~CCURLManager()
+{
+    cancelAll();
+    domainThrottles.deleteObjects<DomainThrottle>();
+}
+
+void CCURLManager::orderQueued(CCURLRequest *request)
+{
+    const int index = queued.find(request);
+    if (index == -1)
+    {
+        return;
+    }
+    const int priority = request->priority;
+    const bool afterHigher = index == 0 || queued.get<CCURLRequest>(index - 1)->priority >= priority;
+    const bool beforeLower = index == queued.count - 1 || queued.get<CCURLRequest>(index + 1)->priority <= priority;
+    if (afterHigher && beforeLower)
+    {
+        return;
+    }
+    queued.removeIndex(index);
+    int position = 0;
+    while (position < queued.count && queued.get<CCURLRequest>(position)->priority >= priority)
+    {
+        ++position;
+    }
+    queued.insert(request, position);
+}
+
+void CCURLManager::requestURL(const char *url, CCURLCallback *callback, int priority, const char *cacheFile,
+                              bool useCache, int cacheTimeout, float delay)
+{
+    if (!url || !*url)
+    {
+        delete callback;
+        return;
+    }
+    CCLockA lock;
+    const float now = engineLifetime();
+    if (priority > 0)
+    {
+        priorityPending = true;
+    }
+
+    CCURLRequest *request = nullptr;
+    for (int i = 0; i < queued.count && !request; ++i)
+    {
+        CCURLRequest *waiting = queued.get<CCURLRequest>(i);
+        if (waiting->url == url && waiting->useCache == useCache)
+        {
+            request = waiting;
+        }
+    }
+
+    if (request)
+    {
+        if (request->priority != priority)
+        {
+            request->priority = priority;
+            request->timeToSend = now + delay;
+            if (priority > 0)
+            {
+                orderQueued(request);
+            }
+            else
+            {
+                queued.remove(request);
+                queued.add(request);
+            }
+        }
+    }
+    else
+    {
+        request = new CCURLRequest();
+        request->url.set(url);
+        request->priority = priority;
+        request->cacheFile.set(cacheFile);
+        request->useCache = useCache;
+        request->cacheTimeout = cacheTimeout;
+        request->timeToSend = now + delay;
+        queued.add(request);
+        if (priority > 0)
+        {
+            orderQueued(request);
+        }
+    }
+
+    if (callback)
+    {
+        callback->request = request;
+        request->callbacks.add(callback);
+    }
+
+    if (request->useCache && request->timeToSend <= now && !request->cacheChecked)
+    {
+        request->cacheChecked = true;
+        if (loadFromCache(request, false))
+        {
+            queued.remove(request);
+            current.add(request);
+            finishRequest(request);
+        }
+    }
+}
+
+void CCURLManager::addDomainThrottle(const char *domain, float interval)
+{
+    if (!domain)
+    {
+        return;
+    }
+    CCLockA lock;
+    for (int i = 0; i < domainThrottles.count; ++i)
+    {
+        if (CCText::equals(domainThrottles.get<DomainThrottle>(i)->domain.buffer, domain))
+        {
+            return;
+        }
+    }
+    DomainThrottle *throttle = new DomainThrottle();
+    throttle->domain.set(domain);
+    throttle->interval = interval;
+    domainThrottles.add(throttle);
+}
+
+void CCURLManager::cancelAll()
+{
+    CCLockA lock;
+    device->forgetInFlight();
+    current.deleteObjects<CCURLRequest>();
+    queued.deleteObjects<CCURLRequest>();
+    priorityPending = false;
+}
+
+bool CCURLManager::loadFromCache(CCURLRequest *request, bool ignoreAge)
+{
+    if (request->cacheFile.length == 0)
+    {
+        return false;
+    }
+    struct stat info;
+    CCText cached;
+    if (CCFileManager::readCachedFile(request->cacheFile.buffer, cached, &info) <= 0)
+    {
+        return false;
+    }
+    if (!ignoreAge && request->cacheTimeout != -1 &&
+        std::difftime(std::time(nullptr), info.st_mtime) >= request->cacheTimeout)
+    {
+        return false;
+    }
+    request->state = CCURLRequest::StateFromCache;
+    request->data = std::move(cached);
+    return true;
+}
+
+void CCURLManager::startRequests()
+{
+    while (current.count < 2 && queued.count > 0)
+    {
+        CCLockA lock;
+        CCURLRequest *next = queued.first<CCURLRequest>();
+        // The second slot is kept for urgent requests, so a large download cannot hold up an
+        // interactive one.
+        if (current.count == 1 && next->priority <= 0)
+        {
+            break;
+        }
+        queued.removeIndex(0);
+        current.add(next);
+    }
+
+    const float now = engineLifetime();
+    for (int i = 0; i < current.count; ++i)
+    {
+        CCURLRequest *request = current.get<CCURLRequest>(i);
+        if (request->state != CCURLRequest::StateQueued || request->timeToSend > now)
+        {
+            continue;
+        }
+        CCLockA lock;
+        if (request->useCache && !request->cacheChecked)
+        {
+            request->cacheChecked = true;
+            // A hit waits for the finish step, which delivers it inside the frame.
+            if (loadFromCache(request, false))
+            {
+                continue;
+            }
+        }
+        DomainThrottle *throttle = nullptr;
+        for (int t = 0; t < domainThrottles.count && !throttle; ++t)
+        {
+            DomainThrottle *candidate = domainThrottles.get<DomainThrottle>(t);
+            if (request->url.contains(candidate->domain.buffer))
+            {
+                throttle = candidate;
+            }
+        }
+        if (throttle && throttle->lastTime + throttle->interval > now)
+        {
+            continue;
+        }
+        if (!device->isReady())
+        {
+            continue;
+        }
+        request->timeRequestSent = now;
+        device->startRequest(request);
+        if (throttle)
+        {
+            throttle->lastTime = now;
+        }
+    }
+}
+
+void CCURLManager::finishRequests()
+{
+    CCLockA lock;
+    // Finishing removes the request, so the next one moves into this index.
+    for (int i = 0; i < current.count;)
+    {
+        CCURLRequest *request = current.get<CCURLRequest>(i);
+        if (request->state > CCURLRequest::StateSent)
+        {
+            finishRequest(request);
+        }
+        else
+        {
+            ++i;
+        }
+    }
+}
+
+void CCURLManager::finishRequest(CCURLRequest *request)
+{
+    if (request->cacheFile.length > 0)
+    {
+        if (request->state == CCURLRequest::StateDownloaded)
+        {
+            CCFileManager::saveCachedFile(request->cacheFile.buffer, request->data.buffer, request->data.length);
+        }
+        else if (request->state == CCURLRequest::StateNetworkError && loadFromCache(request, true))
+        {
+            request->state = CCURLRequest::StateStaleCache;
+        }
+    }
+
+    // Out of the lists before the callbacks run: a callback may queue requests or cancel
+    // everything, and must not free this request or its callbacks underneath us.
+    current.remove(request);
+    CCList callbacks(std::move(request->callbacks));
+    for (int i = 0; i < callbacks.count; ++i)
+    {
+        CCURLCallback *callback = callbacks.get<CCURLCallback>(i);
+        callback->request = request;
+        callback->run();
+    }
+    callbacks.deleteObjects<CCURLCallback>();
+    delete request;
+
+    if (priorityPending)
+    {
+        bool urgent = false;
+        for (int i = 0; i < queued.count && !urgent; ++i)
+        {
+            urgent = queued.get<CCURLRequest>(i)->priority > 0;
+        }
+        for (int i = 0; i < current.count && !urgent; ++i)
+        {
+            urgent = current.get<CCURLRequest>(i)->priority > 0;
+        }
+        priorityPending = urgent;
+    }
+}

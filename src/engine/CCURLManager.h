@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/CCList.h"
+#include "engine/CCText.h"
+
+#include <memory>
+
+class CCDeviceURLManager;
+class CCURLCallback;
+struct CCURLRequest;
+
+// Every download goes through here. Duplicate requests are merged, fresh cached copies are
+// served without the network, at most two requests are taken from the queue at once (the
+// second only for an urgent one), throttled domains are spaced, successful replies are saved
+// to the cache and a stale cached copy stands in when the network fails. Callbacks always run
+// inside the engine frame (finishRequests), or inside requestURL for a fresh cache hit.
+class CCURLManager
+{
+public:
+    struct DomainThrottle
+    {
+        CCText domain;
+        float interval = 0.0f; // seconds between requests to URLs containing domain
+        float lastTime = 0.0f; // engine lifetime of the last request sent there
+    };
+
+    // Creates the platform downloader; the proxy query address comes from the settings.
+    CCURLManager();
+    explicit CCURLManager(const char *proxyQueryAddress);
+    ~CCURLManager();
+    CCURLManager(const CCURLManager &) = delete;
+    CCURLManager &operator=(const CCURLManager &) = delete;
+
+    // callback (may be null) is owned by the request from here on and runs once when it
+    // completes. cacheFile: cache name for the reply (null or "": not cached). useCache: look in
+    // the cache first, where a copy younger than cacheTimeout seconds (-1: any age) answers
+    // without the network. delay: seconds before the request may start.
+    void requestURL(const char *url, CCURLCallback *callback, int priority, const char *cacheFile = nullptr,
+                    bool useCache = false, int cacheTimeout = 0, float delay = 0.0f);
+    // Appends a throttle unless one for the same domain exists.
+    void addDomainThrottle(const char *domain, float interval);
+    // Forgets every request, queued or in flight, without running its callbacks; replies still
+    // arriving are ignored.
+    void cancelAll();
+
+    // Platform side, every paint (engine runNativeJobs): takes requests from the queue and
+    // sends the ones that are due.
+    void startRequests();
+    // Engine side, every frame (engine updateServices): finishes every completed request.
+    void finishRequests();
+
+    // Fills data from the cache file (state 6); false when there is none, it is empty, or,
+    // unless ignoreAge, it is at least cacheTimeout seconds old.
+    bool loadFromCache(CCURLRequest *request, bool ignoreAge);
+
+    std::unique_ptr<CCDeviceURLManager> device;
+    CCList current;         // CCURLRequest, owned: taken from the queue, at most two
+    CCList queued;          // CCURLRequest, owned: waiting, urgent ones first
+    bool priorityPending = false;
+    CCList domainThrottles; // DomainThrottle, owned
+
+private:
+    void finishRequest(CCURLRequest *request);
+    // Moves an urgent request so that queued stays ordered by priority, highest first, with
+    // equal priorities in arrival order; leaves it alone when it already is in order.
+    void orderQueued(CCURLRequest *request);
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/CCResourceType.h"
+#include "rendering/CCModelBase.h"
+
+class CCPrimitiveObj;
+
+// A model holding one OBJ mesh. Meshes are parsed once per (path, centring) and shared
+// through a process-wide cache; every model gets its own primitive over the shared arrays.
+class CCModelObj : public CCModelBase
+{
+public:
+    CCPrimitiveObj *primitive = nullptr; // also the only entry of primitives
+
+    // Turned 180 degrees about y: the files face the other way from the engine's models.
+    CCModelObj();
+
+    // Null when the file is missing or unreadable. A resource type of ResourceNone is first
+    // resolved by asking the file manager where the file exists.
+    static CCModelObj *loadObjModel(const char *path, CCResourceType resourceType, bool moveToOrigin);
+    // Loads the texture at once; a path that exists nowhere leaves the model white.
+    void setTexture(const char *path, CCResourceType resourceType, bool mipmap = false, bool alwaysResident = false);
+
+    // Parsed meshes in the cache (tests, diagnostics).
+    static int meshCacheSize();
+};

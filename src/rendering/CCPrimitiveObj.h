@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/CCVector3.h"
+#include "rendering/CCPrimitiveBase.h"
+
+class CCObjFile;
+
+// A triangle mesh read from a Wavefront OBJ file. Models share the parsed arrays of the mesh
+// cache (sharedData) and keep their own texture and adjusted texture coordinates.
+class CCPrimitiveObj : public CCPrimitiveBase
+{
+public:
+    unsigned vertexCount = 0;
+    float *textureCoordinates = nullptr;         // 2 per vertex, v flipped
+    float *adjustedTextureCoordinates = nullptr; // set once a texture needs scaled UVs
+    CCVector3 size;                              // bounding box width, height, depth
+    CCVector3 min{3.4028235e38f, 3.4028235e38f, 3.4028235e38f};
+    CCVector3 max{-3.4028235e38f, -3.4028235e38f, -3.4028235e38f};
+    bool sharedData = false; // the arrays belong to the mesh cache
+    bool movedToOrigin = false;
+    CCVector3 origin; // the box centre, once computed
+
+    CCPrimitiveObj() = default;
+    ~CCPrimitiveObj() override;
+
+    // Reads and triangulates the file; false when it cannot be read, is malformed, or holds
+    // no triangles.
+    bool load(const char *path, CCResourceType resourceType);
+    // As load, from OBJ text already in memory.
+    bool loadFromText(const char *text, std::size_t length);
+    CCVector3 getOrigin();
+    // Centres the box on 0; size is unchanged.
+    void moveVerticesToOrigin();
+    // Shares the cached primitive's arrays and box.
+    void copyFrom(const CCPrimitiveObj &cached);
+
+    void destruct() override;
+    void adjustTextureUVs() override;
+    void renderVertices(bool textured) override;
+
+private:
+    bool build(const CCObjFile &file);
+    void releaseArrays();
+    void includeInBox(const float *position);
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "rendering/CCPrimitiveBase.h"
+
+// A textured quad of four vertices drawn as a strip: the basis of tiles, indicators and floors.
+// Sizes are full extents.
+class CCPrimitiveSquare : public CCPrimitiveBase
+{
+public:
+    // 8 floats or null for the default table (0, 1), (1, 1), (0, 0), (1, 0).
+    float *customTextureCoordinates = nullptr;
+
+    CCPrimitiveSquare();
+    ~CCPrimitiveSquare() override;
+
+    void setupZFacing(float width, float height, float z = 0.0f);
+    void setupXFacing(float x, float height, float depth);
+    // A horizontal square at y = height / 2; with normals, all four are (0, normalY, 0).
+    void setupYFacing(float width, float height, float depth, bool withNormals = false, float normalY = 1.0f);
+    void setupQuad(float bottomLeftX, float bottomRightX, float topLeftX, float topRightX, float bottomY, float topY,
+                   float bottomZ, float topZ);
+    // Shows part of the texture; scaled by the texture's image / allocated size.
+    void setTextureUVs(float left, float bottom, float right, float top);
+
+    void destruct() override;
+    void adjustTextureUVs() override;
+    void renderVertices(bool textured) override;
+    void renderOutline() override;
+
+private:
+    void setVertex(int index, float x, float y, float z);
+    // Coordinates chosen by setTextureUVs survive a texture arriving later.
+    bool userTextureUVs = false;
+};

@@ -1,0 +1,246 @@
+#include "rendering/CCTextureFontPage.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/CCList.h"
+#include "engine/CCVector3.h"
+#include "rendering/CCDrawing.h"
+#include "rendering/CCRenderState.h"
+
+namespace
+{
+constexpr unsigned char LineBreak = '\n';
+// First byte of the two-byte UTF-8 forms of U+0080..U+00BF (the pound sign among them); the
+// font has no such glyphs, so it draws glyph 0 and the second byte is skipped.
+constexpr unsigned char Latin1Lead = 0xC2;
+
+struct LineMetrics
+{
+    float width;
+    float height;
+};
+} // namespace
+
+CCTextureFontPage::CCTextureFontPage(const char *name)
+    : name(name)
+{
+}
+
+CCTextureFontPage::~CCTextureFontPage() = default;
+
+int CCTextureFontPage::readGlyphData(const char *data, int length)
+{
+    for (Glyph &glyph : glyphs)
+    {
+        glyph = Glyph();
+    }
+    if (!data || length <= 0)
+    {
+        return 0;
+    }
+
+    CCText text;
+    text.setBytes(data, length);
+    CCList lines = text.split("\n");
+    int read = 0;
+    for (int i = 0; i < lines.count && i < GlyphCount; ++i)
+    {
+        CCText line(lines.get<char>(i));
+        CCList pieces = line.split(",");
+        if (pieces.count < 4)
+        {
+            continue;
+        }
+        const float left = static_cast<float>(std::atof(pieces.get<char>(0)));
+        const float top = static_cast<float>(std::atof(pieces.get<char>(1)));
+        const float right = static_cast<float>(std::atof(pieces.get<char>(2)));
+        const float bottom = static_cast<float>(std::atof(pieces.get<char>(3)));
+        // A glyph with an infinite or undefined corner would poison every width it is part of.
+        if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom) ||
+            !std::isfinite((right - left) * 16.0f) || !std::isfinite((bottom - top) * 16.0f))
+        {
+            continue;
+        }
+        Glyph &glyph = glyphs[i];
+        glyph.left = left;
+        glyph.top = top;
+        glyph.right = right;
+        glyph.bottom = bottom;
+        glyph.width = (right - left) * 16.0f;
+        glyph.height = (bottom - top) * 16.0f;
+        ++read;
+    }
+    return read;
+}
+
+const CCTextureFontPage::Glyph *CCTextureFontPage::glyphFor(unsigned char byte) const
+{
+    if (byte == LineBreak)
+    {
+        return nullptr;
+    }
+    if (byte < 128)
+    {
+        return &glyphs[byte];
+    }
+    if (byte == Latin1Lead)
+    {
+        return &glyphs[0];
+    }
+    return nullptr;
+}
+
+float CCTextureFontPage::getCharacterWidth(char c, float height) const
+{
+    const Glyph *glyph = glyphFor(static_cast<unsigned char>(c));
+    return glyph ? height * glyph->width : 0.0f;
+}
+
+float CCTextureFontPage::getWidth(const char *text, unsigned length, float height) const
+{
+    float width = 0.0f;
+    if (!text)
+    {
+        return width;
+    }
+    for (unsigned i = 0; i < length && text[i] != '\n'; ++i)
+    {
+        width += getCharacterWidth(text[i], height);
+    }
+    return width;
+}
+
+float CCTextureFontPage::getHeight(const char *text, unsigned length, float height) const
+{
+    float total = 0.0f;
+    float lineHeight = 0.0f;
+    if (!text)
+    {
+        return total;
+    }
+    for (unsigned i = 0; i < length; ++i)
+    {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte == LineBreak)
+        {
+            total += lineHeight;
+            lineHeight = 0.0f;
+            continue;
+        }
+        const Glyph *glyph = glyphFor(byte);
+        if (glyph && glyph->height * height > lineHeight)
+        {
+            lineHeight = glyph->height * height;
+        }
+    }
+    return total + lineHeight;
+}
+
+void CCTextureFontPage::layoutText(const char *text, unsigned length, float x, float y, float height, bool centred,
+                                   GlyphVisitor visit, void *context) const
+{
+    if (!text || !visit)
+    {
+        return;
+    }
+
+    // Measure every line first: the block is centred on y, and centred lines on x.
+    LineMetrics lines[MaxLines];
+    int lineCount = 1;
+    lines[0] = {0.0f, 0.0f};
+    for (unsigned i = 0; i < length; ++i)
+    {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte == LineBreak)
+        {
+            if (lineCount == MaxLines)
+            {
+                break;
+            }
+            lines[lineCount++] = {0.0f, 0.0f};
+            continue;
+        }
+        const Glyph *glyph = glyphFor(byte);
+        if (!glyph)
+        {
+            continue;
+        }
+        LineMetrics &line = lines[lineCount - 1];
+        line.width += glyph->width * height;
+        if (glyph->height * height > line.height)
+        {
+            line.height = glyph->height * height;
+        }
+    }
+    float totalHeight = 0.0f;
+    for (int i = 0; i < lineCount; ++i)
+    {
+        totalHeight += lines[i].height;
+    }
+
+    int line = 0;
+    float lineTop = y + totalHeight * 0.5f;
+    float penX = centred ? x - lines[0].width * 0.5f : x;
+    for (unsigned i = 0; i < length; ++i)
+    {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte == LineBreak)
+        {
+            if (line + 1 == lineCount)
+            {
+                break;
+            }
+            lineTop -= lines[line].height;
+            ++line;
+            penX = centred ? x - lines[line].width * 0.5f : x;
+            continue;
+        }
+        const Glyph *glyph = glyphFor(byte);
+        if (!glyph)
+        {
+            continue;
+        }
+        const float glyphWidth = glyph->width * height;
+        const float glyphHeight = glyph->height * height;
+        visit(context, *glyph, penX, lineTop, penX + glyphWidth, lineTop - glyphHeight);
+        penX += glyphWidth;
+    }
+}
+
+namespace
+{
+struct DrawContext
+{
+    float z;
+};
+
+void drawGlyph(void *context, const CCTextureFontPage::Glyph &glyph, float left, float top, float right,
+               float bottom)
+{
+    const DrawContext *draw = static_cast<const DrawContext *>(context);
+    // Client-side arrays are read at the draw call, so one array rewritten per glyph is enough.
+    static float texCoords[8];
+    texCoords[0] = glyph.left;
+    texCoords[1] = glyph.top;
+    texCoords[2] = glyph.right;
+    texCoords[3] = glyph.top;
+    texCoords[4] = glyph.left;
+    texCoords[5] = glyph.bottom;
+    texCoords[6] = glyph.right;
+    texCoords[7] = glyph.bottom;
+    CCSetTexCoords(texCoords);
+    CCDrawQuad(CCVector3{left, top, -draw->z}, CCVector3{right, bottom, draw->z});
+}
+} // namespace
+
+void CCTextureFontPage::renderText(const char *text, unsigned length, float x, float y, float z, float height,
+                                   bool centred)
+{
+    // The glyph quads are wound the other way round from the rest of the geometry.
+    CCCullFront();
+    bindTexturePage();
+    DrawContext context{z};
+    layoutText(text, length, x, y, height, centred, drawGlyph, &context);
+    CCCullBack();
+}

@@ -1,0 +1,335 @@
+#include "rendering/CCTextureManager.h"
+
+#include "engine/CCEngine.h"
+#include "engine/CCLambdaCallback.h"
+#include "engine/CCText.h"
+#include "rendering/CCCameraBase.h"
+#include "rendering/CCOpenGL.h"
+#include "rendering/CCRenderState.h"
+#include "rendering/CCTextureFontPage.h"
+#include "rendering/CCTextureFontPageFile.h"
+#include "rendering/CCTextureHandle.h"
+#include "rendering/CCTexturePNG.h"
+
+#include <utility>
+
+namespace
+{
+float engineTime()
+{
+    return gEngine ? gEngine->time.lifetime : 0.0f;
+}
+
+void deleteHandle(CCTextureHandle *handle)
+{
+    handle->onLoadCallbacks.deleteObjects<CCLambdaCallback>();
+    delete handle->texture;
+    delete handle;
+}
+} // namespace
+
+CCTextureManager *CCEngineTextureManager()
+{
+    return gEngine ? gEngine->textureManager : nullptr;
+}
+
+CCTextureManager::CCTextureManager()
+{
+    CCSetDefaultTexCoords();
+}
+
+CCTextureManager::~CCTextureManager()
+{
+    for (int i = 0; i < handles.count; ++i)
+    {
+        deleteHandle(handles.get<CCTextureHandle>(i));
+    }
+    handles.freeList();
+    fontPages.deleteObjects<CCTextureFontPage>();
+}
+
+void CCTextureManager::loadWhiteTexture()
+{
+    assignTextureIndex("Resources/Textures/white.png", ResourcePackage, false, true, true);
+    bindTexture(0);
+}
+
+CCTextureHandle *CCTextureManager::getHandle(int index) const
+{
+    return (index >= 0 && index < handles.count) ? handles.get<CCTextureHandle>(index) : nullptr;
+}
+
+bool CCTextureManager::isTextureLoaded(int index) const
+{
+    const CCTextureHandle *handle = getHandle(index);
+    return handle && handle->texture;
+}
+
+int CCTextureManager::assignTextureIndex(const char *path, CCResourceType resourceType, bool mipmap, bool load,
+                                         bool alwaysResident)
+{
+    if (!path)
+    {
+        return 0;
+    }
+    int index = -1;
+    for (int i = 0; i < handles.count; ++i)
+    {
+        if (CCText::equals(handles.get<CCTextureHandle>(i)->filePath.buffer, path))
+        {
+            index = i;
+            break;
+        }
+    }
+    if (index != -1)
+    {
+        const CCTextureHandle *found = handles.get<CCTextureHandle>(index);
+        if (!load || found->texture)
+        {
+            return index;
+        }
+    }
+    else
+    {
+        CCTextureHandle *handle = new CCTextureHandle();
+        handle->filePath.set(path);
+        handle->resourceType = resourceType;
+        handles.add(handle);
+        index = handles.count - 1;
+    }
+
+    CCTextureHandle *handle = handles.get<CCTextureHandle>(index);
+    if (mipmap)
+    {
+        handle->mipmap = true;
+    }
+    if (alwaysResident || load)
+    {
+        handle->alwaysResident = true;
+        // A file that failed once is never tried again.
+        if (handle->loadable && loadTexture(handle))
+        {
+            runLoadCallbacks(handle);
+        }
+    }
+    return index;
+}
+
+void CCTextureManager::bindOpenGLTexture(unsigned name)
+{
+    if (name != currentGLTexture)
+    {
+        glBindTexture(GL_TEXTURE_2D, name);
+        currentGLTexture = name;
+    }
+}
+
+bool CCTextureManager::bindTexture(int index)
+{
+    CCTextureHandle *handle = getHandle(index);
+    bool available = handle && handle->loadable;
+    if (available && !handle->texture)
+    {
+        if (loadsInWindow >= loadBudget || !loadTexture(handle))
+        {
+            available = false;
+        }
+        else
+        {
+            ++loadsInWindow;
+            loadWindowTimer = loadWindow;
+            runLoadCallbacks(handle);
+        }
+    }
+    if (!available)
+    {
+        // The white texture stands in (reloaded past the throttle if it was unloaded with
+        // everything else); without one, no texture at all.
+        CCTextureHandle *white = getHandle(0);
+        if (white && !white->texture && white->loadable && loadTexture(white))
+        {
+            runLoadCallbacks(white);
+        }
+        bindOpenGLTexture((white && white->texture) ? white->texture->glName : 0);
+        return false;
+    }
+    handle->lastTimeUsed = engineTime();
+    bindOpenGLTexture(handle->texture->glName);
+    return true;
+}
+
+CCTextureBase *CCTextureManager::getTexture(int index)
+{
+    CCTextureHandle *handle = getHandle(index);
+    if (!handle)
+    {
+        return nullptr;
+    }
+    if (!handle->texture && handle->loadable && loadTexture(handle))
+    {
+        runLoadCallbacks(handle);
+    }
+    return handle->texture;
+}
+
+CCTextureBase *CCTextureManager::getTexture(const char *path, CCResourceType resourceType)
+{
+    return getTexture(assignTextureIndex(path, resourceType, false, false, false));
+}
+
+void CCTextureManager::updateLoadThrottle()
+{
+    bool cameraMoved = false;
+    if (gEngine)
+    {
+        for (int i = 0; i < gEngine->cameras.count && !cameraMoved; ++i)
+        {
+            cameraMoved = gEngine->cameras.get<CCCameraBase>(i)->moved;
+        }
+    }
+    loadWindow = cameraMoved ? 0.25f : 0.05f;
+    loadBudget = cameraMoved ? 1 : 2;
+
+    loadWindowTimer -= gEngine ? gEngine->time.realDelta : 0.0f;
+    if (loadWindowTimer <= 0.0f)
+    {
+        loadsInWindow = 0;
+    }
+}
+
+void CCTextureManager::unloadAllTextures()
+{
+    for (int i = 0; i < handles.count; ++i)
+    {
+        CCTextureHandle *handle = handles.get<CCTextureHandle>(i);
+        if (handle->texture)
+        {
+            unloadTexture(handle);
+        }
+    }
+}
+
+void CCTextureManager::deleteTexture(const char *path)
+{
+    for (int i = 0; i < handles.count; ++i)
+    {
+        CCTextureHandle *handle = handles.get<CCTextureHandle>(i);
+        if (CCText::equals(handle->filePath.buffer, path))
+        {
+            handles.removeIndex(i);
+            if (handle->texture)
+            {
+                unloadTexture(handle);
+            }
+            deleteHandle(handle);
+            return;
+        }
+    }
+}
+
+void CCTextureManager::bindOpenGLTextureName(unsigned name)
+{
+    if (CCTextureManager *manager = CCEngineTextureManager())
+    {
+        manager->bindOpenGLTexture(name);
+    }
+    else
+    {
+        glBindTexture(GL_TEXTURE_2D, name);
+    }
+}
+
+void CCTextureManager::forgetOpenGLTextureName(unsigned name)
+{
+    CCTextureManager *manager = CCEngineTextureManager();
+    if (manager && manager->currentGLTexture == name)
+    {
+        manager->currentGLTexture = 0;
+    }
+}
+
+bool CCTextureManager::loadTexture(CCTextureHandle *handle)
+{
+    CCTextureBase *texture = new CCTexturePNG();
+    if (!texture->load(handle->filePath.buffer, handle->resourceType, handle->mipmap) || !texture->finishLoading())
+    {
+        delete texture;
+        handle->loadable = false;
+        return false;
+    }
+    ++loadedCount;
+    loadedBytes += unsigned(texture->allocatedBytes);
+    if (loadedBytes > budgetHighBytes)
+    {
+        // The new texture is not in its handle yet, so it cannot be the one dropped.
+        enforceBudget();
+    }
+    handle->texture = texture;
+    return true;
+}
+
+void CCTextureManager::unloadTexture(CCTextureHandle *handle)
+{
+    --loadedCount;
+    loadedBytes -= unsigned(handle->texture->allocatedBytes);
+    delete handle->texture;
+    handle->texture = nullptr;
+}
+
+void CCTextureManager::enforceBudget()
+{
+    const float now = engineTime();
+    while (loadedBytes > budgetLowBytes)
+    {
+        CCTextureHandle *oldest = nullptr;
+        float oldestAge = 0.0f;
+        for (int i = 1; i < handles.count; ++i)
+        {
+            CCTextureHandle *handle = handles.get<CCTextureHandle>(i);
+            if (!handle->texture || handle->alwaysResident)
+            {
+                continue;
+            }
+            const float age = now - handle->lastTimeUsed;
+            if (!oldest || age > oldestAge)
+            {
+                oldest = handle;
+                oldestAge = age;
+            }
+        }
+        if (!oldest)
+        {
+            return;
+        }
+        unloadTexture(oldest);
+    }
+}
+
+void CCTextureManager::runLoadCallbacks(CCTextureHandle *handle)
+{
+    // Callbacks may register new ones (or bind textures): run from a list of their own.
+    CCList callbacks(std::move(handle->onLoadCallbacks));
+    for (int i = 0; i < callbacks.count; ++i)
+    {
+        CCLambdaCallback *callback = callbacks.get<CCLambdaCallback>(i);
+        callback->run();
+        delete callback;
+        callbacks.items[i] = nullptr;
+    }
+}
+
+void CCTextureManager::loadFont(const char *name, const char *directory)
+{
+    for (int i = 0; i < fontPages.count; ++i)
+    {
+        if (CCText::equals(fontPages.get<CCTextureFontPage>(i)->name.buffer, name))
+        {
+            return;
+        }
+    }
+    CCText path(directory);
+    path.append(name);
+    CCTextureFontPageFile *page = new CCTextureFontPageFile(name);
+    page->load(path.buffer, ResourcePackage, true);
+    fontPages.add(page);
+}
