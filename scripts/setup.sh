@@ -9,8 +9,8 @@ packages=(
   qtbase5-dev libqt5opengl5-dev libqt5webkit5-dev libqt5svg5-dev
   libjansson-dev libgl-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils xdotool
-  python3 librsvg2-bin fonts-dotgothic16
+  xvfb xauth x11-utils xdotool libx11-dev imagemagick
+  python3 librsvg2-bin fonts-dotgothic16 iso-codes
 )
 # Node.js 20 usually comes with the machine (with its own npm); Debian's packages only fill a gap.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
 run_ctest() {
-  xvfb-run -a -s "-screen 0 1280x800x24" ctest --test-dir "$1" --output-on-failure --timeout 300 "${@:2}"
+  xvfb-run -a -s "-screen 0 1280x800x24 -noreset" ctest --test-dir "$1" --output-on-failure --timeout 300 "${@:2}"
 }
 
 ./scripts/build.sh build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVELIN_WERROR=ON

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "scene/CCSceneEngine.h"
+
+// The application's engine: decides which scenes exist at start.
+class CCAppEngine : public CCSceneEngine
+{
+public:
+    using CCSceneEngine::CCSceneEngine;
+
+    void startApp() override;
+    // Only the two landscape angles.
+    bool isOrientationSupported(float angle) override;
+};

@@ -1,0 +1,56 @@
+#include "app/CCAppEngine.h"
+#include "engine/CCSettings.h"
+#include "engine/CCTouchInput.h"
+#include "platform/ApplicationClass.h"
+#include "platform/CCMainWindow.h"
+
+#include <QScreen>
+
+namespace
+{
+CCEngine *createAppEngine(CCFrameClock *frameClock)
+{
+    return new CCAppEngine(frameClock);
+}
+
+void placeWindow(CCMainWindow &window)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+    {
+        window.resize(480, 320);
+        return;
+    }
+    // A tenth of twice the physical dpi is the distance a touch may wander and still be a tap.
+    CCTouchInput::setTouchMovementToleranceBase(static_cast<float>(screen->physicalDotsPerInchX() * 2.0),
+                                                static_cast<float>(screen->physicalDotsPerInchY() * 2.0));
+    // Half the default screen, centred on a screen that starts at the desktop origin.
+    const QRect geometry = screen->geometry();
+    const int screenWidth = geometry.right() - geometry.left() + 1;
+    const int screenHeight = geometry.bottom() - geometry.top() + 1;
+    window.resize(static_cast<int>(screenWidth * 0.5), static_cast<int>(screenHeight * 0.5));
+    window.move(static_cast<int>((screenWidth - screenWidth * 0.5) * 0.5),
+                static_cast<int>((screenHeight - screenHeight * 0.5) * 0.5));
+}
+}
+
+int main(int argc, char **argv)
+{
+    ApplicationClass application(argc, argv);
+    CCSettings::current(); // read the environment once, before anything asks
+
+    auto *window = new CCMainWindow(createAppEngine);
+    placeWindow(*window);
+    if (isWindowedMarkerSet())
+    {
+        window->show();
+    }
+    else
+    {
+        window->showFullScreen();
+    }
+
+    const int exitCode = application.exec();
+    delete window;
+    return exitCode;
+}

@@ -1,0 +1,178 @@
+#include "platform/CCGLView.h"
+
+#include "engine/CCEngine.h"
+#include "engine/CCScreenTouch.h"
+#include "engine/CCTouchInput.h"
+#include "platform/CCMainWindow.h"
+#include "rendering/CCCameraBase.h"
+#include "rendering/CCDeviceRenderer.h"
+
+#include <QMouseEvent>
+#include <QThread>
+#include <QTouchEvent>
+
+#include <vector>
+
+CCGLView *gGLView = nullptr;
+
+namespace
+{
+std::vector<CCTouchPoint> touchPoints(const QTouchEvent *event)
+{
+    std::vector<CCTouchPoint> points;
+    for (const QTouchEvent::TouchPoint &point : event->touchPoints())
+    {
+        const QPointF position = point.pos();
+        points.push_back(CCTouchPoint{point.id(), static_cast<float>(position.x()), static_cast<float>(position.y())});
+    }
+    return points;
+}
+
+CCPoint pointerPosition(const QMouseEvent *event)
+{
+    const QPointF position = event->localPos();
+    return CCPoint{static_cast<float>(position.x()), static_cast<float>(position.y())};
+}
+}
+
+CCGLView::CCGLView(QWidget *parent) : QGLWidget(parent)
+{
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    gGLView = this;
+}
+
+CCGLView::~CCGLView()
+{
+    if (gMainWindow)
+    {
+        gMainWindow->removeChild(this);
+    }
+    if (gGLView == this)
+    {
+        CCDeviceRenderer::setViewSizeSource(nullptr);
+        gGLView = nullptr;
+    }
+}
+
+void CCGLView::setViewGeometry(int x, int y, int width, int height)
+{
+    setMaximumSize(width - x, height - y);
+    setGeometry(x, y, width, height);
+}
+
+bool CCGLView::event(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    const bool touch = type == QEvent::TouchBegin || type == QEvent::TouchUpdate || type == QEvent::TouchEnd;
+    if (!touch || !gEngine || !gEngine->touchInput)
+    {
+        return QGLWidget::event(event);
+    }
+
+    CCTouchInput &input = *gEngine->touchInput;
+    if (type == QEvent::TouchEnd)
+    {
+        input.touchesEnded();
+    }
+    else
+    {
+        const std::vector<CCTouchPoint> points = touchPoints(static_cast<QTouchEvent *>(event));
+        if (type == QEvent::TouchBegin)
+        {
+            input.touchesBegan(points.data(), static_cast<int>(points.size()));
+        }
+        else
+        {
+            input.touchesMoved(points.data(), static_cast<int>(points.size()));
+        }
+    }
+    lastTouchEventTime = gEngine->time.lifetime;
+    event->accept();
+    return true;
+}
+
+bool CCGLView::acceptsMouseEvent() const
+{
+    // The system copies every touch into mouse events; those arrive in the touch's frame.
+    return gEngine && gEngine->touchInput && gEngine->time.lifetime > lastTouchEventTime;
+}
+
+void CCGLView::mousePressEvent(QMouseEvent *event)
+{
+    if (acceptsMouseEvent())
+    {
+        gEngine->touchInput->mousePressed(pointerPosition(event));
+    }
+}
+
+void CCGLView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (acceptsMouseEvent())
+    {
+        gEngine->touchInput->mouseReleased(pointerPosition(event));
+    }
+}
+
+void CCGLView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (acceptsMouseEvent())
+    {
+        gEngine->touchInput->mouseMoved(pointerPosition(event));
+    }
+}
+
+void CCGLView::initializeGL()
+{
+    QGLWidget::initializeGL();
+    // The renderer sizes the frame buffer from this view (in device pixels).
+    CCDeviceRenderer::setViewSizeSource([this](int &viewWidth, int &viewHeight) {
+        viewWidth = static_cast<int>(width() * devicePixelRatioF());
+        viewHeight = static_cast<int>(height() * devicePixelRatioF());
+    });
+    if (gEngine)
+    {
+        gEngine->createNativeServices();
+        gEngine->setupEngine();
+    }
+}
+
+void CCGLView::resizeGL(int, int)
+{
+    if (!gEngine)
+    {
+        return;
+    }
+    if (gRenderer)
+    {
+        gRenderer->refreshScreenSize();
+    }
+    if (gEngine->touchInput)
+    {
+        // In widget coordinates, the same the mouse and touch events report.
+        gEngine->touchInput->setScreenSize(static_cast<float>(width()), static_cast<float>(height()));
+    }
+    gEngine->setOrientation(gEngine->orientationAngle, true);
+    for (int i = 0; i < gEngine->cameras.count; ++i)
+    {
+        gEngine->cameras.get<CCCameraBase>(i)->refreshViewport();
+    }
+}
+
+void CCGLView::paintGL()
+{
+    if (!gEngine || !gEngine->running)
+    {
+        return;
+    }
+    gEngine->runNativeJobs();
+    if (gEngine->paused)
+    {
+        QThread::msleep(50);
+    }
+    else
+    {
+        gEngine->runBackgroundJob();
+        gEngine->updateAndRender();
+    }
+    update();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/CCList.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class CCAppManager;
+class CCEngine;
+class CCFrameClock;
+class MainWindowChild;
+
+// Makes the application's engine on the OpenGL view's frame clock. The application layer
+// supplies it, so the shell creates the engine without depending on the game above it.
+using CCEngineFactory = CCEngine *(*)(CCFrameClock *frameClock);
+
+// The one window, titled "Korvelin". Its first resize creates the OpenGL view and the engine;
+// every resize lays its child views over the whole window. Escape leaves the program and
+// Alt+Return toggles full screen. Destroying it stops and deletes the engine, then the views.
+class CCMainWindow : public QMainWindow
+{
+public:
+    explicit CCMainWindow(CCEngineFactory createEngine);
+    ~CCMainWindow() override;
+
+    CCList children; // MainWindowChild views in the order added; each removes itself on deletion
+
+    // Appends the view and gives it the window's current size.
+    void addChild(MainWindowChild *child);
+    void removeChild(MainWindowChild *child);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    CCEngineFactory createEngine;
+    std::unique_ptr<CCAppManager> appManager;
+};
+
+extern CCMainWindow *gMainWindow;
+
+// The "windowed" marker in the cache remembers the windowed mode for the next start.
+bool isWindowedMarkerSet();
+
+// Full screen <-> windowed; writes the marker when going windowed, deletes it otherwise.
+void toggleFullScreen(QMainWindow *window);
