@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -19,12 +20,31 @@ namespace
 {
 std::unique_ptr<ServicesProcess> runningServices;
 QString startError;
+// The services start on first use, on a port chosen (and named in the settings) at start-up.
+int servicesPort = 0;
+bool startAttempted = false;
+
+int freeLoopbackPort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
 }
 
 namespace OnlineTestKit
 {
 ServicesProcess *services()
 {
+    if (!startAttempted)
+    {
+        startAttempted = true;
+        runningServices = std::make_unique<ServicesProcess>();
+        if (!runningServices->start(servicesPort))
+        {
+            startError = runningServices->error();
+            runningServices.reset();
+        }
+    }
     return runningServices && runningServices->isRunning() ? runningServices.get() : nullptr;
 }
 
@@ -111,8 +131,9 @@ bool processEventsUntil(const std::function<bool()> &done, int timeoutMs)
 } // namespace OnlineTestKit
 
 // The online tests share one process-wide set-up: a Qt application (web views need one), a
-// private application root with an empty cache/, and the stand-in services, whose address
-// every host setting names before the settings are first read.
+// private application root with an empty cache/, and the address of the stand-in services,
+// which every host setting names before the settings are first read. The services themselves
+// start when a test first asks for them.
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -128,20 +149,12 @@ int main(int argc, char **argv)
     QDir(root.path()).mkpath(QStringLiteral("Resources"));
     setApplicationRootPath((root.path() + QStringLiteral("/")).toUtf8().constData());
 
-    runningServices = std::make_unique<ServicesProcess>();
-    if (runningServices->start())
+    servicesPort = freeLoopbackPort();
+    const QByteArray base = "http://127.0.0.1:" + QByteArray::number(servicesPort);
+    for (const char *name : {"KORVELIN_LOBBY_HOST", "KORVELIN_BACKEND_HOST", "KORVELIN_MODEL_HOST",
+                             "KORVELIN_FACEBOOK_LOGIN_HOST", "KORVELIN_GRAPH_HOST"})
     {
-        const QByteArray base = runningServices->baseURL().toUtf8();
-        for (const char *name : {"KORVELIN_LOBBY_HOST", "KORVELIN_BACKEND_HOST", "KORVELIN_MODEL_HOST",
-                                 "KORVELIN_FACEBOOK_LOGIN_HOST", "KORVELIN_GRAPH_HOST"})
-        {
-            setenv(name, base.constData(), 1);
-        }
-    }
-    else
-    {
-        startError = runningServices->error();
-        runningServices.reset();
+        setenv(name, base.constData(), 1);
     }
 
     const int result = RUN_ALL_TESTS();

@@ -45,7 +45,7 @@ bool ServicesProcess::isRunning() const
     return process && process->state() == QProcess::Running;
 }
 
-bool ServicesProcess::start()
+bool ServicesProcess::start(int port)
 {
     if (!packagesInstalled())
     {
@@ -57,7 +57,7 @@ bool ServicesProcess::start()
         lastError = QStringLiteral("no temporary directory");
         return false;
     }
-    return launch(0);
+    return launch(port);
 }
 
 bool ServicesProcess::restart()

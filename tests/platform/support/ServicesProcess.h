@@ -14,9 +14,9 @@ public:
     ServicesProcess();
     ~ServicesProcess();
 
-    // False when node or the services' packages are missing, or the server did not come up;
-    // error() then says why.
-    bool start();
+    // On the given port (0: any free one). False when node or the services' packages are
+    // missing, or the server did not come up; error() then says why.
+    bool start(int port = 0);
     void stop();
     // Stops and starts again on the same port and database (a restart mid-game).
     bool restart();

@@ -1,0 +1,266 @@
+// The connection's own logic against a fake bridge: the poll, the result listener, the
+// services list, reconnection counting and the outgoing reports.
+#include "FakeBridge.h"
+
+#include "../platform/support/OnlineTestKit.h"
+
+#include "engine/CCEngine.h"
+#include "engine/CCJSONCallback.h"
+#include "engine/CCVector3.h"
+#include "multiplayer/MultiplayerGameFlow.h"
+#include "multiplayer/MultiplayerService.h"
+#include "multiplayer/SceneMultiplayerManager.h"
+
+#include <jansson.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+class Listener : public CCJSONCallback
+{
+public:
+    explicit Listener(std::function<void(json_t *)> action) : action(std::move(action)) {}
+    void run() override { action(json); }
+
+private:
+    std::function<void(json_t *)> action;
+};
+
+class FakeFlow : public MultiplayerGameFlow
+{
+public:
+    void showFlag(const char *path) override { flags.emplace_back(path); }
+    bool isOnlineMatch() const override { return online; }
+
+    bool online = false;
+    std::vector<std::string> flags;
+};
+
+class MultiplayerManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        OnlineTestKit::createEngine();
+        bridge = std::make_unique<FakeBridge>();
+        serverAddress.set("127.0.0.1:1");
+        manager = new SceneMultiplayerManager();
+        gEngine->addScene(manager);
+        // The start-up reopens the known server at the first paint; begin after it.
+        OnlineTestKit::runFrame();
+        bridge->takeScripts();
+        bridge->opened.clear();
+        bridge->polls = 0;
+    }
+
+    void TearDown() override
+    {
+        for (CCList *list : {&manager->loginListeners, &manager->disconnectListeners, &manager->updateListeners})
+        {
+            list->freeList();
+        }
+        gMultiplayerGameFlow = nullptr;
+        OnlineTestKit::deleteEngine();
+        EXPECT_EQ(gMultiplayerManager, nullptr);
+        bridge.reset();
+        serverAddress.set("");
+    }
+
+    Listener *listen(CCList &list, std::function<void(json_t *)> action)
+    {
+        listeners.push_back(std::make_unique<Listener>(std::move(action)));
+        list.add(listeners.back().get());
+        return listeners.back().get();
+    }
+
+    std::unique_ptr<FakeBridge> bridge;
+    SceneMultiplayerManager *manager = nullptr; // owned by the engine
+    std::vector<std::unique_ptr<Listener>> listeners;
+};
+
+TEST_F(MultiplayerManagerTest, PollAnswersAreHandledElementByElementInOrder)
+{
+    std::vector<std::string> seen;
+    listen(manager->updateListeners, [&](json_t *data) {
+        seen.push_back(std::string(manager->connected ? "connected " : "offline ") + manager->loginID.buffer + " " +
+                       json_string_value(json_object_get(data, "loadGame")));
+    });
+    bridge->pollAnswers.push_back(R"([{"id":"connected","data":"4711"},)"
+                                  R"({"id":"DedaduzGameUpdate","data":{"loadGame":"g1"}},)"
+                                  R"({"id":5},{"id":"BSGameUpdate","data":{"loadGame":"g2"}}])");
+    OnlineTestKit::runFrame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"connected 4711 g1", "connected 4711 g2"}));
+    EXPECT_EQ(manager->loginState, 1);
+    EXPECT_TRUE(bridge->scripts.empty()) << "the login waits for the next poll";
+
+    OnlineTestKit::runFrame();
+    EXPECT_EQ(bridge->takeScripts(), (std::vector<std::string>{"login( \"4711\" );"}));
+    EXPECT_EQ(manager->loginState, 2);
+}
+
+TEST_F(MultiplayerManagerTest, MalformedResultsAreIgnoredWhole)
+{
+    int updates = 0;
+    listen(manager->updateListeners, [&](json_t *) { ++updates; });
+    const char *results[] = {
+        "",
+        "undefined",
+        R"([{"id":"connected","data":"1"},{"id":"DedaduzGameUpdate","data":{}})",
+        R"({"id":"connected","data":"1"})",
+        R"("connected")",
+        R"([{"id":"connected","data":"1"}] trailing)",
+    };
+    for (const char *result : results)
+    {
+        manager->handleResult(result);
+        EXPECT_FALSE(manager->connected) << result;
+        EXPECT_EQ(manager->loginState, 0) << result;
+    }
+    EXPECT_EQ(updates, 0);
+    manager->handleResult(nullptr);
+}
+
+TEST_F(MultiplayerManagerTest, OnlyARunningServiceThatIsNotLoggedInIsLoggedInto)
+{
+    const struct
+    {
+        const char *entry;
+        bool expectLogin;
+    } cases[] = {
+        {R"({"id":"dedaduz.js","running":true,"loggedIn":false})", true},
+        {R"({"id":"dedaduz.js","running":true,"loggedIn":true})", false},
+        {R"({"id":"dedaduz.js","running":false,"loggedIn":false})", false},
+        {R"({"id":"dedaduz.js","running":"true","loggedIn":false})", false},
+        {R"({"id":"other.js","running":true,"loggedIn":false})", false},
+    };
+    for (const auto &c : cases)
+    {
+        manager->handleResult((std::string(R"([{"id":"services","list":[)") + c.entry + "]}]").c_str());
+        const std::vector<std::string> sent = bridge->takeScripts();
+        if (c.expectLogin)
+        {
+            EXPECT_EQ(sent, (std::vector<std::string>{"serviceLoginID( \"dedaduz.js\" );"})) << c.entry;
+        }
+        else
+        {
+            EXPECT_TRUE(sent.empty()) << c.entry;
+        }
+    }
+    // One record per service id, updated in place.
+    ASSERT_EQ(manager->services.count, 2);
+    EXPECT_FALSE(manager->services.get<MultiplayerService>(0)->running);
+}
+
+TEST_F(MultiplayerManagerTest, TheFirstServicesUpdateAfterTheLoginCompletesIt)
+{
+    bool loggedIn = false;
+    listen(manager->loginListeners, [&](json_t *) { loggedIn = true; });
+    bridge->pollAnswers.push_back(R"([{"id":"connected","data":"12"}])");
+    OnlineTestKit::runFrame();
+    OnlineTestKit::runFrame();
+    EXPECT_EQ(manager->loginState, 2);
+    EXPECT_FALSE(manager->isReady());
+
+    manager->handleResult(R"([{"id":"services","list":[]},{"id":"DedaduzLoggedIn"}])");
+    EXPECT_EQ(manager->loginState, 3);
+    EXPECT_TRUE(manager->isReady());
+    EXPECT_TRUE(loggedIn);
+
+    bridge->loaded = false;
+    EXPECT_FALSE(manager->isReady());
+}
+
+TEST_F(MultiplayerManagerTest, NoPollWhileTheBridgeIsBusyOrThePageNotLoaded)
+{
+    OnlineTestKit::runFrame();
+    EXPECT_EQ(bridge->polls, 1);
+    bridge->webJSPendingScripts = 1;
+    OnlineTestKit::runFrame();
+    EXPECT_EQ(bridge->polls, 1);
+    bridge->webJSPendingScripts = 0;
+    bridge->loaded = false;
+    OnlineTestKit::runFrame();
+    EXPECT_EQ(bridge->polls, 1);
+    bridge->loaded = true;
+    OnlineTestKit::runFrame();
+    EXPECT_EQ(bridge->polls, 2);
+}
+
+TEST_F(MultiplayerManagerTest, FiveDisconnectsInARowRetryTheKnownServer)
+{
+    int disconnects = 0;
+    listen(manager->disconnectListeners, [&](json_t *) { ++disconnects; });
+    manager->handleResult(R"([{"id":"connected","data":"1"}])");
+    for (int i = 0; i < 4; ++i)
+    {
+        manager->handleResult(R"([{"id":"disconnected"}])");
+    }
+    OnlineTestKit::runFrame(); // runs any queued page open
+    EXPECT_TRUE(bridge->opened.empty());
+    EXPECT_FALSE(manager->connected);
+
+    manager->handleResult(R"([{"id":"disconnected"}])");
+    OnlineTestKit::runFrame();
+    EXPECT_EQ(bridge->opened, (std::vector<std::string>{"http://127.0.0.1:1/app.html"}));
+    EXPECT_EQ(disconnects, 5);
+
+    // A "connected" in between starts the count again.
+    manager->handleResult(R"([{"id":"connected","data":"1"},{"id":"disconnected"}])");
+    EXPECT_EQ(manager->disconnectCount, 1);
+}
+
+TEST_F(MultiplayerManagerTest, ReportsAreSentOnlyWhenConnectedAndMovesOnlyInAnOnlineMatch)
+{
+    FakeFlow flow;
+    gMultiplayerGameFlow = &flow;
+    const CCVector3 location{0.5f, 0.0f, -1.0f};
+
+    manager->sendPickup("p", "health", "7");
+    manager->sendAttackDamage("v", "a", 1);
+    EXPECT_TRUE(bridge->takeScripts().empty()) << "not connected";
+
+    manager->handleResult(R"([{"id":"connected","data":"p"}])");
+    manager->sendShootAt("enemy");
+    manager->sendGotoLocation(location);
+    EXPECT_TRUE(bridge->takeScripts().empty()) << "no online match";
+
+    flow.online = true;
+    manager->sendShootAt("enemy");
+    manager->sendGotoLocation(location);
+    manager->sendPickup("p", "health", "");
+    manager->sendAttackDamage("p", "ai", 1);
+    EXPECT_EQ(bridge->takeScripts(),
+              (std::vector<std::string>{
+                  "VozedevAvirez.shootAt( \"enemy\" );",
+                  "VozedevAvirez.gotoLocation( \"0.500000,0.000000,-1.000000\" );",
+                  "socket.emit( 'BSRegisterPickup', { playerID:\"p\", pickupType:\"health\", pickupID:\"0\" } );",
+                  "socket.emit( 'BSRegisterAttackDamage', \"p\", \"ai\", 1 );",
+              }));
+
+    bridge->loaded = false;
+    manager->sendShootAt("enemy");
+    EXPECT_TRUE(bridge->takeScripts().empty()) << "page not loaded";
+}
+
+TEST_F(MultiplayerManagerTest, PausingDisconnectsAndResumingReconnects)
+{
+    int disconnects = 0;
+    listen(manager->disconnectListeners, [&](json_t *) { ++disconnects; });
+    gEngine->pause();
+    EXPECT_EQ(bridge->takeScripts(), (std::vector<std::string>{"forceDisconnect();"}));
+    EXPECT_EQ(disconnects, 1);
+
+    manager->loginState = 2;
+    manager->connectAttempts = 0;
+    gEngine->resume();
+    OnlineTestKit::runFrame();
+    EXPECT_EQ(manager->loginState, 0);
+    EXPECT_EQ(bridge->opened.size(), 1u);
+}
+} // namespace
