@@ -29,18 +29,18 @@ const EVENT_ARGUMENTS = Object.freeze({
 // Events a page may send before it has finished logging in.
 const LOGIN_EVENTS = new Set(['login', 'serviceLogin']);
 
-function fits(value, spec) {
-  switch (spec.kind) {
+function fits(value, shape) {
+  switch (shape.kind) {
     case 'string':
-      return typeof value === 'string' && value.length >= spec.min && value.length <= spec.max &&
+      return typeof value === 'string' && value.length >= shape.min && value.length <= shape.max &&
         !CONTROL_CHARACTERS.test(value);
     case 'number':
       return typeof value === 'number' && Number.isFinite(value);
     case 'object': {
       if (value === null || typeof value !== 'object' || Object.getPrototypeOf(value) !== Object.prototype) return false;
       const keys = Object.keys(value);
-      const names = Object.keys(spec.fields);
-      return keys.length === names.length && names.every((name) => fits(value[name], spec.fields[name]));
+      const names = Object.keys(shape.fields);
+      return keys.length === names.length && names.every((name) => fits(value[name], shape.fields[name]));
     }
     default:
       return false;
@@ -51,9 +51,9 @@ function fits(value, spec) {
 function isValidEvent(packet) {
   if (!Array.isArray(packet) || typeof packet[0] !== 'string') return false;
   if (!Object.prototype.hasOwnProperty.call(EVENT_ARGUMENTS, packet[0])) return false;
-  const specs = EVENT_ARGUMENTS[packet[0]];
+  const shapes = EVENT_ARGUMENTS[packet[0]];
   const args = packet.slice(1);
-  return args.length === specs.length && specs.every((spec, i) => fits(args[i], spec));
+  return args.length === shapes.length && shapes.every((shape, i) => fits(args[i], shape));
 }
 
 module.exports = { EVENT_ARGUMENTS, LOGIN_EVENTS, isValidEvent };
