@@ -1,0 +1,5 @@
+#include "game/GameFlowInterface.h"
+#include "game/GameServerLink.h"
+
+GameFlowInterface *gGameFlow = nullptr;
+GameServerLink *gGameServerLink = nullptr;

@@ -1,0 +1,362 @@
+#include "game/SceneGameDeathmatch.h"
+
+#include "engine/CCFrameTime.h"
+#include "engine/CCScalarHelpers.h"
+#include "game/CharacterPlayer.h"
+#include "game/CharacterUpdaterPlayer.h"
+#include "game/GameFlowInterface.h"
+#include "game/GameGeometry.h"
+#include "game/GameHUDInterface.h"
+#include "game/GameServerLink.h"
+#include "rendering/CCCameraAppUI.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float kCloseUpDistance = 60.0f;
+constexpr float kCloseUpTurn = 90.0f; // degrees per second
+constexpr float kLoneDistance = 120.0f;
+constexpr float kFightMinDistance = 100.0f;
+constexpr float kFightMaxDistance = 150.0f;
+constexpr float kIntroStep = 0.01f;
+
+const char *idOf(const CharacterPlayer *character)
+{
+    return character && character->userID.buffer ? character->userID.buffer : "";
+}
+} // namespace
+
+SceneGameDeathmatch::SceneGameDeathmatch(const char *gameID, float arenaSize)
+    : SceneGameDirevezod(gameID, "1vs1", arenaSize)
+{
+}
+
+void SceneGameDeathmatch::setPhase(int newPhase)
+{
+    phase = newPhase;
+    phaseTime = 0.0f;
+    introStepTaken = false;
+}
+
+void SceneGameDeathmatch::startIntroduction()
+{
+    if (phase != PhaseIntroduction)
+    {
+        setPhase(PhaseIntroduction);
+        versusShown = VersusNone;
+    }
+}
+
+void SceneGameDeathmatch::setMatchTimer(float seconds)
+{
+    matchTimer = seconds;
+    if (hud)
+    {
+        hud->setTimer(seconds);
+    }
+}
+
+void SceneGameDeathmatch::matchWon()
+{
+    if (phase != PhaseWon)
+    {
+        setPhase(PhaseWon);
+        if (hud)
+        {
+            hud->win();
+        }
+    }
+}
+
+void SceneGameDeathmatch::matchLost()
+{
+    if (phase != PhaseLost)
+    {
+        setPhase(PhaseLost);
+        if (hud)
+        {
+            hud->lose();
+        }
+    }
+}
+
+bool SceneGameDeathmatch::isFighting()
+{
+    return phase == PhaseFight;
+}
+
+CharacterPlayer *SceneGameDeathmatch::firstEnemy()
+{
+    return enemies.first<CharacterPlayer>();
+}
+
+bool SceneGameDeathmatch::updateScene(const CCFrameTime *time)
+{
+    phaseTime += time->delta;
+    phaseStep(time->delta);
+    return SceneGameDirevezod::updateScene(time);
+}
+
+void SceneGameDeathmatch::phaseStep(float delta)
+{
+    // The timer only counts down; the server decides what its end means.
+    if (phase <= PhaseFight && matchTimer > 0.0f)
+    {
+        matchTimer = std::fmax(0.0f, matchTimer - delta);
+        if (hud)
+        {
+            hud->setTimer(matchTimer);
+        }
+    }
+
+    CharacterPlayer *enemy = firstEnemy();
+    CharacterPlayer *fighters[2] = {localPlayer, enemy};
+    if (phase == PhaseIntroduction && phaseTime > introShowSeconds)
+    {
+        if (phaseTime < introSeconds)
+        {
+            for (CharacterPlayer *fighter : fighters)
+            {
+                if (!fighter || !fighter->updater)
+                {
+                    continue;
+                }
+                const CCVector3 &p = fighter->position;
+                if (!introStepTaken)
+                {
+                    // A step towards the middle turns each fighter to face it.
+                    const float towardsMiddle = p.x > 0.0f ? -kIntroStep : kIntroStep;
+                    fighter->updater->gotoLocation(CCVector3{p.x + towardsMiddle, p.y, p.z + kIntroStep});
+                }
+                else
+                {
+                    // Firing for show, without spending the charge.
+                    fighter->updater->shootAtPoint(CCVector3{p.x, 0.0f, p.z + kIntroStep}, nullptr);
+                    fighter->rechargeWeapons(1.0f);
+                }
+            }
+            introStepTaken = true;
+        }
+        else
+        {
+            if (hud)
+            {
+                hud->fight();
+            }
+            setPhase(PhaseFight);
+            if (localPlayer)
+            {
+                localPlayer->rechargeWeapons(1.0f);
+            }
+            for (int i = 0; i < enemies.count; ++i)
+            {
+                CharacterPlayer *other = enemies.get<CharacterPlayer>(i);
+                other->rechargeWeapons(1.0f);
+                if (other->updater)
+                {
+                    other->updater->active = true;
+                }
+            }
+        }
+    }
+    else if (phase == PhaseWon || phase == PhaseLost)
+    {
+        // The winner keeps shooting.
+        if (phase == PhaseWon && localPlayer && localPlayer->updater && enemy)
+        {
+            localPlayer->updater->shootAt(enemy);
+        }
+        else if (phase == PhaseLost && enemy && enemy->updater && localPlayer)
+        {
+            enemy->updater->shootAt(localPlayer);
+        }
+        if (phaseTime >= endingSeconds && !ended)
+        {
+            ended = true;
+            if (gGameFlow)
+            {
+                gGameFlow->endGame();
+            }
+        }
+    }
+}
+
+float SceneGameDeathmatch::fittingDistance()
+{
+    CharacterPlayer *enemy = firstEnemy();
+    if (!camera || !localPlayer || !enemy || camera->widthPerUnit <= 0.0f)
+    {
+        return camera ? camera->targetOffset.z : cameraDistance;
+    }
+    return camera->distanceForWidth(2.0f * groundDistance(localPlayer->position, enemy->position));
+}
+
+bool SceneGameDeathmatch::updateCamera(const CCFrameTime *time)
+{
+    if (!camera)
+    {
+        return false;
+    }
+    const float delta = time->delta;
+    CharacterPlayer *enemy = firstEnemy();
+    auto snap = [this](float x, float z, float distance) {
+        camera->setLookAt(CCVector3{x, 0.0f, z});
+        camera->setOffset(CCVector3{0.0f, 0.0f, distance});
+    };
+    switch (phase)
+    {
+    case PhaseIntroduction:
+        if (phaseTime < 1.0f)
+        {
+            snap(0.0f, 0.0f, fittingDistance());
+        }
+        else if (phaseTime < 3.0f && enemy)
+        {
+            if (versusShown != VersusOpponent && gGameFlow)
+            {
+                gGameFlow->showVersusOpponent(enemy);
+            }
+            versusShown = VersusOpponent;
+            snap(enemy->position.x, enemy->position.z, kCloseUpDistance);
+            camera->rotateY(kCloseUpTurn * delta);
+        }
+        else if (phaseTime < introShowSeconds && localPlayer)
+        {
+            if (versusShown != VersusPlayer && gGameFlow)
+            {
+                gGameFlow->showVersusPlayer(localPlayer);
+            }
+            versusShown = VersusPlayer;
+            snap(localPlayer->position.x, localPlayer->position.z, kCloseUpDistance);
+            camera->rotateY(kCloseUpTurn * delta);
+        }
+        else if (phaseTime >= introShowSeconds)
+        {
+            if (versusShown != VersusHidden && gGameFlow)
+            {
+                gGameFlow->hideVersus();
+            }
+            versusShown = VersusHidden;
+            snap(0.0f, 0.0f, fittingDistance());
+            camera->setRotationY(0.0f);
+        }
+        break;
+    case PhaseFight:
+        if (localPlayer && !enemy)
+        {
+            camera->targetLookAt = CCVector3{localPlayer->position.x, 0.0f, localPlayer->position.z};
+            camera->targetOffset.z = kLoneDistance;
+        }
+        else if (localPlayer && enemy)
+        {
+            // Between the two, nearer the player, far enough to keep both in view.
+            const CCVector3 d{enemy->position.x - localPlayer->position.x, 0.0f,
+                              enemy->position.z - localPlayer->position.z};
+            const float half = std::sqrt(d.x * d.x + d.z * d.z) * 0.5f;
+            const CCVector3 unit = divideByLargestComponent(d);
+            camera->targetLookAt = CCVector3{localPlayer->position.x + unit.x * half * 0.5f, 0.0f,
+                                             localPlayer->position.z + unit.z * half * 0.5f};
+            const float distance = camera->widthPerUnit > 0.0f ? camera->distanceForWidth(4.0f * half) : 0.0f;
+            camera->targetOffset.z = clampFloat(distance, kFightMinDistance, kFightMaxDistance);
+        }
+        camera->updating = true;
+        break;
+    case PhaseWon:
+    case PhaseLost:
+    {
+        camera->rotateY(kCloseUpTurn * delta);
+        camera->targetOffset.z = kCloseUpDistance;
+        CharacterPlayer *subject = (phaseTime >= 2.0f && phaseTime < 3.5f && enemy) ? enemy : localPlayer;
+        if (subject)
+        {
+            camera->targetLookAt = CCVector3{subject->position.x, 0.0f, subject->position.z};
+        }
+        camera->updating = true;
+        break;
+    }
+    default:
+        followLocalPlayer();
+        break;
+    }
+    return stepCamera(delta);
+}
+
+bool SceneGameDeathmatch::touchAllowed(CCScreenTouch &touch)
+{
+    return phase == PhaseFight && SceneGameDirevezod::touchAllowed(touch);
+}
+
+void SceneGameDeathmatch::addLocalPlayer(CharacterPlayer *character)
+{
+    SceneGameDirevezod::addLocalPlayer(character);
+    if (character && hud)
+    {
+        hud->showPlayer(0, idOf(character));
+        characterRecharged(character);
+    }
+}
+
+void SceneGameDeathmatch::addEnemy(CharacterPlayer *character)
+{
+    SceneGameDirevezod::addEnemy(character);
+    if (character && hud)
+    {
+        hud->showPlayer(1, idOf(character));
+        characterRecharged(character);
+    }
+}
+
+void SceneGameDeathmatch::characterAttacked(CCCollideable *attacker, CharacterPlayer *victim, float)
+{
+    if (phase != PhaseFight || !victim)
+    {
+        return;
+    }
+    if (!gameID.isEmpty())
+    {
+        // Online the server owns health: report hits on the local player, show the rest.
+        if (victim == localPlayer)
+        {
+            if (hud)
+            {
+                hud->setHealth(0, healthRatio(victim));
+            }
+            CharacterPlayer *shooter = dynamic_cast<CharacterPlayer *>(attacker);
+            if (shooter && enemies.contains(shooter) && gGameServerLink)
+            {
+                gGameServerLink->sendAttackDamage(idOf(localPlayer), idOf(shooter), 1);
+            }
+        }
+        else if (enemies.contains(victim) && hud)
+        {
+            hud->setHealth(1, -1.0f);
+        }
+        return;
+    }
+    // Practice: the computer's health decides; the player cannot lose.
+    if (!enemies.contains(victim))
+    {
+        return;
+    }
+    if (gGameServerLink)
+    {
+        gGameServerLink->sendAttackDamage("ai", idOf(localPlayer), 1);
+    }
+    const float ratio = healthRatio(victim);
+    if (hud)
+    {
+        hud->setHealth(1, ratio);
+    }
+    if (ratio <= 0.0f)
+    {
+        if (gGameFlow)
+        {
+            gGameFlow->gameOver(true);
+        }
+        else
+        {
+            matchWon();
+        }
+    }
+}

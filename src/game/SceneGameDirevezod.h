@@ -1,0 +1,136 @@
+#pragma once
+
+#include "engine/CCList.h"
+#include "engine/CCText.h"
+#include "engine/CCVector3.h"
+#include "game/GameRandom.h"
+#include "game/PathNetwork.h"
+#include "game/SceneGameManager.h"
+#include "scene/CCSceneAppUI.h"
+
+#include <memory>
+
+class CCCollideable;
+class CCCollideableStaticMesh;
+class CharacterPlayer;
+class CharacterUpdaterAI;
+class CollideableFloor;
+class CollideableIndicator;
+class GameHUDInterface;
+class PickupBase;
+
+// The battle arena: a square walled floor seen by a camera that follows the local player, the
+// characters (one local player, the enemies), obstacles, pickups, the path network and the HUD.
+// Taps become walking and shooting orders for the local player (reported to the server when a
+// connection exists); the server's messages arrive through the registry operations below. An
+// empty gameID means an offline match. The base of the two match modes.
+class SceneGameDirevezod : public CCSceneAppUI
+{
+public:
+    static constexpr float playableFraction = 0.8f; // of the half size: the playable half extents
+    static constexpr float wallHeight = 20.0f;
+    static constexpr float cameraDistance = 75.0f;
+    static constexpr float cameraTilt = -30.0f;
+    static constexpr float cameraSpeed = 1.5f;
+    static constexpr float tapToMoveDelay = 0.2f; // seconds after release before a tap walks
+    static constexpr float separationStep = 10.0f;
+    static constexpr float tapMarkerHeight = 0.1f; // just above the floor
+
+    SceneGameDirevezod(const char *gameID, const char *modeName, float arenaSize);
+    ~SceneGameDirevezod() override;
+
+    void destruct() override;
+    void setup() override;
+    bool updateScene(const CCFrameTime *time) override;
+    bool updateCamera(const CCFrameTime *time) override;
+    bool postRender(CCCameraBase *camera, int pass, bool alpha) override;
+    void refreshCameraView() override;
+    bool touchAllowed(CCScreenTouch &touch) override;
+    bool handleTwoTouches(CCScreenTouch &touch1, CCScreenTouch &touch2) override;
+    bool touchMoving(CCScreenTouch &touch, const float delta[2]) override;
+    bool touchReleased(CCScreenTouch &touch, CCTouchAction action) override;
+    bool touchCameraRotating(float x, float y) override;
+    bool touchReleaseSwipe(CCScreenTouch &touch) override;
+    void lockCameraView() override;
+
+    virtual void createLevel();
+    virtual void pickupCollected(CharacterPlayer *character, PickupBase *pickup);
+    virtual CharacterPlayer *createCharacter(const char *userID, const char *type);
+    virtual void addLocalPlayer(CharacterPlayer *character);
+    virtual void addEnemy(CharacterPlayer *character);
+    virtual void removeCharacter(const char *userID);
+    virtual void characterFired(CharacterPlayer *character);
+    virtual void characterRecharged(CharacterPlayer *character);
+    // attacker is whoever fired (usually a character), may be null.
+    virtual void characterAttacked(CCCollideable *attacker, CharacterPlayer *victim, float damage);
+    virtual void setHealth(const char *userID, float health, bool setMaximum);
+    virtual void setFireRate(const char *userID, float chargeRate, float bulletTax);
+    virtual bool isFighting();
+
+    // Registry and world operations, all by exact id; an id that matches nothing does nothing.
+    CharacterPlayer *findCharacter(const char *userID);
+    void placeCharacter(const char *userID, const CCVector3 &position);
+    // Lifts the object onto the floor, then moves it along +z in steps of 10 until it overlaps
+    // no obstacle, pickup or character.
+    void separate(CCCollideable *object);
+    void gotoLocation(const char *userID, const CCVector3 &location);
+    void shoot(const char *shooterID, const char *targetID);
+    // The caller positions the pickup and separates it again.
+    PickupBase *spawnPickup(const char *modelName, const char *pickupType, const char *id);
+    void removePickup(const char *id);
+    // objFile and textureFile name files in "Resources/common/levels/" (or the cache); names
+    // that are not plain file names are not used: the obstacle then shows its placeholder box.
+    CCCollideableStaticMesh *spawnStaticObject(const char *id, const char *objFile, const char *textureFile,
+                                               float width, float x, float z);
+    void removeStaticObject(const char *id);
+    int livingPlayerCount();
+
+    // A new computer controller on this arena's path network and random source.
+    CharacterUpdaterAI *createAIController();
+    // A tap along a pick ray (touch handling builds it from the camera): shoots the character it
+    // hits or that stands near where it meets the ground, else walks there.
+    void tapRay(const CCVector3 &rayStart, const CCVector3 &rayEnd);
+    // The character is leaving (deleted or removed): drop it from every list and reference.
+    void characterGone(CharacterPlayer *character);
+    // The HUD row showing this character: 0 local, 1 the opponent row 1 shows, -1 none.
+    int hudRowOf(CharacterPlayer *character);
+    float healthRatio(CharacterPlayer *character) const;
+
+    CCText gameID;
+    CCText modeName;
+    GameHUDInterface *hud = nullptr; // see createHUD
+    PathNetwork pathNetwork;
+    float arenaSize;
+    float halfWidth;
+    float halfDepth;
+    CollideableFloor *floor = nullptr;       // scene object
+    CharacterPlayer *localPlayer = nullptr;  // scene object
+    std::unique_ptr<CCVector3> pendingMove;  // a tap waiting to become a walk order
+    CollideableIndicator *tapMarker = nullptr; // scene object
+    CCList enemies;          // CharacterPlayer, scene objects
+    SceneGameManager waves;
+    CCList waveCharacters;   // CharacterPlayer brought in by waves (none in the shipped modes)
+    CCList characters;       // CharacterPlayer, local player included
+    CCList particleLayers;   // CCObject, scene objects
+    CCList staticObjects;    // CCCollideableStaticMesh, scene objects
+    CCList pickups;          // PickupBase, scene objects
+    GameRandom random;       // every random choice of the match; seed it to replay one
+
+protected:
+    // The HUD this arena reports to. The default keeps the reported state and draws nothing.
+    virtual GameHUDInterface *createHUD();
+    void clampCameraTarget();
+    void followLocalPlayer();
+    // Keeps the target inside the arena and glides the camera there; true while it moves.
+    bool stepCamera(float delta);
+    // Shoots the character, reporting it to the server when it is an enemy.
+    void tapShoot(CharacterPlayer *target);
+    void tapGround(const CCVector3 &point);
+    // After obstacles came or went: relink the network for the local player's size.
+    void reconnectPathNetwork();
+    void renderPathNetwork();
+    // Ids are compared exactly: the empty id (an offline player without a login) matches itself.
+    static bool sameID(const CCText &id, const char *other);
+
+    std::unique_ptr<GameHUDInterface> ownHUD;
+};

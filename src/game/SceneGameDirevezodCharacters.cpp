@@ -1,0 +1,306 @@
+// The arena's characters: creating and registering them, their health and HUD rows, placing
+// them, and the orders the server relays.
+#include "game/SceneGameDirevezod.h"
+
+#include "game/CharacterFactory.h"
+#include "game/CharacterPlayer.h"
+#include "game/CharacterUpdaterAI.h"
+#include "game/CharacterUpdaterPlayer.h"
+#include "game/GameCollisionFlags.h"
+#include "game/GameHUDInterface.h"
+#include "game/GameServerLink.h"
+#include "game/PickupBase.h"
+#include "scene/CCCollisionQueries.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// Far more steps than any arena needs; only guards against a loop without end.
+constexpr int kMaxSeparationSteps = 10000;
+
+bool hasHealth(const CharacterPlayer *character)
+{
+    return character && character->updater;
+}
+} // namespace
+
+bool SceneGameDirevezod::sameID(const CCText &id, const char *other)
+{
+    return std::strcmp(id.buffer ? id.buffer : "", other ? other : "") == 0;
+}
+
+CharacterPlayer *SceneGameDirevezod::createCharacter(const char *userID, const char *type)
+{
+    CharacterPlayer *character = ::createCharacter(type);
+    character->attachToScene(this, userID);
+    separate(character);
+    character->setUpdater(new CharacterUpdaterPlayer(&pathNetwork));
+    return character;
+}
+
+CharacterUpdaterAI *SceneGameDirevezod::createAIController()
+{
+    return new CharacterUpdaterAI(&pathNetwork, &random);
+}
+
+void SceneGameDirevezod::addLocalPlayer(CharacterPlayer *character)
+{
+    if (!character)
+    {
+        return;
+    }
+    character->addIndicators(true);
+    if (!characters.contains(character))
+    {
+        characters.add(character);
+    }
+    enemies.remove(character);
+    localPlayer = character;
+    reconnectPathNetwork();
+}
+
+void SceneGameDirevezod::addEnemy(CharacterPlayer *character)
+{
+    if (!character)
+    {
+        return;
+    }
+    character->addIndicators(false);
+    if (!characters.contains(character))
+    {
+        characters.add(character);
+    }
+    if (!enemies.contains(character))
+    {
+        enemies.add(character);
+    }
+}
+
+void SceneGameDirevezod::removeCharacter(const char *userID)
+{
+    std::vector<CharacterPlayer *> leaving;
+    for (int i = 0; i < enemies.count; ++i)
+    {
+        CharacterPlayer *enemy = enemies.get<CharacterPlayer>(i);
+        if (sameID(enemy->userID, userID))
+        {
+            leaving.push_back(enemy);
+        }
+    }
+    for (CharacterPlayer *enemy : leaving)
+    {
+        characters.remove(enemy);
+        enemies.remove(enemy);
+        if (enemy->deleteMe == 0)
+        {
+            enemy->deleteLater();
+        }
+    }
+}
+
+void SceneGameDirevezod::characterGone(CharacterPlayer *character)
+{
+    characters.remove(character);
+    enemies.remove(character);
+    waveCharacters.remove(character);
+    if (localPlayer == character)
+    {
+        localPlayer = nullptr;
+    }
+    for (int i = 0; i < characters.count; ++i)
+    {
+        CharacterPlayer *other = characters.get<CharacterPlayer>(i);
+        if (other->updater)
+        {
+            other->updater->forgetCharacter(character);
+        }
+    }
+}
+
+void SceneGameDirevezod::pickupCollected(CharacterPlayer *character, PickupBase *pickup)
+{
+    if (!character || !pickup || !pickups.contains(pickup))
+    {
+        return;
+    }
+    if (gGameServerLink && character == localPlayer)
+    {
+        gGameServerLink->sendPickup(character->userID.buffer ? character->userID.buffer : "", pickup->getType(),
+                                    pickup->getID().buffer ? pickup->getID().buffer : "");
+    }
+    if (character->updater)
+    {
+        character->updater->health = character->updater->maxHealth;
+    }
+    if (hud)
+    {
+        if (character == localPlayer)
+        {
+            hud->setHealth(0, 1.0f);
+        }
+        else if (hudRowOf(character) == 1)
+        {
+            hud->setHealth(1, 1.0f);
+        }
+    }
+    pickups.remove(pickup);
+    if (pickup->deleteMe == 0)
+    {
+        pickup->deleteLater();
+    }
+}
+
+int SceneGameDirevezod::hudRowOf(CharacterPlayer *character)
+{
+    if (!character)
+    {
+        return -1;
+    }
+    if (character == localPlayer)
+    {
+        return 0;
+    }
+    if (hud && sameID(character->userID, hud->rowUserID(1)))
+    {
+        return 1;
+    }
+    return -1;
+}
+
+float SceneGameDirevezod::healthRatio(CharacterPlayer *character) const
+{
+    if (!hasHealth(character) || character->updater->maxHealth <= 0.0f)
+    {
+        return 0.0f;
+    }
+    return character->updater->health / character->updater->maxHealth;
+}
+
+void SceneGameDirevezod::characterFired(CharacterPlayer *character)
+{
+    const int row = hudRowOf(character);
+    if (hud && row >= 0)
+    {
+        hud->setFire(row);
+    }
+}
+
+void SceneGameDirevezod::characterRecharged(CharacterPlayer *character)
+{
+    const int row = hudRowOf(character);
+    if (hud && row >= 0)
+    {
+        hud->setCharge(row, character->getTotalCharge());
+    }
+}
+
+void SceneGameDirevezod::characterAttacked(CCCollideable *, CharacterPlayer *, float)
+{
+}
+
+void SceneGameDirevezod::setHealth(const char *userID, float health, bool setMaximum)
+{
+    CharacterPlayer *character = findCharacter(userID);
+    if (!hasHealth(character))
+    {
+        return;
+    }
+    character->updater->health = health;
+    if (setMaximum)
+    {
+        character->updater->maxHealth = health;
+    }
+    if (hud)
+    {
+        hud->setHealth(character == localPlayer ? 0 : 1, healthRatio(character));
+    }
+}
+
+void SceneGameDirevezod::setFireRate(const char *userID, float chargeRate, float bulletTax)
+{
+    if (CharacterPlayer *character = findCharacter(userID))
+    {
+        character->setFireRate(chargeRate, bulletTax);
+    }
+}
+
+bool SceneGameDirevezod::isFighting()
+{
+    return true;
+}
+
+CharacterPlayer *SceneGameDirevezod::findCharacter(const char *userID)
+{
+    if (localPlayer && sameID(localPlayer->userID, userID))
+    {
+        return localPlayer;
+    }
+    for (int i = 0; i < enemies.count; ++i)
+    {
+        CharacterPlayer *enemy = enemies.get<CharacterPlayer>(i);
+        if (sameID(enemy->userID, userID))
+        {
+            return enemy;
+        }
+    }
+    return nullptr;
+}
+
+void SceneGameDirevezod::placeCharacter(const char *userID, const CCVector3 &position)
+{
+    if (CharacterPlayer *character = findCharacter(userID))
+    {
+        character->setPosition(position.x, position.y, position.z);
+        separate(character);
+    }
+}
+
+void SceneGameDirevezod::separate(CCCollideable *object)
+{
+    if (!object)
+    {
+        return;
+    }
+    if (object->position.y < object->collisionBounds.y)
+    {
+        object->setPositionY(object->collisionBounds.y);
+    }
+    for (int step = 0; step < kMaxSeparationSteps; ++step)
+    {
+        const CCVector3 &p = object->position;
+        const CCVector3 &b = object->collisionBounds;
+        const CCVector3 min{p.x - b.x, p.y - b.y, p.z - b.z};
+        const CCVector3 max{p.x + b.x, p.y + b.y, p.z + b.z};
+        if (!findCollideableInBox(min, max, object, CCCollisionStatic | GameCollisionCharacter))
+        {
+            return;
+        }
+        object->translate(0.0f, 0.0f, separationStep);
+    }
+}
+
+void SceneGameDirevezod::gotoLocation(const char *userID, const CCVector3 &location)
+{
+    CharacterPlayer *character = findCharacter(userID);
+    if (character && character->updater)
+    {
+        character->updater->gotoLocation(location);
+    }
+}
+
+void SceneGameDirevezod::shoot(const char *shooterID, const char *targetID)
+{
+    // The local client issues its own player's shots.
+    if (localPlayer && sameID(localPlayer->userID, shooterID))
+    {
+        return;
+    }
+    CharacterPlayer *shooter = findCharacter(shooterID);
+    CharacterPlayer *target = findCharacter(targetID);
+    if (shooter && target && shooter->updater)
+    {
+        shooter->updater->shootAt(target);
+    }
+}
