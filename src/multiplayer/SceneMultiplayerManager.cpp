@@ -126,6 +126,7 @@ bool isTwoLetterCode(const CCText &code)
 SceneMultiplayerManager::SceneMultiplayerManager()
 {
     gMultiplayerManager = this;
+    gGameServerLink = this;
     connectAttempts = 4;
     disconnectCount = 0;
     lastAliveTime = 0.0f;
@@ -150,6 +151,10 @@ SceneMultiplayerManager::~SceneMultiplayerManager()
     if (gMultiplayerManager == this)
     {
         gMultiplayerManager = nullptr;
+    }
+    if (gGameServerLink == this)
+    {
+        gGameServerLink = nullptr;
     }
     CCAppManagerBase::webJSLoadedListeners.remove(loadedListener);
     CCAppManagerBase::webJSScriptListeners.remove(resultListener);

@@ -2,6 +2,7 @@
 
 #include "engine/CCList.h"
 #include "engine/CCText.h"
+#include "game/GameServerLink.h"
 #include "scene/CCSceneAppUI.h"
 
 class CCTextCallback;
@@ -12,7 +13,7 @@ struct CCVector3;
 // page into the hidden JavaScript view, logs in through the page's client, polls the page every
 // frame while the bridge is idle, and hands what the server queued to the listeners below. An
 // invisible scene (its camera draws nothing); exactly one exists (gMultiplayerManager).
-class SceneMultiplayerManager : public CCSceneAppUI
+class SceneMultiplayerManager : public CCSceneAppUI, public GameServerLink
 {
 public:
     SceneMultiplayerManager();
@@ -34,11 +35,12 @@ public:
 
     // Reports to the server; each is sent only while the page is loaded and connected, walk and
     // shoot orders only during an online match.
-    void sendPickup(const char *playerID, const char *pickupType, const char *pickupID);
-    void sendShootAt(const char *targetID);
+    // The arena reaches them through gGameServerLink, which points here while the manager lives.
+    void sendPickup(const char *playerID, const char *pickupType, const char *pickupID) override;
+    void sendShootAt(const char *targetID) override;
     // location: x and z normalised to the arena's half extents.
-    void sendGotoLocation(const CCVector3 &location);
-    void sendAttackDamage(const char *victimID, const char *attackerID, int amount);
+    void sendGotoLocation(const CCVector3 &location) override;
+    void sendAttackDamage(const char *victimID, const char *attackerID, int amount) override;
 
     // A page-load report ([0] URL): success resets the session, failure retries in 3 s.
     void pageLoaded();
