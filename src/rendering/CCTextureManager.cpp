@@ -216,12 +216,17 @@ void CCTextureManager::deleteTexture(const char *path)
         CCTextureHandle *handle = handles.get<CCTextureHandle>(i);
         if (CCText::equals(handle->filePath.buffer, path))
         {
-            handles.removeIndex(i);
+            // The slot stays, retired: shifting the later handles down would make every object
+            // holding one of their indices draw another file. A retired slot has no path (so a
+            // later request for the file gets a fresh handle) and binds as white.
             if (handle->texture)
             {
                 unloadTexture(handle);
             }
-            deleteHandle(handle);
+            handle->onLoadCallbacks.deleteObjects<CCLambdaCallback>();
+            handle->filePath.setLength(0);
+            handle->loadable = false;
+            handle->alwaysResident = false;
             return;
         }
     }

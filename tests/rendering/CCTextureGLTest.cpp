@@ -186,11 +186,17 @@ TEST(CCTextureGL, IndicesLoadingAndFailures)
     ASSERT_TRUE(gl.writeImage("Resources/Textures/indexed.png", indexed));
     EXPECT_EQ(manager.getTexture("Resources/Textures/indexed.png", ResourcePackage), nullptr);
 
+    // Deleting a file's texture keeps every other index pointing at its own file, and a later
+    // request for the deleted file gets a fresh handle that loads again.
+    const int photoIndex = manager.assignTextureIndex("http/host/photos/photo.png", ResourceCache, false, false, false);
     const int before = manager.handles.count;
     manager.deleteTexture("Resources/Textures/a.png");
-    EXPECT_EQ(manager.handles.count, before - 1);
-    EXPECT_NE(manager.getHandle(a), nullptr);
-    EXPECT_STRNE(manager.getHandle(a)->filePath.buffer, "Resources/Textures/a.png");
+    EXPECT_EQ(manager.handles.count, before);
+    EXPECT_EQ(manager.getTexture(a), nullptr);
+    EXPECT_STREQ(manager.getHandle(photoIndex)->filePath.buffer, "http/host/photos/photo.png");
+    const int again = manager.assignTextureIndex("Resources/Textures/a.png", ResourcePackage, false, false, false);
+    EXPECT_EQ(again, before);
+    EXPECT_NE(manager.getTexture(again), nullptr);
 }
 
 // Past 72 MiB the least recently used non-resident textures go until at most 64 MiB remain.
