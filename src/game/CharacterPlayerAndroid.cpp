@@ -21,12 +21,7 @@ void CharacterPlayerAndroid::setupModel()
         layoutHead(false);
         height += partSize(headModel).y;
     }
-    float scale = body.x > 0.0f ? 15.0f / body.x : 1.0f;
-    // Tall androids are scaled down to stand 20 high at most.
-    if (height * scale > maxHeight && height > 0.0f)
-    {
-        scale = maxHeight / height;
-    }
+    const float scale = fitScale(body, height);
     if (screenModel)
     {
         screenModel->setPosition(0.0f, bodyModel ? bodyModel->position.y : 0.0f, -body.z * 0.5f);
@@ -44,19 +39,31 @@ void CharacterPlayerAndroid::setupModel()
     finishLayout(scale, kAndroidWidth, height * scale, kAndroidWidth);
 }
 
+CCText CharacterPlayerAndroid::partPath(const CCText &type, const char *suffix)
+{
+    CCText path("Resources/androids/bots/");
+    path += type;
+    path += "/";
+    path += type;
+    path += "_";
+    path += suffix;
+    return path;
+}
+
+float CharacterPlayerAndroid::fitScale(const CCVector3 &body, float height)
+{
+    float scale = body.x > 0.0f ? 15.0f / body.x : 1.0f;
+    // Tall robots are scaled down to stand maxHeight high at most.
+    if (height * scale > maxHeight && height > 0.0f)
+    {
+        scale = maxHeight / height;
+    }
+    return scale;
+}
+
 void CharacterPlayerAndroid::loadCharacter()
 {
-    CCText prefix("Resources/androids/bots/");
-    prefix += type;
-    prefix += "/";
-    prefix += type;
-    prefix += "_";
-    auto path = [&prefix](const char *suffix) {
-        CCText text;
-        text.assign(prefix);
-        text += suffix;
-        return text;
-    };
+    auto path = [this](const char *suffix) { return partPath(type, suffix); };
     const CCText diffuse = path("diffuse.png");
     setBodyModel(path("body.obj").buffer, diffuse.buffer);
     screenModel = loadPart(model, path("screen.obj").buffer, path("screen_diffuse.png").buffer, true);

@@ -22,11 +22,7 @@ void CharacterPlayerWeb::setupModel()
         layoutHead(true);
         height += partSize(headModel).y;
     }
-    float scale = body.x > 0.0f ? 15.0f / body.x : 1.0f;
-    if (height * scale > CharacterPlayerAndroid::maxHeight && height > 0.0f)
-    {
-        scale = CharacterPlayerAndroid::maxHeight / height;
-    }
+    const float scale = CharacterPlayerAndroid::fitScale(body, height);
     if (weaponModel)
     {
         const CCVector3 size = partSize(weaponModel);
@@ -37,17 +33,7 @@ void CharacterPlayerWeb::setupModel()
 
 void CharacterPlayerWeb::loadCharacter()
 {
-    CCText prefix("Resources/androids/bots/");
-    prefix += type;
-    prefix += "/";
-    prefix += type;
-    prefix += "_";
-    auto path = [&prefix](const char *suffix) {
-        CCText text;
-        text.assign(prefix);
-        text += suffix;
-        return text;
-    };
+    auto path = [this](const char *suffix) { return CharacterPlayerAndroid::partPath(type, suffix); };
     const CCText diffuse = path("diffuse.png");
     setBodyModel(path("body.obj").buffer, diffuse.buffer);
     setHeadModel(path("head.obj").buffer, diffuse.buffer);
