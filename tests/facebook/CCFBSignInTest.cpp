@@ -257,8 +257,12 @@ TEST_F(FacebookSignInTest, TheWindowTitleTellsTheOutcomeAndTheFormIsRefilledAfte
     evaluate("document.getElementById('pass').focus();");
     const QString password = "it's a \\ \"secret\"";
     type(view, password);
+    // The browser restores form fields from its history before the reload has finished; wait
+    // for the finish, when the view refills them, so the cancel below is not lost in the load.
+    bool reloaded = false;
+    QObject::connect(view, &QWebView::loadFinished, [&reloaded](bool) { reloaded = true; });
     view->reload();
-    OnlineTestKit::runFramesUntil([&] { return evaluate("document.getElementById('pass').value") == password.toStdString(); }, 10000);
+    ASSERT_TRUE(OnlineTestKit::runFramesUntil([&] { return reloaded; }, 15000));
     EXPECT_EQ(evaluate("document.getElementById('pass').value"), password.toStdString());
     EXPECT_EQ(evaluate("document.getElementById('email').value"), "o'neil@example.com");
 
