@@ -38,14 +38,6 @@ constexpr int kViewWidth = 1280;
 constexpr int kViewHeight = 720;
 constexpr float kUnreachableHealth = 1.0e9f;
 
-class BenchClock : public CCFrameClock
-{
-public:
-    long long elapsedMilliseconds() const override { return now; }
-    void sleepMilliseconds(int milliseconds) override { now += milliseconds; }
-    long long now = 0;
-};
-
 class BenchEngine : public CCSceneEngine
 {
 public:
@@ -146,7 +138,7 @@ public:
         }
     }
 
-    BenchClock clock;
+    CCManualFrameClock clock;
     std::unique_ptr<OffscreenGL> gl;
     std::unique_ptr<BenchEngine> engine;
     bool drawing = false;

@@ -30,14 +30,6 @@ constexpr float kArenaHalf = 200.0f;
 constexpr int kMoveables = 100;
 constexpr int kSamples = 512; // query places, cycled
 
-class BenchClock : public CCFrameClock
-{
-public:
-    long long elapsedMilliseconds() const override { return now; }
-    void sleepMilliseconds(int milliseconds) override { now += milliseconds; }
-    long long now = 0;
-};
-
 class BenchEngine : public CCSceneEngine
 {
 public:
@@ -156,7 +148,7 @@ public:
     }
 
     int count;
-    BenchClock clock;
+    CCManualFrameClock clock;
     BenchEngine engine;
     CCSceneBase *scene;
     std::vector<CCCollideable *> all;

@@ -207,20 +207,7 @@ void CCEngine::updateEngine()
 
     dispatchTouches();
 
-    for (int i = 0; i < updaters.count;)
-    {
-        CCUpdater *updater = updaters.get<CCUpdater>(i);
-        if (updater->update(time.delta))
-        {
-            ++i;
-            continue;
-        }
-        // The next updater moves into this index and is still stepped this frame.
-        updaters.remove(updater);
-        updater->finish();
-        updater->destruct();
-        delete updater;
-    }
+    stepUpdaters(updaters, time.delta);
 
     updateScenes();
 }

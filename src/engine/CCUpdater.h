@@ -2,6 +2,8 @@
 
 #include "engine/CCBaseType.h"
 
+class CCList;
+
 // Stepped once per frame with the clamped frame time. Whoever holds it (the engine's updater
 // list, a scene, an object) removes it once update() returns false, then calls finish(),
 // destruct() and deletes it.
@@ -12,3 +14,7 @@ public:
     virtual bool update(float delta) = 0;
     virtual void finish() {}
 };
+
+// Steps each updater of the list (which owns them) once. One that ends leaves the list and is
+// finished, destructed and deleted; the one after it moves into its index and still steps.
+void stepUpdaters(CCList &updaters, float delta);

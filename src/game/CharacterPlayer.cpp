@@ -535,3 +535,8 @@ void CharacterPlayer::addIndicators(bool localPlayer)
     shootingIndicator->setScale(0.0f);
     shootingIndicator->setPosition(position.x, kRingHeight, position.z);
 }
+
+const char *CharacterPlayer::idOf(const CharacterPlayer *character)
+{
+    return character && character->userID.buffer ? character->userID.buffer : "";
+}

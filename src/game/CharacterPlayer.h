@@ -67,6 +67,9 @@ public:
     // The two rings under the character, in the local player's colours or the others'.
     void addIndicators(bool localPlayer);
 
+    // The character's id as the server knows it; "" for no character or no id.
+    static const char *idOf(const CharacterPlayer *character);
+
     CCText userID;
     CCText type;
     CharacterUpdaterPlayer *updater = nullptr; // owned through the updater list

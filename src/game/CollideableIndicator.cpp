@@ -1,9 +1,8 @@
 #include "game/CollideableIndicator.h"
 
 #include "engine/CCColour.h"
-#include "game/GameDrawOnly.h"
+#include "game/GroundSquare.h"
 #include "rendering/CCModelBase.h"
-#include "rendering/CCPrimitiveSquare.h"
 #include "scene/CCSceneBase.h"
 
 CollideableIndicator::CollideableIndicator(CCSceneBase *scene, const char *texture)
@@ -23,39 +22,12 @@ CollideableIndicator::CollideableIndicator(CCCollideable *owner, const char *tex
 
 void CollideableIndicator::build(CCSceneBase *scene, const char *texture)
 {
-    model = new CCModelBase();
-    CCPrimitiveSquare *square = new CCPrimitiveSquare();
-    // A unit square in the ground plane; the model's scale gives its width.
-    square->setupYFacing(1.0f, 0.0f, 1.0f);
-    if (texture)
-    {
-        square->setTexture(texture, ResourcePackage, true, true, false);
-    }
-    model->addPrimitive(square);
-    model->setColourAlpha(0.5f);
-
-    setTransparent(true);
-    readDepth = true;
-    writeDepth = false;
+    makeGroundSquare(*this, texture);
     drawOrder = indicatorDrawOrder;
     if (scene)
     {
         addToScene(scene);
     }
-    // In the tree for the cameras, but nothing collides with it.
-    collideableType &= ~CCCollisionInTree;
-}
-
-void CollideableIndicator::setPosition(float x, float y, float z)
-{
-    CCObject::setPosition(x, y, z);
-    reinsertForDrawing(*this);
-}
-
-void CollideableIndicator::translate(float x, float y, float z)
-{
-    CCObject::translate(x, y, z);
-    reinsertForDrawing(*this);
 }
 
 void CollideableIndicator::renderModel(bool alpha)
@@ -86,5 +58,5 @@ void CollideableIndicator::setWidth(float width)
 {
     model->setScale(width);
     setCollisionSize(width);
-    reinsertForDrawing(*this);
+    reinsertForDrawing();
 }

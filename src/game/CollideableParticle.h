@@ -1,11 +1,10 @@
 #pragma once
 
-#include "scene/CCCollideable.h"
+#include "game/CollideableDrawOnly.h"
 
 // A short-lived sprite that rises and then deletes itself: the impact flash over a hit
-// character. Drawn blended over everything (no depth test or writes). Like the indicators it is
-// in the collision tree only to be drawn: nothing collides with an effect.
-class CollideableParticle : public CCCollideable
+// character. Drawn blended over everything (no depth test or writes).
+class CollideableParticle : public CollideableDrawOnly
 {
 public:
     static constexpr int particleDrawOrder = 201;
@@ -14,9 +13,6 @@ public:
     explicit CollideableParticle(float life);
 
     bool update(const CCFrameTime &time) override;
-    void addToScene(CCSceneBase *scene) override;
-    void setPosition(float x, float y, float z) override;
-    void translate(float x, float y, float z) override;
 
     float life;
 };

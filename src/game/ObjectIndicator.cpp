@@ -1,24 +1,13 @@
 #include "game/ObjectIndicator.h"
 
 #include "engine/CCColour.h"
+#include "game/GroundSquare.h"
 #include "rendering/CCModelBase.h"
-#include "rendering/CCPrimitiveSquare.h"
 #include "scene/CCCollideable.h"
 
 ObjectIndicator::ObjectIndicator(CCCollideable *parent, const char *texture)
 {
-    model = new CCModelBase();
-    CCPrimitiveSquare *square = new CCPrimitiveSquare();
-    square->setupYFacing(1.0f, 0.0f, 1.0f);
-    if (texture)
-    {
-        square->setTexture(texture, ResourcePackage, true, true, false);
-    }
-    model->addPrimitive(square);
-    model->setColourAlpha(0.5f);
-    setTransparent(true);
-    readDepth = true;
-    writeDepth = false;
+    makeGroundSquare(*this, texture);
     if (parent)
     {
         model->setScale(parent->collisionSize.width);

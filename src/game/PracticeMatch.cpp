@@ -23,11 +23,6 @@ constexpr int kRoamWaypoints = 50;
 constexpr float kOpponentSpeed = 0.5f;
 constexpr float kPracticeHealth = 250.0f;
 
-const char *idOf(const CharacterPlayer *character)
-{
-    return character && character->userID.buffer ? character->userID.buffer : "";
-}
-
 // One of -1.0, -0.8, ..., 1.0.
 float randomSpread(GameRandom &random)
 {
@@ -96,7 +91,7 @@ bool buildPracticeMatch(SceneGameDirevezod &arena, const std::function<void(Scen
     {
         if (fighter)
         {
-            arena.setHealth(idOf(fighter), kPracticeHealth, true);
+            arena.setHealth(CharacterPlayer::idOf(fighter), kPracticeHealth, true);
         }
     }
 

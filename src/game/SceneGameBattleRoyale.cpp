@@ -8,11 +8,6 @@
 
 namespace
 {
-const char *idOf(const CharacterPlayer *character)
-{
-    return character && character->userID.buffer ? character->userID.buffer : "";
-}
-
 bool isPerson(const CharacterPlayer *character)
 {
     return !character->updater || !character->updater->isAI();
@@ -36,7 +31,7 @@ void SceneGameBattleRoyale::addLocalPlayer(CharacterPlayer *character)
     SceneGameDirevezod::addLocalPlayer(character);
     if (character && hud)
     {
-        hud->showPlayer(0, idOf(character));
+        hud->showPlayer(0, CharacterPlayer::idOf(character));
         characterRecharged(character);
     }
 }
@@ -59,12 +54,13 @@ void SceneGameBattleRoyale::characterAttacked(CCCollideable *attacker, Character
             // Row 1 follows whoever the player is fighting.
             if (hud)
             {
-                hud->showPlayer(1, idOf(shooter));
+                hud->showPlayer(1, CharacterPlayer::idOf(shooter));
             }
             characterRecharged(shooter);
             if (isPerson(shooter) && gGameServerLink)
             {
-                gGameServerLink->sendAttackDamage(idOf(localPlayer), idOf(shooter), 1);
+                gGameServerLink->sendAttackDamage(CharacterPlayer::idOf(localPlayer),
+                                                   CharacterPlayer::idOf(shooter), 1);
             }
         }
         return;
@@ -75,7 +71,7 @@ void SceneGameBattleRoyale::characterAttacked(CCCollideable *attacker, Character
     }
     if (hud)
     {
-        hud->showPlayer(1, idOf(victim));
+        hud->showPlayer(1, CharacterPlayer::idOf(victim));
     }
     characterRecharged(victim);
     if (isPerson(victim))
@@ -88,15 +84,7 @@ void SceneGameBattleRoyale::characterAttacked(CCCollideable *attacker, Character
         return;
     }
     // A computer player (one who left) dies here.
-    if (gGameServerLink)
-    {
-        gGameServerLink->sendAttackDamage("ai", idOf(localPlayer), 1);
-    }
-    const float ratio = healthRatio(victim);
-    if (hud)
-    {
-        hud->setHealth(1, ratio);
-    }
+    const float ratio = reportComputerHit(victim);
     if (ratio <= 0.0f)
     {
         if (hud)

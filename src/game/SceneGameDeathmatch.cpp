@@ -20,11 +20,6 @@ constexpr float kLoneDistance = 120.0f;
 constexpr float kFightMinDistance = 100.0f;
 constexpr float kFightMaxDistance = 150.0f;
 constexpr float kIntroStep = 0.01f;
-
-const char *idOf(const CharacterPlayer *character)
-{
-    return character && character->userID.buffer ? character->userID.buffer : "";
-}
 } // namespace
 
 SceneGameDeathmatch::SceneGameDeathmatch(const char *gameID, float arenaSize)
@@ -292,7 +287,7 @@ void SceneGameDeathmatch::addLocalPlayer(CharacterPlayer *character)
     SceneGameDirevezod::addLocalPlayer(character);
     if (character && hud)
     {
-        hud->showPlayer(0, idOf(character));
+        hud->showPlayer(0, CharacterPlayer::idOf(character));
         characterRecharged(character);
     }
 }
@@ -302,7 +297,7 @@ void SceneGameDeathmatch::addEnemy(CharacterPlayer *character)
     SceneGameDirevezod::addEnemy(character);
     if (character && hud)
     {
-        hud->showPlayer(1, idOf(character));
+        hud->showPlayer(1, CharacterPlayer::idOf(character));
         characterRecharged(character);
     }
 }
@@ -325,7 +320,8 @@ void SceneGameDeathmatch::characterAttacked(CCCollideable *attacker, CharacterPl
             CharacterPlayer *shooter = dynamic_cast<CharacterPlayer *>(attacker);
             if (shooter && enemies.contains(shooter) && gGameServerLink)
             {
-                gGameServerLink->sendAttackDamage(idOf(localPlayer), idOf(shooter), 1);
+                gGameServerLink->sendAttackDamage(CharacterPlayer::idOf(localPlayer),
+                                                   CharacterPlayer::idOf(shooter), 1);
             }
         }
         else if (enemies.contains(victim) && hud)
@@ -339,15 +335,7 @@ void SceneGameDeathmatch::characterAttacked(CCCollideable *attacker, CharacterPl
     {
         return;
     }
-    if (gGameServerLink)
-    {
-        gGameServerLink->sendAttackDamage("ai", idOf(localPlayer), 1);
-    }
-    const float ratio = healthRatio(victim);
-    if (hud)
-    {
-        hud->setHealth(1, ratio);
-    }
+    const float ratio = reportComputerHit(victim);
     if (ratio <= 0.0f)
     {
         if (gGameFlow)

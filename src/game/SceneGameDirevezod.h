@@ -95,6 +95,9 @@ public:
     // The HUD row showing this character: 0 local, 1 the opponent row 1 shows, -1 none.
     int hudRowOf(CharacterPlayer *character);
     float healthRatio(CharacterPlayer *character) const;
+    // The local player hit a computer-run character: the server hears of the damage (from
+    // "ai"), HUD row 1 shows the health left, which is returned.
+    float reportComputerHit(CharacterPlayer *victim);
 
     CCText gameID;
     CCText modeName;

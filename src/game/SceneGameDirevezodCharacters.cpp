@@ -127,7 +127,7 @@ void SceneGameDirevezod::pickupCollected(CharacterPlayer *character, PickupBase 
     }
     if (gGameServerLink && character == localPlayer)
     {
-        gGameServerLink->sendPickup(character->userID.buffer ? character->userID.buffer : "", pickup->getType(),
+        gGameServerLink->sendPickup(CharacterPlayer::idOf(character), pickup->getType(),
                                     pickup->getID().buffer ? pickup->getID().buffer : "");
     }
     if (character->updater)
@@ -176,6 +176,20 @@ float SceneGameDirevezod::healthRatio(CharacterPlayer *character) const
         return 0.0f;
     }
     return character->updater->health / character->updater->maxHealth;
+}
+
+float SceneGameDirevezod::reportComputerHit(CharacterPlayer *victim)
+{
+    if (gGameServerLink)
+    {
+        gGameServerLink->sendAttackDamage("ai", CharacterPlayer::idOf(localPlayer), 1);
+    }
+    const float ratio = healthRatio(victim);
+    if (hud)
+    {
+        hud->setHealth(1, ratio);
+    }
+    return ratio;
 }
 
 void SceneGameDirevezod::characterFired(CharacterPlayer *character)

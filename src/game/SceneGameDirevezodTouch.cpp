@@ -117,7 +117,7 @@ void SceneGameDirevezod::tapShoot(CharacterPlayer *target)
     }
     if (enemies.contains(target) && gGameServerLink)
     {
-        gGameServerLink->sendShootAt(target->userID.buffer ? target->userID.buffer : "");
+        gGameServerLink->sendShootAt(CharacterPlayer::idOf(target));
     }
 }
 

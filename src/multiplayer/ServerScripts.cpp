@@ -12,6 +12,14 @@ void callWithOneText(CCText &script, const char *function, const char *value)
     CCJSString::appendLiteral(script, value);
     script.append(" );");
 }
+
+// Two arguments: the literals of first and second, separated by a comma.
+void appendTwoTexts(CCText &script, const char *first, const char *second)
+{
+    CCJSString::appendLiteral(script, first);
+    script.append(", ");
+    CCJSString::appendLiteral(script, second);
+}
 } // namespace
 
 void ServerScripts::login(CCText &script, const char *loginID)
@@ -37,27 +45,21 @@ void ServerScripts::forceDisconnect(CCText &script)
 void ServerScripts::registerDevice(CCText &script, const char *device, const char *clientID)
 {
     script.set("VozedevAvirez.registerDevice( ");
-    CCJSString::appendLiteral(script, device);
-    script.append(", ");
-    CCJSString::appendLiteral(script, clientID);
+    appendTwoTexts(script, device, clientID);
     script.append(", 7 );");
 }
 
 void ServerScripts::registerFacebook(CCText &script, const char *facebookID, const char *facebookName)
 {
     script.set("socket.emit( 'BSRegisterFacebook', ");
-    CCJSString::appendLiteral(script, facebookID);
-    script.append(", ");
-    CCJSString::appendLiteral(script, facebookName);
+    appendTwoTexts(script, facebookID, facebookName);
     script.append(" );");
 }
 
 void ServerScripts::registerPlayer(CCText &script, const char *characterType, const char *mode)
 {
     script.set("VozedevAvirez.registerPlayer( ");
-    CCJSString::appendLiteral(script, characterType);
-    script.append(", ");
-    CCJSString::appendLiteral(script, mode);
+    appendTwoTexts(script, characterType, mode);
     script.append(" );");
 }
 
@@ -106,9 +108,7 @@ void ServerScripts::registerPickup(CCText &script, const char *playerID, const c
 void ServerScripts::registerAttackDamage(CCText &script, const char *victimID, const char *attackerID, int amount)
 {
     script.set("socket.emit( 'BSRegisterAttackDamage', ");
-    CCJSString::appendLiteral(script, victimID);
-    script.append(", ");
-    CCJSString::appendLiteral(script, attackerID);
+    appendTwoTexts(script, victimID, attackerID);
     script.append(", ");
     script.appendInt(amount);
     script.append(" );");

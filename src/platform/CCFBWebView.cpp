@@ -6,6 +6,7 @@
 #include "facebook/CCFBApi.h"
 #include "platform/CCMainWindow.h"
 #include "platform/CCWebPage.h"
+#include "platform/WebViewWindow.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
@@ -102,11 +103,7 @@ QWebView *CCFBWebView::view() const
 
 void CCFBWebView::setViewGeometry(int x, int y, int width, int height)
 {
-    if (webView)
-    {
-        webView->setMaximumSize(width - x, height - y);
-        webView->setGeometry(x, y, width, height);
-    }
+    WebViewWindow::place(webView, x, y, width, height);
 }
 
 void CCFBWebView::navigate(const QUrl &address)
@@ -127,14 +124,7 @@ void CCFBWebView::adjustTitle()
     {
         return;
     }
-    if (progress > 0 && progress < 100)
-    {
-        parentWidget->setWindowTitle(QStringLiteral("%1 (%2%)").arg(webView->title()).arg(progress));
-    }
-    else
-    {
-        parentWidget->setWindowTitle(webView->title());
-    }
+    parentWidget->setWindowTitle(WebViewWindow::title(*webView, progress));
 }
 
 void CCFBWebView::setProgress(int value)
@@ -253,17 +243,7 @@ void CCFBWebView::closeLogin()
     password.fill(QChar(' '));
     email.clear();
     password.clear();
-    if (webView)
-    {
-        webView->hide();
-        webView->deleteLater();
-        webView = nullptr;
-    }
-    if (networkManager)
-    {
-        networkManager->deleteLater();
-        networkManager = nullptr;
-    }
+    WebViewWindow::release(webView, networkManager);
     deleteLater();
     CCFBApi::FinishLogin();
 }

@@ -3,6 +3,7 @@
 #include "engine/CCApplicationRoot.h"
 #include "engine/CCSettings.h"
 #include "platform/CCMainWindow.h"
+#include "platform/WebViewWindow.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
@@ -142,27 +143,13 @@ void CCWebPage::close()
 {
     parentWidget = nullptr;
     closed = true;
-    if (webView)
-    {
-        webView->hide();
-        webView->deleteLater();
-        webView = nullptr;
-    }
-    if (networkManager)
-    {
-        networkManager->deleteLater();
-        networkManager = nullptr;
-    }
+    WebViewWindow::release(webView, networkManager);
     deleteLater();
 }
 
 void CCWebPage::setViewGeometry(int x, int y, int width, int height)
 {
-    if (webView)
-    {
-        webView->setMaximumSize(width - x, height - y);
-        webView->setGeometry(x, y, width, height);
-    }
+    WebViewWindow::place(webView, x, y, width, height);
 }
 
 // Certificate errors are not overridden: the reply fails and finishedSlot reports it.
@@ -224,13 +211,9 @@ void CCWebPage::adjustTitle()
     {
         parentWidget->setWindowTitle(QStringLiteral("Failed to Connect.."));
     }
-    else if (progress > 0 && progress < 100)
-    {
-        parentWidget->setWindowTitle(QStringLiteral("%1 (%2%)").arg(webView->title()).arg(progress));
-    }
     else
     {
-        parentWidget->setWindowTitle(webView->title());
+        parentWidget->setWindowTitle(WebViewWindow::title(*webView, progress));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/CCEngine.h"
 #include "engine/CCLambdaCallback.h"
 #include "engine/CCVector3.h"
+#include "rendering/CCModelAlphaFade.h"
 #include "rendering/CCPrimitiveText.h"
 #include "rendering/CCTextureFontPage.h"
 #include "rendering/CCTextureManager.h"
@@ -63,21 +64,7 @@ void CCModelText::setColour(const CCColour &target, bool interpolate)
 
 void CCModelText::setColourAlpha(float alpha, bool interpolate, CCLambdaCallback *onInterpolated)
 {
-    if (!interpolate)
-    {
-        CCModelBase::setColourAlpha(alpha);
-        colourInterpolator.setup(colour, *colour);
-        colourInterpolator.deleteCallbacks();
-        delete onInterpolated;
-        return;
-    }
-    if (alpha != colourInterpolator.target.alpha)
-    {
-        colourInterpolator.setTargetAlpha(alpha);
-        colourInterpolator.deleteCallbacks();
-    }
-    // Heading for the same alpha already: the new callback joins the pending ones.
-    colourInterpolator.addCallback(onInterpolated);
+    fadeModelAlpha(*this, colourInterpolator, alpha, interpolate, onInterpolated);
 }
 
 void CCModelText::setCentred(bool centred)

@@ -56,28 +56,37 @@ void CCRenderable::dirtyWorldMatrix()
     updateWorldMatrix = true;
 }
 
+void CCRenderable::composeModelMatrix(const CCVector3 &offset)
+{
+    identity(modelMatrix);
+    ::translate(modelMatrix, position.x, position.y, position.z);
+    if (offset.x != 0.0f || offset.y != 0.0f || offset.z != 0.0f)
+    {
+        ::translate(modelMatrix, offset.x, offset.y, offset.z);
+    }
+    if (scale)
+    {
+        ::scale(modelMatrix, scale->x, scale->y, scale->z);
+    }
+    if (rotation.x != 0.0f)
+    {
+        rotate(modelMatrix, rotation.x, 1.0f, 0.0f, 0.0f);
+    }
+    if (rotation.y != 0.0f)
+    {
+        rotate(modelMatrix, rotation.y, 0.0f, 1.0f, 0.0f);
+    }
+    if (rotation.z != 0.0f)
+    {
+        rotate(modelMatrix, rotation.z, 0.0f, 0.0f, 1.0f);
+    }
+}
+
 void CCRenderable::refreshModelMatrix()
 {
     if (updateModelMatrix)
     {
-        identity(modelMatrix);
-        ::translate(modelMatrix, position.x, position.y, position.z);
-        if (scale)
-        {
-            ::scale(modelMatrix, scale->x, scale->y, scale->z);
-        }
-        if (rotation.x != 0.0f)
-        {
-            rotate(modelMatrix, rotation.x, 1.0f, 0.0f, 0.0f);
-        }
-        if (rotation.y != 0.0f)
-        {
-            rotate(modelMatrix, rotation.y, 0.0f, 1.0f, 0.0f);
-        }
-        if (rotation.z != 0.0f)
-        {
-            rotate(modelMatrix, rotation.z, 0.0f, 0.0f, 1.0f);
-        }
+        composeModelMatrix(CCVector3{});
         updateModelMatrix = false;
         dirtyWorldMatrix();
     }

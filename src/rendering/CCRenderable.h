@@ -50,4 +50,9 @@ public:
     // Allocates the scale on first use; any scale, even (1, 1, 1), then costs a scale step.
     void setScale(float x, float y, float z);
     void setScale(float uniform) { setScale(uniform, uniform, uniform); }
+
+protected:
+    // Writes modelMatrix: the position, then offset (a move along the parent's axes), scale and
+    // the rotations about x, y and z. Leaves the dirty flags alone.
+    void composeModelMatrix(const CCVector3 &offset);
 };

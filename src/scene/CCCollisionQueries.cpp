@@ -131,22 +131,8 @@ bool segmentTouchesBox(const CCVector3 &start, const CCVector3 &end, const CCVec
 
 void leavesOnSegment(CCOctree *node, const CCVector3 &start, const CCVector3 &end, std::vector<CCOctree *> &leaves)
 {
-    if (!segmentTouchesBox(start, end, node->min, node->max))
-    {
-        return;
-    }
-    if (node->isLeaf())
-    {
-        if (node->objects.count > 0)
-        {
-            leaves.push_back(node);
-        }
-        return;
-    }
-    for (auto &child : node->children)
-    {
-        leavesOnSegment(child.get(), start, end, leaves);
-    }
+    const auto touches = [&](const CCOctree &cube) { return segmentTouchesBox(start, end, cube.min, cube.max); };
+    collectLeaves(node, touches, leaves);
 }
 
 // A node inside the frustum has all its descendants inside; one outside, all outside. Empty

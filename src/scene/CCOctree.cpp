@@ -184,22 +184,7 @@ void splitNode(CCOctree *node)
 
 void leavesInBox(CCOctree *node, const CCVector3 &min, const CCVector3 &max, std::vector<CCOctree *> &leaves)
 {
-    if (!boxesOverlap(node->min, node->max, min, max))
-    {
-        return;
-    }
-    if (node->isLeaf())
-    {
-        if (node->objects.count > 0)
-        {
-            leaves.push_back(node);
-        }
-        return;
-    }
-    for (auto &child : node->children)
-    {
-        leavesInBox(child.get(), min, max, leaves);
-    }
+    collectLeaves(node, [&](const CCOctree &cube) { return boxesOverlap(cube.min, cube.max, min, max); }, leaves);
 }
 
 void pruneTree(CCOctree *node)

@@ -60,7 +60,29 @@ bool removeFromTree(CCCollideable *collideable);
 // collideable has left the tree (bit 1 clear) or is being deleted.
 void reinsertIntoTree(CCCollideable *collideable);
 void splitNode(CCOctree *node);
-// Appends, depth first in child index order, every non-empty leaf overlapping [min, max].
+// Appends, depth first in child index order, every non-empty leaf below node inside the region:
+// touches(node) says whether a node's cube meets it.
+template <typename Touches>
+void collectLeaves(CCOctree *node, const Touches &touches, std::vector<CCOctree *> &leaves)
+{
+    if (!touches(*node))
+    {
+        return;
+    }
+    if (node->isLeaf())
+    {
+        if (node->objects.count > 0)
+        {
+            leaves.push_back(node);
+        }
+        return;
+    }
+    for (auto &child : node->children)
+    {
+        collectLeaves(child.get(), touches, leaves);
+    }
+}
+// Every non-empty leaf overlapping [min, max], as collectLeaves orders them.
 void leavesInBox(CCOctree *node, const CCVector3 &min, const CCVector3 &max, std::vector<CCOctree *> &leaves);
 // Deletes the descendants of every node below which no leaf holds a collideable.
 void pruneTree(CCOctree *node);

@@ -394,19 +394,7 @@ void CCSceneAppUI::scrollToTop()
 bool CCSceneAppUI::updateScene(const CCFrameTime *time)
 {
     bool result = CCSceneBase::updateScene(time);
-    for (int i = 0; i < updaters.count;)
-    {
-        CCUpdater *updater = updaters.get<CCUpdater>(i);
-        if (updater->update(time->delta))
-        {
-            ++i;
-            continue;
-        }
-        updaters.remove(updater);
-        updater->finish();
-        updater->destruct();
-        delete updater;
-    }
+    stepUpdaters(updaters, time->delta);
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/CCScreenTouch.h"
 #include "engine/CCTouchInput.h"
 #include "rendering/CCMatrix.h"
+#include "rendering/CCModelAlphaFade.h"
 #include "rendering/CCModelBase.h"
 #include "rendering/CCModelText.h"
 #include "rendering/CCPrimitiveSquare.h"
@@ -112,26 +113,8 @@ void CCTile3DButton::refreshModelMatrix()
     {
         return;
     }
-    identity(modelMatrix);
-    ::translate(modelMatrix, position.x, position.y, position.z);
     // The press sinks the tile after it is placed, so a pressed tile moves away from the camera.
-    ::translate(modelMatrix, depressOffset.x, depressOffset.y, depressOffset.z);
-    if (scale)
-    {
-        ::scale(modelMatrix, scale->x, scale->y, scale->z);
-    }
-    if (rotation.x != 0.0f)
-    {
-        rotate(modelMatrix, rotation.x, 1.0f, 0.0f, 0.0f);
-    }
-    if (rotation.y != 0.0f)
-    {
-        rotate(modelMatrix, rotation.y, 0.0f, 1.0f, 0.0f);
-    }
-    if (rotation.z != 0.0f)
-    {
-        rotate(modelMatrix, rotation.z, 0.0f, 0.0f, 1.0f);
-    }
+    composeModelMatrix(depressOffset);
     if (tilt != 0.0f)
     {
         rotate(modelMatrix, TiltDegrees * tilt, 1.0f, 0.0f, 0.0f);
@@ -544,20 +527,7 @@ void CCTile3DButton::setColour(const CCColour &colour, bool interpolate)
 
 void CCTile3DButton::setColourAlpha(float alpha, bool interpolate, CCLambdaCallback *onInterpolated)
 {
-    if (!interpolate)
-    {
-        tileModel->setColourAlpha(alpha);
-        colourInterpolator.setup(tileModel->colour, *tileModel->colour);
-        colourInterpolator.deleteCallbacks();
-        delete onInterpolated;
-        return;
-    }
-    if (alpha != colourInterpolator.target.alpha)
-    {
-        colourInterpolator.setTargetAlpha(alpha);
-        colourInterpolator.deleteCallbacks();
-    }
-    colourInterpolator.addCallback(onInterpolated);
+    fadeModelAlpha(*tileModel, colourInterpolator, alpha, interpolate, onInterpolated);
 }
 
 void CCTile3DButton::setTileScale(const CCVector3 &target, bool interpolate, CCLambdaCallback *onInterpolated)

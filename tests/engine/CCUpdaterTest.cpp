@@ -268,7 +268,7 @@ TEST(CCInterpolatorListV3, CompletionCallbackMayReplaceTheQueue)
 
 TEST(CCTimer, FiresOnTheFrameAfterRunningOutInRealTime)
 {
-    ManualFrameClock clock;
+    CCManualFrameClock clock;
     CoreTestEngine engine(&clock);
     std::vector<std::string> log;
     CCTimer *timer = new CCTimer();

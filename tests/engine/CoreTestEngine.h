@@ -25,11 +25,3 @@ public:
     }
 };
 
-// A clock that only moves when the test (or the frame cap's sleep) moves it.
-class ManualFrameClock : public CCFrameClock
-{
-public:
-    long long elapsedMilliseconds() const override { return now; }
-    void sleepMilliseconds(int milliseconds) override { now += milliseconds; }
-    long long now = 0;
-};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../scene/TestSceneEngine.h"
+
 #include "engine/CCApplicationRoot.h"
 #include "engine/CCFrameClock.h"
 #include "engine/CCVector3.h"
@@ -12,24 +14,6 @@
 #include <string>
 #include <vector>
 
-// A clock that moves only when the test says so: every frame has the same length.
-class GameTestClock : public CCFrameClock
-{
-public:
-    long long elapsedMilliseconds() const override { return now; }
-    void sleepMilliseconds(int milliseconds) override { now += milliseconds; }
-    long long now = 0;
-};
-
-// The real scene engine without a window: it owns the collision tree and runs whole frames
-// (services, scenes, collisions, movement), and draws nothing.
-class GameTestEngine : public CCSceneEngine
-{
-public:
-    explicit GameTestEngine(CCFrameClock *clock) : CCSceneEngine(clock) { gEngine = this; }
-    void startApp() override {}
-};
-
 // A headless game world running at a fixed 30 frames per second.
 class GameTestWorld
 {
@@ -41,7 +25,7 @@ public:
     explicit GameTestWorld(const char *root = KORVELIN_RUN_DIR "/")
     {
         setApplicationRootPath(root);
-        engine = std::make_unique<GameTestEngine>(&clock);
+        engine = std::make_unique<TestSceneEngine>(&clock);
     }
     ~GameTestWorld()
     {
@@ -75,8 +59,8 @@ public:
         return done();
     }
 
-    GameTestClock clock;
-    std::unique_ptr<GameTestEngine> engine;
+    CCManualFrameClock clock;
+    std::unique_ptr<TestSceneEngine> engine;
 };
 
 // Box models of known sizes under the character paths (tests/game/data/Resources/...).

@@ -35,17 +35,9 @@ public:
     void startApp() override {}
 };
 
-class ManualClockImpl : public CCFrameClock
+CCManualFrameClock &testClock()
 {
-public:
-    long long elapsedMilliseconds() const override { return now; }
-    void sleepMilliseconds(int milliseconds) override { now += milliseconds; }
-    long long now = 0;
-};
-
-ManualClockImpl &testClock()
-{
-    static ManualClockImpl clock;
+    static CCManualFrameClock clock;
     return clock;
 }
 

@@ -87,7 +87,7 @@ protected:
         first.activeTouch = nullptr;
     }
 
-    ManualFrameClock clock;
+    CCManualFrameClock clock;
     TestSceneEngine engine{&clock};
     ListScene *scene = nullptr;
     CCCameraAppUI *camera = nullptr;

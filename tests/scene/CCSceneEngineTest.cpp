@@ -1,4 +1,5 @@
-#include "engine/CCFrameClock.h"
+#include "TestSceneEngine.h"
+
 #include "engine/CCFrameTime.h"
 #include "scene/CCSceneBase.h"
 #include "scene/CCSceneEngine.h"
@@ -12,14 +13,6 @@ namespace
 {
 
 using Log = std::vector<std::string>;
-
-class ManualClock : public CCFrameClock
-{
-public:
-    long long now = 0;
-    long long elapsedMilliseconds() const override { return now; }
-    void sleepMilliseconds(int milliseconds) override { now += milliseconds; }
-};
 
 class TestEngine : public CCSceneEngine
 {
@@ -86,7 +79,7 @@ protected:
         return matching;
     }
 
-    ManualClock clock;
+    CCManualFrameClock clock;
     Log log;
     TestEngine *engine = new TestEngine(&clock);
 };

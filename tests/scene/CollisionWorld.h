@@ -1,29 +1,19 @@
 #pragma once
 
+#include "TestSceneEngine.h"
+
 #include "engine/CCFrameClock.h"
 #include "engine/CCVector3.h"
 #include "scene/CCCollideable.h"
 #include "scene/CCSceneBase.h"
-#include "scene/CCSceneEngine.h"
 
 #include <memory>
 
-// A clock whose sleeps take no time: frame times are handed in by the tests.
-class CollisionTestClock : public CCFrameClock
+// The headless engine, with one scene that owns the collideables the tests add.
+class CollisionTestEngine : public TestSceneEngine
 {
 public:
-    long long elapsedMilliseconds() const override { return now; }
-    void sleepMilliseconds(int milliseconds) override { now += milliseconds; }
-    long long now = 0;
-};
-
-// A headless engine (it owns the collision tree) with one scene that owns the collideables
-// the tests add. No window, no GL.
-class CollisionTestEngine : public CCSceneEngine
-{
-public:
-    explicit CollisionTestEngine(CCFrameClock *clock) : CCSceneEngine(clock) { gEngine = this; }
-    void startApp() override {}
+    using TestSceneEngine::TestSceneEngine;
     // One frame of services: the prune countdown runs on realDelta.
     void runServices(float realDelta)
     {
@@ -55,7 +45,7 @@ public:
         return collideable;
     }
 
-    CollisionTestClock clock;
+    CCManualFrameClock clock;
     std::unique_ptr<CollisionTestEngine> engine;
     CCSceneBase *scene; // owned; destructed and deleted with the world
 };

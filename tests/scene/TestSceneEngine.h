@@ -3,15 +3,8 @@
 #include "engine/CCFrameClock.h"
 #include "scene/CCSceneEngine.h"
 
-// A headless engine for scene tests: no renderer, a clock that moves only when told.
-class ManualFrameClock : public CCFrameClock
-{
-public:
-    long long now = 0;
-    long long elapsedMilliseconds() const override { return now; }
-    void sleepMilliseconds(int milliseconds) override { now += milliseconds; }
-};
-
+// A headless engine for tests: the real scene engine with no window or renderer. It owns the
+// collision tree and runs whole frames; give it a CCManualFrameClock to make them repeatable.
 class TestSceneEngine : public CCSceneEngine
 {
 public:

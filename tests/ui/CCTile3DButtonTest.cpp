@@ -15,7 +15,7 @@
 #include "rendering/CCPrimitiveText.h"
 #include "scene/CCSceneAppUI.h"
 #include "ui/CCTile3DButton.h"
-#include "TestSceneEngine.h"
+#include "../scene/TestSceneEngine.h"
 
 namespace
 {
@@ -77,7 +77,7 @@ protected:
         return elapsed;
     }
 
-    ManualFrameClock clock;
+    CCManualFrameClock clock;
     TestSceneEngine engine{&clock};
     CCSceneAppUI *scene = nullptr;
     CCTile3DButton *tile = nullptr;
