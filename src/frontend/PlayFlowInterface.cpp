@@ -1,0 +1,3 @@
+#include "frontend/PlayFlowInterface.h"
+
+PlayFlowInterface *gPlayFlow = nullptr;
