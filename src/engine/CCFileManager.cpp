@@ -8,6 +8,7 @@
 #include "engine/IOPriorityCallback.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 #include <memory>
 #include <unistd.h>
@@ -156,15 +157,20 @@ bool CCFileManager::saveCachedFile(const char *name, const char *data, int lengt
     }
     CCText path;
     getFilePath(path, name, ResourceCache);
-    QFile file(toQString(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written to a temporary name and renamed over the old file on commit, so a crash or a
+    // power loss mid-write never leaves a half-written file that a later run serves as good.
+    QSaveFile file(toQString(path));
+    if (!file.open(QIODevice::WriteOnly))
     {
         return false;
     }
     const qint64 written = length > 0 ? file.write(data, length) : 0;
-    file.close();
-    // A short write (full disk) must not look like a saved file.
-    return written == length && file.error() == QFileDevice::NoError;
+    // A short write (full disk) must not look like a saved file: the old copy stays.
+    if (written != length)
+    {
+        file.cancelWriting();
+    }
+    return file.commit();
 }
 
 bool CCFileManager::deleteCachedFile(const char *name)

@@ -8,8 +8,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <ctime>
 #include <string>
@@ -226,6 +229,36 @@ TEST_F(CCFileManagerTest, ExistenceChecksRunAtMostThreePerFrame)
     EXPECT_EQ(log.answers.back(), "last=no");
     EXPECT_EQ(CCFileManager::pendingIOChecks(), 0);
     EXPECT_EQ(log.destroyed, 12);
+}
+
+// A crash or power loss while the cache is written must never leave a half-written file that a
+// later run serves as good: kill a writer process at many moments of its writes and check that
+// the file is always one whole earlier version.
+TEST_F(CCFileManagerTest, AWriterKilledMidWriteLeavesAWholeFile)
+{
+    const int size = 32 * 1024 * 1024;
+    const QString path = root.path() + "/cache/big.bin";
+    for (int round = 0; round < 20; ++round)
+    {
+        QProcess writer;
+        writer.start(KORVELIN_CACHE_WRITER, {root.path(), QString::number(size)});
+        ASSERT_TRUE(writer.waitForStarted(10000));
+        const QDateTime deadline = QDateTime::currentDateTime().addSecs(20);
+        while (!QFile::exists(path) && QDateTime::currentDateTime() < deadline)
+        {
+            QThread::msleep(1);
+        }
+        ASSERT_TRUE(QFile::exists(path));
+        QThread::msleep(static_cast<unsigned long>(round * 7 % 40));
+        writer.kill();
+        ASSERT_TRUE(writer.waitForFinished(10000));
+
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_EQ(bytes.size(), size) << "round " << round;
+        EXPECT_EQ(bytes.count(bytes.at(0)), size) << "round " << round << ": a mix of two writes";
+    }
 }
 
 } // namespace
