@@ -32,7 +32,7 @@ bool ServicesProcess::packagesInstalled()
 
 QString ServicesProcess::baseURL() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(listenPort);
+    return QStringLiteral("http://%1:%2").arg(listenHost).arg(listenPort);
 }
 
 QString ServicesProcess::databasePath() const
@@ -45,8 +45,9 @@ bool ServicesProcess::isRunning() const
     return process && process->state() == QProcess::Running;
 }
 
-bool ServicesProcess::start(int port)
+bool ServicesProcess::start(int port, const QString &host)
 {
+    listenHost = host;
     if (!packagesInstalled())
     {
         lastError = QStringLiteral("node or services/node_modules is missing (run scripts/setup.sh)");
@@ -74,7 +75,7 @@ bool ServicesProcess::launch(int requestedPort)
     process->setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KORVELIN_SERVICES_PORT"), QString::number(requestedPort));
-    environment.insert(QStringLiteral("KORVELIN_SERVICES_HOST"), QStringLiteral("127.0.0.1"));
+    environment.insert(QStringLiteral("KORVELIN_SERVICES_HOST"), listenHost);
     environment.insert(QStringLiteral("KORVELIN_SERVICES_DB"), databasePath());
     process->setProcessEnvironment(environment);
     process->start(QStringLiteral("node"), {QStringLiteral("server.js")});

@@ -14,9 +14,9 @@ public:
     ServicesProcess();
     ~ServicesProcess();
 
-    // On the given port (0: any free one). False when node or the services' packages are
-    // missing, or the server did not come up; error() then says why.
-    bool start(int port = 0);
+    // On the given port (0: any free one) and listen address. False when node or the services'
+    // packages are missing, or the server did not come up; error() then says why.
+    bool start(int port = 0, const QString &host = QStringLiteral("127.0.0.1"));
     void stop();
     // Stops and starts again on the same port and database (a restart mid-game).
     bool restart();
@@ -40,5 +40,6 @@ private:
     std::unique_ptr<QProcess> process;
     QTemporaryDir dataDirectory;
     int listenPort = 0;
+    QString listenHost = QStringLiteral("127.0.0.1");
     QString lastError;
 };
