@@ -4,6 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="$1"; shift
 if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S . -B "$dir" -G Ninja "$@"
+  # A developer's ccache, when there is one, makes the second and third build trees cheap.
+  launcher=()
+  if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@"
 fi
 cmake --build "$dir" --parallel "$(nproc)"
