@@ -3,11 +3,10 @@
 // backend, model server and sign-in stand-in.
 const http = require('node:http');
 const { Server } = require('socket.io');
-const { openDatabase } = require('./store/database');
-const { PlayerStore } = require('./store/PlayerStore');
-const { ResultStore } = require('./store/ResultStore');
-const { FeedStore } = require('./store/FeedStore');
-const { AccountStore } = require('./store/AccountStore');
+const { createAdapter } = require('@socket.io/redis-adapter');
+const { openStores } = require('./store/openStores');
+const { Cluster } = require('./scale/Cluster');
+const { RedisForms } = require('./scale/RedisForms');
 const { GameServer } = require('./game/GameServer');
 const { makeRules } = require('./game/rules');
 const { availableObstacles, missingServedFiles } = require('./game/obstacles');
@@ -17,6 +16,7 @@ const { mapperRoute, facebookRoute } = require('./http/backend');
 const { modelRoute } = require('./http/models');
 const { pageRoutes, projectRoute } = require('./http/page');
 const { SignInService, GRAPH_PATH } = require('./http/signin');
+const { AddressLimits } = require('./game/addressLimits');
 
 // Pages send small events; anything larger than this closes their connection.
 const MAX_MESSAGE_BYTES = 8 * 1024;
@@ -27,14 +27,14 @@ const consoleLog = {
   error: (text) => console.error(`ERROR: ${text}`),
 };
 
-function buildRoutes(config, signIn) {
+function buildRoutes(config, signIn, cluster) {
   const page = pageRoutes();
   const routes = [
     ['GET', /^\/health$/, (req, res) => sendText(res, 200, 'ok')],
     ['GET', /^\/app\.html$/, page.page],
     ['GET', /^\/js\/app\.js$/, page.script],
     ['GET', /^\/js\/socket\.io\.min\.js$/, page.socketClient],
-    ['GET', /^\/backend\/lobby\.php$/, lobbyRoute(config)],
+    ['GET', /^\/backend\/lobby\.php$/, lobbyRoute(config, cluster)],
     ['GET', /^\/backend\/mapper\.php$/, mapperRoute(config)],
     ['GET', /^\/backend\/facebook\.php$/, facebookRoute()],
     ['GET', /^\/projects\/Zerrin\/?$/, modelRoute(config)],
@@ -64,19 +64,33 @@ function buildRoutes(config, signIn) {
   };
 }
 
-// options: { rules: overrides of the match rules, log: { info, warn, error } }
+// The address other processes' lobbies hand out for this one.
+function announcedAddress(config, port) {
+  if (config.gameServerAddress) return config.gameServerAddress;
+  const wildcard = ['0.0.0.0', '::', ''].includes(config.host);
+  if (wildcard) throw new Error('KORVELIN_GAME_SERVER_ADDRESS must name this process when it listens on every address');
+  return config.host.includes(':') ? `[${config.host}]:${port}` : `${config.host}:${port}`;
+}
+
+// options: { rules: overrides of the match rules, limits: overrides of the per-address limits,
+//            log: { info, warn, error } }
 function createServices(config, options = {}) {
   const log = options.log || consoleLog;
   const rules = makeRules(options.rules);
-  const db = openDatabase(config.dbPath);
-  const stores = {
-    players: new PlayerStore(db),
-    results: new ResultStore(db),
-    feed: new FeedStore(db),
-    accounts: new AccountStore(db),
-  };
-  const signIn = new SignInService(stores.accounts);
-  const route = buildRoutes(config, signIn);
+  const limits = { ...config.limits, ...options.limits };
+  const addressLimits = new AddressLimits(limits);
+  const backing = openStores(config, log);
+  const { stores } = backing;
+  // With Redis, this is one of several game server processes sharing the players.
+  const cluster = config.redisUrl ? new Cluster({
+    redisUrl: config.redisUrl,
+    log,
+    timing: { heartbeatMs: config.heartbeatSeconds * 1000, ttlMs: config.processTimeoutSeconds * 1000 },
+  }) : null;
+  if (cluster) stores.results = cluster.shareResults(stores.results);
+  const signIn = new SignInService(stores.accounts, limits,
+    cluster ? new RedisForms(cluster.redis, limits.signInFormsPerAddress) : null);
+  const route = buildRoutes(config, signIn, cluster);
 
   const httpServer = http.createServer((req, res) => {
     Promise.resolve()
@@ -96,7 +110,10 @@ function createServices(config, options = {}) {
     pingInterval: 10000,
     pingTimeout: 10000,
     connectTimeout: 10000,
+    allowRequest: (req, callback) => addressLimits.allowRequest(req, callback),
   });
+  if (cluster) io.adapter(createAdapter(...cluster.adapterClients(config.redisUrl)));
+  addressLimits.watch(io.engine);
   const game = new GameServer({
     io,
     stores,
@@ -104,6 +121,8 @@ function createServices(config, options = {}) {
     defaultCountry: config.defaultCountry,
     obstacles: () => availableObstacles(config.modelDir),
     log,
+    limits: addressLimits,
+    cluster,
   });
   game.attach();
 
@@ -112,28 +131,32 @@ function createServices(config, options = {}) {
     io,
     game,
     stores,
-    listen() {
+    cluster,
+    async listen() {
       const missing = missingServedFiles(config.modelDir);
       if (missing.length > 0) {
         log.warn(`model server: ${missing.join(', ')} not in ${config.modelDir}; those obstacles are not used`);
       }
-      return new Promise((resolve, reject) => {
+      await backing.ready();
+      if (cluster) await cluster.connect();
+      const port = await new Promise((resolve, reject) => {
         httpServer.once('error', reject);
         httpServer.listen(config.port, config.host, () => {
           httpServer.off('error', reject);
           resolve(httpServer.address().port);
         });
       });
+      if (cluster) await cluster.start(announcedAddress(config, port));
+      return port;
     },
-    close() {
+    async close() {
       game.close();
-      return new Promise((resolve) => {
-        io.close(() => {
-          db.close();
-          resolve();
-        });
+      if (cluster) await cluster.stop();
+      await new Promise((resolve) => {
+        io.close(() => resolve());
         httpServer.closeAllConnections();
       });
+      await backing.close();
     },
   };
 }

@@ -38,9 +38,19 @@ test('server.js starts from its settings and stops on SIGTERM', async () => {
 });
 
 test('server.js refuses bad settings', () => {
-  for (const env of [{ KORVELIN_SERVICES_PORT: 'eighty' }, { KORVELIN_DEFAULT_COUNTRY: 'united kingdom' }]) {
+  const scaled = { KORVELIN_REDIS_URL: 'redis://127.0.0.1:1', KORVELIN_DATABASE_URL: 'postgres://k@127.0.0.1:1/k' };
+  const cases = [
+    [{ KORVELIN_SERVICES_PORT: 'eighty' }, /must be/],
+    [{ KORVELIN_DEFAULT_COUNTRY: 'united kingdom' }, /must be/],
+    [{ KORVELIN_REDIS_URL: scaled.KORVELIN_REDIS_URL }, /needs KORVELIN_DATABASE_URL/],
+    [{ ...scaled, KORVELIN_REDIS_URL: 'http://127.0.0.1:6379' }, /KORVELIN_REDIS_URL must be a redis/],
+    [{ KORVELIN_DATABASE_URL: '127.0.0.1:5432' }, /KORVELIN_DATABASE_URL must be a postgres/],
+    [{ ...scaled, KORVELIN_SERVICES_HOST: '0.0.0.0' }, /KORVELIN_GAME_SERVER_ADDRESS must name this process/],
+    [{ ...scaled, KORVELIN_HEARTBEAT_SECONDS: '5', KORVELIN_PROCESS_TIMEOUT_SECONDS: '2' }, /must be longer/],
+  ];
+  for (const [env, message] of cases) {
     const run = spawnSync(process.execPath, [SERVER], { env: { ...process.env, ...env }, encoding: 'utf8', timeout: 10000 });
     assert.equal(run.status, 2, JSON.stringify(env));
-    assert.match(run.stderr, /must be/);
+    assert.match(run.stderr, message);
   }
 });

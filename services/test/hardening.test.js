@@ -85,6 +85,9 @@ test('bad, oversized and flooding events never disturb a match in progress', asy
     const gone = await c.waitFor((e) => e.kind === 'disconnect');
     assert.equal(gone.reason, 'io server disconnect');
     assert.ok(c.gameUpdates('leaderboards').length <= 130, 'events beyond the rate were not answered');
+    // Events already on their way after the cut-off are dropped without a line each.
+    await new Promise((r) => setTimeout(r, 200));
+    assert.equal(server.log.lines.filter((l) => l.includes('event flood')).length, 1);
     await stillPlaying(235);
   });
 });
@@ -106,4 +109,92 @@ test('a stored identity is only accepted with its secret', async () => {
     await server.stop();
     removeDir(server.dataDir);
   }
+});
+
+test('names an object inherits are not character types', async (t) => {
+  const server = await startServices();
+  const a = await new ScriptedPlayer(server.url).join();
+  const b = await new ScriptedPlayer(server.url).join();
+  t.after(async () => {
+    a.close();
+    b.close();
+    await server.stop();
+    removeDir(server.dataDir);
+  });
+  for (const name of ['constructor', '__proto__', 'toString', 'hasOwnProperty', 'valueOf']) {
+    a.emit('registerPlayer', name, '1vs1');
+    b.emit('registerPlayer', name, '1vs1');
+  }
+  // Results stored under such names (by an older server) score for no team.
+  const { results } = server.services.stores;
+  results.add(a.userID, 'g1', '1vs1', 'constructor', true);
+  results.add(a.userID, 'g1', '1vs1', 'tank', true);
+  const from = a.mark();
+  a.emit('getLeaderboards', 'all');
+  await a.waitUpdate('leaderboards', () => true, { from });
+  assert.deepEqual(a.gameUpdates('loadGame'), []);
+  assert.deepEqual(a.gameUpdates('broadcast').filter((d) => 'queuePosition' in d.broadcast), []);
+  assert.deepEqual(results.teamScores(), { tanks: 1, soldiers: 0, dedaduz: 0, fries: 0, aBots: 0, iBots: 0, weBots: 0 });
+});
+
+// Speaks engine.io's long-polling by hand, so one request can carry several packets.
+async function pollingConnection(base) {
+  const path = `${base}/socket.io/?EIO=4&transport=polling`;
+  const open = await (await fetch(path)).text();
+  const sid = JSON.parse(open.slice(1)).sid;
+  return {
+    send: (packets) => fetch(`${path}&sid=${sid}`, { method: 'POST', body: packets.join('\u001e') }),
+    receive: async () => (await (await fetch(`${path}&sid=${sid}`)).text()).split('\u001e'),
+  };
+}
+
+test('a stored identity has one live session at a time', async (t) => {
+  const server = await startServices();
+  const players = [];
+  t.after(async () => {
+    for (const p of players) p.close();
+    await server.stop();
+    removeDir(server.dataDir);
+  });
+  const join = async (identity, instance) => {
+    const p = new ScriptedPlayer(server.url, identity);
+    if (instance) p.instance = instance;
+    players.push(p);
+    return p.join();
+  };
+  const liveSockets = () => server.services.io.of('/').sockets.size;
+  const owner = await join();
+
+  await t.test('the same page reconnecting takes its identity back', async () => {
+    const again = await join(owner.identity, owner.instance);
+    assert.equal(again.userID, owner.userID);
+    await owner.waitFor((e) => e.kind === 'disconnect');
+    assert.equal(liveSockets(), 1);
+  });
+
+  await t.test('a page keeps an id it got before it was stored', async () => {
+    const page = new ScriptedPlayer(server.url);
+    players.push(page);
+    await page.join({ registerDevice: false });
+    const again = await join(page.identity, page.instance);
+    assert.equal(again.userID, page.userID);
+    const stranger = await join({ userID: page.userID, secret: 'x'.repeat(32) }, page.instance);
+    assert.notEqual(stranger.userID, page.userID, 'only with its secret');
+  });
+
+  await t.test('two connect packets on one connection do not give two sessions', async () => {
+    for (const p of players) p.close();
+    while (liveSockets() > 0) await new Promise((r) => setTimeout(r, 20));
+    const auth = JSON.stringify({ ...owner.identity, instance: 'twice' });
+    const conn = await pollingConnection(server.url);
+    await conn.send([`40${auth}`, `40${auth}`]);
+    const packets = await conn.receive().catch(() => []);
+    const welcomes = packets.filter((p) => p.startsWith('42["welcome"'));
+    assert.ok(welcomes.length <= 1, packets.join(' | '));
+    await new Promise((r) => setTimeout(r, 100));
+    assert.equal(liveSockets(), 0, 'the connection was refused whole');
+    // Its owner still plays under the identity.
+    const back = await join(owner.identity, owner.instance);
+    assert.equal(back.userID, owner.userID);
+  });
 });

@@ -1,8 +1,11 @@
 'use strict';
 const test = require('node:test');
+const http = require('node:http');
+const crypto = require('node:crypto');
 const assert = require('node:assert/strict');
 const { startServices, removeDir } = require('./helpers/services');
 const { ScriptedPlayer } = require('./helpers/player');
+const { PasswordHasher } = require('../lib/store/PasswordHasher');
 
 const STATE = 'st4te-Of-the-client';
 
@@ -131,4 +134,110 @@ test('the sign-in dialog issues tokens the profile API accepts', async (t) => {
       stranger.close();
     }
   });
+});
+
+// A request from a chosen loopback address (127.0.0.2 is another caller).
+function requestFrom(localAddress, url, { method = 'GET', body } = {}) {
+  return new Promise((resolve, reject) => {
+    const headers = body === undefined ? {} : { 'Content-Type': 'application/x-www-form-urlencoded' };
+    const req = http.request(url, { method, headers, localAddress }, (res) => {
+      let html = '';
+      res.setEncoding('utf8');
+      res.on('data', (d) => { html += d; });
+      res.on('end', () => resolve({ status: res.statusCode, location: res.headers.location, html }));
+    });
+    req.on('error', reject);
+    req.end(body);
+  });
+}
+
+// Opens a dialog and follows it to its form, from `localAddress`; resolves to the form id.
+async function formFrom(localAddress, base) {
+  const opened = await requestFrom(localAddress, dialogURL(base));
+  const form = await requestFrom(localAddress, `${base}${opened.location}`);
+  const id = /name="form" value="([^"]+)"/.exec(form.html);
+  return id ? id[1] : null;
+}
+
+async function signInFrom(localAddress, base, email, pass) {
+  const form = await formFrom(localAddress, base);
+  return requestFrom(localAddress, `${base}/dialog/oauth`,
+    { method: 'POST', body: new URLSearchParams({ form, email, pass, login: '1' }).toString() });
+}
+
+test('password guessing is limited per account and per address', async (t) => {
+  const server = await startServices({ limits: { signInFailuresPerAccount: 3, signInAttemptsPerAddress: 8 } });
+  const base = server.url;
+  t.after(async () => {
+    await server.stop();
+    removeDir(server.dataDir);
+  });
+  const HERE = '127.0.0.1';
+  const THERE = '127.0.0.2';
+  assert.equal((await signInFrom(THERE, base, 'victim@example.org', 'right')).status, 302);
+  // New forms do not buy new guesses: after three wrong ones even the right password waits,
+  // from any address.
+  const guesses = [];
+  for (const pass of ['a', 'b', 'c', 'right']) guesses.push((await signInFrom(HERE, base, 'victim@example.org', pass)).status);
+  assert.deepEqual(guesses, [200, 200, 200, 429]);
+  assert.equal((await signInFrom(THERE, base, 'victim@example.org', 'right')).status, 429);
+
+  // One address gets eight attempts in all (three went on the guesses above), whatever the
+  // accounts; another address has its own.
+  const spread = [];
+  for (let i = 0; i < 6; i++) spread.push((await signInFrom(HERE, base, `new${i}@example.org`, 'pw')).status);
+  assert.deepEqual(spread, [302, 302, 302, 302, 302, 429]);
+  assert.equal((await signInFrom(THERE, base, 'other@example.org', 'pw')).status, 302);
+});
+
+test('password hashing leaves the model server its threads', async (t) => {
+  const server = await startServices();
+  const base = server.url;
+  t.after(async () => {
+    await server.stop();
+    removeDir(server.dataDir);
+  });
+  const count = 8;
+  const forms = await Promise.all(Array.from({ length: count }, () => openForm(base)));
+  const order = [];
+  const signIns = forms.map(({ formID }, i) =>
+    submit(base, { form: formID, email: `busy${i}@example.org`, pass: 'pw', login: '1' }).then((r) => {
+      order.push('signIn');
+      return r.status;
+    }));
+  await new Promise((r) => setTimeout(r, 20));
+  const download = fetch(`${base}/projects/Zerrin/?file=crate.obj`).then(async (r) => {
+    await r.arrayBuffer();
+    order.push('download');
+    return r.status;
+  });
+  assert.equal(await download, 200);
+  assert.deepEqual(new Set(await Promise.all(signIns)), new Set([302]));
+  assert.ok(order.indexOf('download') < count / 2, order.join(' '));
+});
+
+test('a flood of dialogs from one address leaves other players\' forms open', async (t) => {
+  const server = await startServices();
+  const base = server.url;
+  t.after(async () => {
+    await server.stop();
+    removeDir(server.dataDir);
+  });
+  const waiting = await formFrom('127.0.0.2', base);
+  for (let batch = 0; batch < 50; batch++) {
+    await Promise.all(Array.from({ length: 20 }, () => requestFrom('127.0.0.1', dialogURL(base))));
+  }
+  const reply = await requestFrom('127.0.0.2', `${base}/dialog/oauth`,
+    { method: 'POST', body: new URLSearchParams({ form: waiting, email: 'patient@example.org', pass: 'pw', login: '1' }).toString() });
+  assert.equal(reply.status, 302);
+});
+
+test('the password hasher refuses work beyond its queue instead of piling it up', async () => {
+  const hasher = new PasswordHasher({ maxWaiting: 2 });
+  const salt = Buffer.from('0123456789abcdef');
+  const queued = [hasher.scrypt('one', salt, 32), hasher.scrypt('two', salt, 32)];
+  await assert.rejects(hasher.scrypt('three', salt, 32), { code: 'HASHER_BUSY' });
+  const keys = await Promise.all(queued);
+  assert.deepEqual(keys, ['one', 'two'].map((p) => crypto.scryptSync(p, salt, 32)));
+  assert.deepEqual(await hasher.scrypt('three', salt, 32), crypto.scryptSync('three', salt, 32));
 });

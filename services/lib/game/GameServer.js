@@ -6,8 +6,11 @@ const { Queues } = require('./Queues');
 const { Match } = require('./Match');
 const { RateLimiter } = require('./RateLimiter');
 const { isValidEvent, LOGIN_EVENTS } = require('./events');
-const { CHARACTER_TEAMS, CLIENT_IDS, MODES } = require('./rules');
+const { characterInfo, CLIENT_IDS, MODES } = require('./rules');
 const { countryOf } = require('../geo');
+const { AddressLimits, addressKey } = require('./addressLimits');
+const { ResultCache } = require('./ResultCache');
+const { hashSecret } = require('../store/PlayerStore');
 
 const SERVICE_ID = 'dedaduz.js';
 const PERIODS = ['daily', 'weekly', 'all'];
@@ -15,94 +18,163 @@ const LEADERBOARD_SIZE = 50;
 const FEED_ON_LOGIN = 10;
 const DEVICE = /^[A-Za-z0-9 ._-]{0,32}$/;
 const RATE = { perSecond: 60, burst: 120, floodLimit: 300 };
+const TOO_MANY_NEW_PLAYERS = 'Too many new players from your address: try again in a minute';
+// The shapes of the ids and secrets this server hands out.
+const PLAYER_ID = /^[1-9]\d{6}$/;
+const SECRET = /^[A-Za-z0-9_-]{32}$/;
 
 function authText(value) {
   return typeof value === 'string' && value.length <= 64 ? value : '';
 }
 
 class GameServer {
-  // stores: { players, results, feed, accounts }; obstacles: () => available obstacle kinds.
-  constructor({ io, stores, rules, defaultCountry, obstacles, log }) {
+  // stores: { players, results, feed, accounts }, whose operations may answer values or
+  // promises; obstacles: () => available obstacle kinds; cluster: the link to the other game
+  // server processes when several share the players (lib/scale), else absent.
+  // limits: the per-address AddressLimits shared with the HTTP server.
+  constructor({ io, stores, rules, defaultCountry, obstacles, log, cluster = null, limits = new AddressLimits() }) {
     this.io = io;
     this.stores = stores;
-    this.results = stores.results;
+    this.results = new ResultCache(stores.results);
+    this.limits = limits;
+    this.connectionIDs = new Set(); // engine connections that carry a session
     this.rules = rules;
     this.defaultCountry = defaultCountry;
     this.obstacles = obstacles;
     this.log = log;
     this.sessions = new Map(); // userID → Session
     this.matches = new Map();
-    this.queues = new Queues(this);
+    this.cluster = cluster;
+    this.queues = cluster ? cluster.createQueues(this) : new Queues(this);
     this.summaryPending = null;
     this.lastSummary = '';
   }
 
   attach() {
     this.io.use((socket, next) => {
-      try {
-        this.identify(socket);
-        next();
-      } catch (err) {
-        this.log.error(`handshake failed: ${err.stack || err}`);
-        next(new Error('server error'));
-      }
+      Promise.resolve()
+        .then(() => this.identify(socket))
+        .then(() => next(), (err) => {
+          this.log.error(`handshake failed: ${err.stack || err}`);
+          next(new Error('server error'));
+        });
     });
     this.io.on('connection', (socket) => this.guard('connection', () => this.connected(socket))());
   }
 
-  // Wraps a handler so that nothing it throws reaches socket.io or the process.
+  // Wraps a handler so that nothing it throws or rejects reaches socket.io or the process.
   guard(name, fn) {
     return (...args) => {
       try {
-        fn(...args);
+        this.settle(name, fn(...args));
       } catch (err) {
         this.log.error(`${name} failed: ${err && err.stack ? err.stack : err}`);
       }
     };
   }
 
-  // Picks the identity for a new connection: the stored one the page presents when its secret
-  // matches and no other page is using it, else a fresh one.
-  identify(socket) {
+  // Logs the failure of work nobody waits for (a store write, a handler's promise).
+  settle(name, result) {
+    if (result && typeof result.then === 'function') {
+      result.then(null, (err) => this.log.error(`${name} failed: ${err && err.stack ? err.stack : err}`));
+    }
+  }
+
+  // What a new connection brings: the identity it presents, when its secret matches the stored
+  // one or it was never stored (a page keeps an id it got before it needed a record, across
+  // reconnections and restarts), and a fresh identity in case it cannot have that one.
+  async identify(socket) {
     const auth = socket.handshake.auth || {};
     const userID = authText(auth.userID);
     const secret = authText(auth.secret);
-    const instance = authText(auth.instance);
-    const country = countryOf(socket.handshake.address, this.defaultCountry);
-    const known = userID && secret ? this.stores.players.authenticate(userID, secret) : null;
-    if (known) {
-      const current = this.sessions.get(userID);
-      if (!current) {
-        socket.data.identity = { userID, persist: true, instance, country };
-        return;
-      }
-      if (current.instance === instance) {
-        // The same page reconnecting before its old connection timed out.
-        current.socket.disconnect(true);
-        socket.data.identity = { userID, persist: true, instance, country };
-        return;
+    let claimed = null;
+    if (userID && secret && await this.stores.players.authenticate(userID, secret)) {
+      claimed = { userID, stored: true, secretHash: null };
+    } else if (PLAYER_ID.test(userID) && SECRET.test(secret) && !(await this.stores.players.find(userID))) {
+      claimed = { userID, stored: false, secretHash: hashSecret(secret) };
+    }
+    socket.data.claim = {
+      claimed,
+      fresh: await this.stores.players.newIdentity((id) => this.sessions.has(id)),
+      instance: authText(auth.instance),
+      country: countryOf(socket.handshake.address, this.defaultCountry),
+      address: addressKey(socket.handshake.address),
+    };
+  }
+
+  // Decided as each connection arrives, one at a time, so an identity has one live session:
+  // the same page reconnecting replaces its old connection, another page using the identity
+  // plays under the fresh one. Null refuses the connection.
+  assignIdentity(socket) {
+    const { claimed, fresh, instance, country, address } = socket.data.claim;
+    if (this.connectionIDs.has(socket.conn.id)) {
+      // A page opens one session per connection; a second connect packet is not a page.
+      this.log.warn(`refusing a second session on one connection from ${address}`);
+      return null;
+    }
+    const base = { instance, country, address };
+    if (claimed) {
+      const current = this.sessions.get(claimed.userID);
+      const samePage = current && current.instance === instance &&
+        (claimed.stored || current.secretHash === claimed.secretHash);
+      if (samePage) current.socket.disconnect(true);
+      if (!current || samePage) {
+        const stored = claimed.stored || Boolean(current && current.stored);
+        return { ...base, userID: claimed.userID, secretHash: claimed.secretHash, persist: true, stored };
       }
     }
     // A second game on the same machine shares the stored identity; it plays under a new one
     // that its page keeps only in memory.
-    const created = this.stores.players.create(country);
-    socket.data.identity = { ...created, persist: !known, instance, country };
+    if (!fresh || this.sessions.has(fresh.userID)) {
+      this.log.warn(`no free player id for a connection from ${address}`);
+      return null;
+    }
+    return { ...base, ...fresh, persist: !claimed, stored: false };
+  }
+
+  // A new identity is stored once its player does something that needs a record, so that
+  // connections alone never fill the table; an address may store only so many a minute.
+  async ensureStored(session) {
+    if (session.stored) return true;
+    if (!session.storing) {
+      if (!this.limits.takeNewPlayer(session.address)) return false;
+      session.storing = Promise.resolve(this.stores.players.add(session.userID, session.secretHash, session.country))
+        .then((added) => {
+          session.storing = null;
+          session.stored = added;
+          if (!added) this.log.warn(`player id ${session.userID} was taken before it was stored`);
+          return added;
+        });
+    }
+    return session.storing;
   }
 
   connected(socket) {
-    const identity = socket.data.identity;
+    const identity = this.assignIdentity(socket);
+    if (!identity) {
+      socket.disconnect(true);
+      return;
+    }
     const session = new Session(socket, identity, new RateLimiter(RATE));
     this.sessions.set(session.userID, session);
-    this.stores.players.touch(session.userID, identity.country);
+    this.connectionIDs.add(socket.conn.id);
+    if (identity.stored) this.settle('touch', this.stores.players.touch(session.userID, identity.country));
 
     socket.use((packet, next) => {
+      // Events still arriving after the cut-off are dropped without another word.
+      if (session.cutOff) return;
       const verdict = session.limiter.take();
       if (verdict === 'flood') {
+        session.cutOff = true;
         this.log.warn(`disconnecting ${session.userID}: event flood`);
         socket.disconnect(true);
         return;
       }
-      if (verdict !== 'ok' || !isValidEvent(packet)) return;
+      if (verdict !== 'ok') return;
+      // Many connections from one address share its budget too.
+      const shared = this.limits.takeEvent(session.address);
+      if (shared === 'cutOff') this.log.warn(`dropping events from ${session.address}: too many from one address`);
+      if (shared !== 'ok' || !isValidEvent(packet)) return;
       if (!LOGIN_EVENTS.has(packet[0]) && session.state !== 'ready') return;
       next();
     });
@@ -138,6 +210,7 @@ class GameServer {
     this.queues.leave(session);
     if (session.match) session.match.leave(session);
     if (this.sessions.get(session.userID) === session) this.sessions.delete(session.userID);
+    this.connectionIDs.delete(session.socket.conn.id);
     this.scheduleSummary();
   }
 
@@ -147,45 +220,55 @@ class GameServer {
     session.socket.emit('services', [{ id: SERVICE_ID, running: true, loggedIn: session.state === 'ready' }]);
   }
 
-  serviceLogin(session, serviceID) {
+  async serviceLogin(session, serviceID) {
     if (serviceID !== SERVICE_ID || session.state !== 'loggedIn') return;
     session.state = 'ready';
     session.socket.join('lobby');
     session.socket.emit('services', [{ id: SERVICE_ID, running: true, loggedIn: true }]);
     session.socket.emit('serviceLoggedIn', SERVICE_ID);
-    session.send({ broadcast: { message: this.summaryText(), scores: this.results.teamScores() } });
-    const feed = this.stores.feed.recent(FEED_ON_LOGIN);
-    if (feed.length > 0) session.send({ feed });
     this.scheduleSummary();
+    const scores = await this.results.teamScores();
+    session.send({ broadcast: { message: this.summaryText(), scores } });
+    const feed = await this.stores.feed.recent(FEED_ON_LOGIN);
+    if (feed.length > 0) session.send({ feed });
   }
 
-  registerDevice(session, device, clientID) {
+  async registerDevice(session, device, clientID) {
     if (!DEVICE.test(device) || !CLIENT_IDS.includes(clientID)) return;
-    this.stores.players.setDevice(session.userID, device, clientID);
+    if (!(await this.ensureStored(session))) return;
+    await this.stores.players.setDevice(session.userID, device, clientID);
   }
 
   // The page names the Facebook account its player signed in with. Only accounts of this
   // sign-in service are accepted, under the name the service knows them by.
-  registerFacebook(session, facebookID) {
-    const account = this.stores.accounts.find(facebookID);
-    if (!account) return;
-    this.stores.players.setFacebook(session.userID, account.facebook_id, account.name);
+  async registerFacebook(session, facebookID) {
+    const account = await this.stores.accounts.find(facebookID);
+    if (!account || !(await this.ensureStored(session))) return;
+    await this.stores.players.setFacebook(session.userID, account.facebook_id, account.name);
   }
 
   registerPlayer(session, type, mode) {
-    const character = CHARACTER_TEAMS[type];
-    if (!character || !MODES.includes(mode)) return;
+    const character = characterInfo(type);
+    if (!character || !MODES.includes(mode)) return undefined;
+    if (session.stored) return this.joinQueue(session, type, mode, character);
+    // Results need the player's record: the first queueing stores it.
+    return this.ensureStored(session).then((stored) => {
+      if (!stored) session.send({ status: TOO_MANY_NEW_PLAYERS });
+      else if (session.socket.connected) this.joinQueue(session, type, mode, character);
+    });
+  }
+
+  joinQueue(session, type, mode, character) {
     if (session.match) {
-      const p = session.match.players.get(session.userID);
-      if (p && p.alive) return; // still fighting: queue again after the match
+      if (session.match.fighting(session)) return; // queue again after the match
       session.match.leave(session);
     }
     this.queues.join(session, type, mode, character.theme);
   }
 
-  sendLeaderboards(session, period) {
+  async sendLeaderboards(session, period) {
     if (!PERIODS.includes(period)) return;
-    const entries = this.results.leaderboard(period, LEADERBOARD_SIZE, session.userID);
+    const entries = await this.results.leaderboard(period, LEADERBOARD_SIZE, session.userID);
     session.send({ leaderboards: entries, type: period });
   }
 
@@ -221,27 +304,41 @@ class GameServer {
     match.begin();
   }
 
-  matchFinished(match) {
+  // Runs once the match's results are written. The scores go to every process's lobby.
+  async matchFinished(match) {
     this.matches.delete(match.id);
-    this.io.to('lobby').emit('update', { broadcast: { scores: this.results.teamScores() } });
     this.scheduleSummary();
+    const scores = await this.results.teamScores();
+    this.io.to('lobby').emit('update', { broadcast: { scores } });
   }
 
-  displayName(userID) {
-    const record = this.stores.players.find(userID);
+  async displayName(userID) {
+    const record = await this.stores.players.find(userID);
     return record && record.facebook_name ? record.facebook_name : `Guest ${userID}`;
   }
 
-  addFeed(name, text) {
-    this.stores.feed.add(name, text);
+  async addFeed(name, text) {
+    await this.stores.feed.add(name, text);
     this.io.to('lobby').emit('update', { feed: [[name, text]] });
   }
 
-  summaryText() {
+  // One update to several players, wherever their connection is.
+  deliver(sessions, data) {
+    if (this.cluster) this.cluster.deliver(sessions, data);
+    else for (const s of sessions) s.send(data);
+  }
+
+  localCounts() {
     let online = 0;
     for (const s of this.sessions.values()) if (s.state === 'ready') online += 1;
     let playing = 0;
     for (const m of this.matches.values()) playing += m.alivePlayers().length;
+    return { online, playing };
+  }
+
+  summaryText() {
+    const local = this.localCounts();
+    const { online, playing } = this.cluster ? this.cluster.totals(local) : local;
     return `${online} online, ${playing} playing, ${this.queues.waitingCount()} waiting`;
   }
 
@@ -253,7 +350,8 @@ class GameServer {
       const text = this.summaryText();
       if (text === this.lastSummary) return;
       this.lastSummary = text;
-      this.io.to('lobby').emit('update', { broadcast: { message: text } });
+      // Every process tells its own pages: the numbers already cover all processes.
+      this.io.local.to('lobby').emit('update', { broadcast: { message: text } });
     }), 500);
   }
 

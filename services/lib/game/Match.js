@@ -17,22 +17,26 @@ function newMatchID() {
 }
 
 class Match {
-  // host: { io, rules, results, log, obstacles(), displayName(userID), addFeed(name, text),
-  //         matchFinished(match) }
-  // entries: [{ session, type }] in queue order.
+  // host: { rules, results, log, obstacles(), deliver(sessions, data), displayName(userID),
+  //         addFeed(name, text), matchFinished(match) }; the store calls may answer promises.
+  // entries: [{ session, type }] in queue order; a session may be this process's connection or
+  // a player connected to another process (lib/scale).
   constructor(host, mode, theme, entries) {
     this.host = host;
     this.rules = host.rules;
     this.id = newMatchID();
     this.mode = mode;
     this.theme = theme;
-    this.room = `match:${this.id}`;
     this.state = 'loading';
     this.size = mode === '1vs1' ? this.rules.duelArenaSize : royaleArenaSize(entries.length);
     this.timers = new SafeTimers(host.log, `match ${this.id}`);
     this.obstacles = [];
     this.pickups = new Map();
     this.nextObjectNumber = 1;
+    // Decisions are taken at once; what they send and write leaves in the same order, and a
+    // result is written before anything after it is sent, so a player told the result finds
+    // it on the leaderboard.
+    this.outbox = Promise.resolve();
     const health = mode === '1vs1' ? this.rules.duelHealth : this.rules.royaleHealth;
     const spots = spawnPoints(mode, entries.length);
     this.players = new Map();
@@ -50,13 +54,47 @@ class Match {
     });
   }
 
+  later(step) {
+    this.outbox = this.outbox.then(step).then(null, (err) => {
+      this.host.log.error(`match ${this.id}: ${err && err.stack ? err.stack : err}`);
+    });
+  }
+
+  attached() {
+    return [...this.players.values()].filter((p) => p.session.match === this).map((p) => p.session);
+  }
+
   emit(data) {
-    this.host.io.to(this.room).emit('update', data);
+    const to = this.attached();
+    this.later(() => this.host.deliver(to, data));
   }
 
   // To everyone in the match but `session`'s own page.
   relay(session, data) {
-    session.socket.to(this.room).emit('update', data);
+    const to = this.attached().filter((s) => s !== session);
+    this.later(() => this.host.deliver(to, data));
+  }
+
+  tell(session, data) {
+    this.later(() => this.host.deliver([session], data));
+  }
+
+  record(p, won) {
+    this.later(() => this.host.results.add(p.userID, this.id, this.mode, p.type, won));
+  }
+
+  // feedText: (name of userID) => text of the news line.
+  announce(winner, loserID, feedText) {
+    this.later(async () => {
+      const loser = loserID ? await this.host.displayName(loserID) : '';
+      await this.host.addFeed(await this.host.displayName(winner.userID), feedText(loser));
+    });
+  }
+
+  // Still in the fight: a new queue waits until the match is over for this player.
+  fighting(session) {
+    const p = this.players.get(session.userID);
+    return Boolean(p && p.alive);
   }
 
   alivePlayers() {
@@ -64,16 +102,17 @@ class Match {
   }
 
   begin() {
-    const players = [...this.players.values()].map((p) => ({
-      ...this.host.results.playerEntry(p.userID),
-      playerType: p.type,
-    }));
-    for (const p of this.players.values()) {
-      p.session.match = this;
-      p.session.socket.join(this.room);
-    }
-    this.emit({ status: '' });
-    this.emit({ loadGame: this.id, type: this.mode, size: this.size, players });
+    for (const p of this.players.values()) p.session.match = this;
+    const to = this.attached();
+    const seats = [...this.players.values()];
+    this.later(async () => {
+      const players = await Promise.all(seats.map(async (p) => ({
+        ...(await this.host.results.playerEntry(p.userID)),
+        playerType: p.type,
+      })));
+      this.host.deliver(to, { status: '' });
+      this.host.deliver(to, { loadGame: this.id, type: this.mode, size: this.size, players });
+    });
     this.timers.after(this.rules.loadTimeoutSeconds, () => this.loadTimedOut());
   }
 
@@ -89,7 +128,7 @@ class Match {
     for (const p of this.alivePlayers()) {
       if (p.entered) continue;
       p.alive = false;
-      p.session.send({ GameWon: 'abandoned' });
+      this.tell(p.session, { GameWon: 'abandoned' });
       this.detach(p.session);
     }
     if (this.alivePlayers().length < 2) this.abandon();
@@ -98,7 +137,7 @@ class Match {
 
   // Nobody wins: the remaining players are told and go back to their queue.
   abandon() {
-    for (const p of this.alivePlayers()) p.session.send({ GameWon: 'abandoned' });
+    for (const p of this.alivePlayers()) this.tell(p.session, { GameWon: 'abandoned' });
     this.finish();
   }
 
@@ -204,27 +243,25 @@ class Match {
 
   knockedOut(victim) {
     victim.alive = false;
-    this.host.results.add(victim.userID, this.id, this.mode, victim.type, false);
-    victim.session.send({ GameWon: 'false' });
+    this.record(victim, false);
+    this.tell(victim.session, { GameWon: 'false' });
     const alive = this.alivePlayers();
     if (alive.length >= 2) {
       this.relay(victim.session, { removePlayer: victim.userID });
       return;
     }
     if (alive.length === 1) {
-      const text = this.mode === '1vs1'
-        ? `won a duel against ${this.host.displayName(victim.userID)}`
-        : `won a BattleRoyale of ${this.players.size} players`;
-      this.win(alive[0], {}, text);
+      if (this.mode === '1vs1') this.win(alive[0], {}, victim.userID, (name) => `won a duel against ${name}`);
+      else this.win(alive[0], {}, null, () => `won a BattleRoyale of ${this.players.size} players`);
     } else {
       this.finish();
     }
   }
 
-  win(winner, extra, feedText) {
-    this.host.results.add(winner.userID, this.id, this.mode, winner.type, true);
-    winner.session.send({ GameWon: 'true', ...extra });
-    this.host.addFeed(this.host.displayName(winner.userID), feedText);
+  win(winner, extra, loserID, feedText) {
+    this.record(winner, true);
+    this.tell(winner.session, { GameWon: 'true', ...extra });
+    this.announce(winner, loserID, feedText);
     this.finish();
   }
 
@@ -241,15 +278,14 @@ class Match {
       return;
     }
     if (this.state !== 'running' || !wasAlive) return;
-    this.host.results.add(p.userID, this.id, this.mode, p.type, false);
+    this.record(p, false);
     const alive = this.alivePlayers();
     if (alive.length >= 2) {
       this.emit({ removePlayer: p.userID });
     } else if (alive.length === 1) {
-      const name = this.host.displayName(p.userID);
       // In a duel the page keeps playing against the computer in place of the leaver.
-      const extra = this.mode === '1vs1' ? { disconnected: p.userID } : {};
-      this.win(alive[0], extra, this.mode === '1vs1' ? `won a duel: ${name} left` : `won a BattleRoyale of ${this.players.size} players`);
+      if (this.mode === '1vs1') this.win(alive[0], { disconnected: p.userID }, p.userID, (name) => `won a duel: ${name} left`);
+      else this.win(alive[0], {}, null, () => `won a BattleRoyale of ${this.players.size} players`);
     } else {
       this.finish();
     }
@@ -263,14 +299,16 @@ class Match {
     const shared = alive.length > 1 && alive[1].health === best.health;
     for (const p of alive) {
       if (p === best && !shared) continue;
-      if (p.health < best.health) this.host.results.add(p.userID, this.id, this.mode, p.type, false);
+      if (p.health < best.health) this.record(p, false);
       p.alive = false;
-      p.session.send({ GameWon: 'false' });
+      this.tell(p.session, { GameWon: 'false' });
     }
     if (best && !shared) {
-      const loser = alive[1] ? this.host.displayName(alive[1].userID) : '';
-      const text = this.mode === '1vs1' ? `won a duel on time against ${loser}` : `won a BattleRoyale on time`;
-      this.win(best, {}, text);
+      if (this.mode === '1vs1') {
+        this.win(best, {}, alive[1] ? alive[1].userID : null, (name) => `won a duel on time against ${name}`);
+      } else {
+        this.win(best, {}, null, () => 'won a BattleRoyale on time');
+      }
     } else {
       this.finish();
     }
@@ -279,7 +317,6 @@ class Match {
   detach(session) {
     if (session.match !== this) return;
     session.match = null;
-    session.socket.leave(this.room);
   }
 
   finish() {
@@ -287,7 +324,7 @@ class Match {
     this.state = 'over';
     this.timers.clear();
     for (const p of this.players.values()) this.detach(p.session);
-    this.host.matchFinished(this);
+    this.later(() => this.host.matchFinished(this));
   }
 }
 

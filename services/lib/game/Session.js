@@ -7,7 +7,15 @@ class Session {
     this.socket = socket;
     this.userID = identity.userID;
     this.instance = identity.instance;
+    this.address = identity.address;
+    this.country = identity.country;
+    // A new identity lives in memory until its player needs a record (GameServer.ensureStored).
+    this.stored = identity.stored;
+    this.secretHash = identity.secretHash || null;
+    this.storing = null;
     this.limiter = limiter;
+    // Set once a flood got the connection cut off.
+    this.cutOff = false;
     // 'connected' → 'loggedIn' (login) → 'ready' (service login); game events need 'ready'.
     this.state = 'connected';
     this.queue = null;

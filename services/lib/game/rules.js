@@ -25,7 +25,8 @@ const DEFAULT_RULES = Object.freeze({
 });
 
 // Character types by content theme, and the team each belongs to in the broadcast scores.
-const CHARACTER_TEAMS = Object.freeze({
+// Types come from pages: without a prototype, names like "constructor" are not types.
+const CHARACTER_TEAMS = Object.freeze(Object.assign(Object.create(null), {
   tank: { theme: 'tanks', team: 'tanks' },
   soldier: { theme: 'tanks', team: 'soldiers' },
   miniche: { theme: 'tanks', team: 'soldiers' },
@@ -36,7 +37,13 @@ const CHARACTER_TEAMS = Object.freeze({
   aBot: { theme: 'androids', team: 'aBots' },
   iBot: { theme: 'androids', team: 'iBots' },
   weBot: { theme: 'androids', team: 'weBots' },
-});
+}));
+
+// The theme and team of a character type, or null for anything that is not one.
+function characterInfo(type) {
+  return typeof type === 'string' && Object.prototype.hasOwnProperty.call(CHARACTER_TEAMS, type)
+    ? CHARACTER_TEAMS[type] : null;
+}
 
 const TEAM_KEYS = Object.freeze(['tanks', 'soldiers', 'dedaduz', 'fries', 'aBots', 'iBots', 'weBots']);
 const CLIENT_IDS = Object.freeze(['tanks', 'dedaduz', 'androids']);
@@ -58,4 +65,4 @@ function royaleArenaSize(playerCount) {
   return Math.min(1000, 500 + 50 * Math.max(0, playerCount - 2));
 }
 
-module.exports = { DEFAULT_RULES, CHARACTER_TEAMS, TEAM_KEYS, CLIENT_IDS, MODES, makeRules, royaleArenaSize };
+module.exports = { DEFAULT_RULES, CHARACTER_TEAMS, characterInfo, TEAM_KEYS, CLIENT_IDS, MODES, makeRules, royaleArenaSize };

@@ -20,11 +20,14 @@ function gameServerAddress(req, configured) {
   return localAddress(req);
 }
 
-function lobbyRoute(config) {
+// cluster: with several game server processes, the lobby balances: it hands out the live
+// process with the fewest connections.
+function lobbyRoute(config, cluster = null) {
   return (req, res, url) => {
     const client = url.searchParams.get('client');
     if (!url.searchParams.has('list') || !CLIENT_IDS.includes(client)) return notFound(res);
-    sendText(res, 200, gameServerAddress(req, config.gameServerAddress), { 'Cache-Control': 'no-store' });
+    const address = cluster ? cluster.pickAddress() : gameServerAddress(req, config.gameServerAddress);
+    sendText(res, 200, address, { 'Cache-Control': 'no-store' });
   };
 }
 

@@ -3,16 +3,17 @@
 // The dialog's form is bound to the request that opened it (a one-time form id kept here), the
 // caller's `state` is required and handed back with the token, and the redirect may only go to
 // this service's own success page. Tokens and passwords are never logged.
-const crypto = require('node:crypto');
 const { sendHtml, sendJson, redirect, escapeHtml, readBody } = require('./respond');
+const { PendingForms } = require('./PendingForms');
+const { WindowCounter, addressKey, DEFAULT_LIMITS } = require('../game/addressLimits');
 
 const SUCCESS_PATH = '/connect/login_success.html';
 const STATE = /^[A-Za-z0-9._~-]{8,256}$/;
 const CLIENT_ID = /^\d{1,32}$/;
 const EMAIL = /^[^\s@<>"']{1,64}@[^\s@<>"']{1,190}$/;
-const FORM_LIFETIME_MS = 10 * 60 * 1000;
 const MAX_ATTEMPTS = 5;
-const MAX_PENDING_FORMS = 1000;
+// Sign-in attempts are counted over this long, per address and per account.
+const ATTEMPT_WINDOW_MS = 15 * 60 * 1000;
 const GRAPH_PATH = /^\/(me|\d{1,20})$/;
 
 const PAGE_HEADERS = {
@@ -46,15 +47,15 @@ function checkedRedirect(text, hostHeader) {
 }
 
 class SignInService {
-  constructor(accounts) {
+  // limits: the per-address limits (sign-in attempts, failures per account, forms per address);
+  // forms: where pending forms are kept (several processes share them), else this process.
+  constructor(accounts, limits = {}, forms = null) {
     this.accounts = accounts;
-    this.forms = new Map();
-  }
-
-  pruneForms() {
-    const now = Date.now();
-    for (const [id, form] of this.forms) if (form.expires < now) this.forms.delete(id);
-    while (this.forms.size >= MAX_PENDING_FORMS) this.forms.delete(this.forms.keys().next().value);
+    const l = { ...DEFAULT_LIMITS, ...limits };
+    this.forms = forms || new PendingForms(l.signInFormsPerAddress);
+    // Forms are free, so guesses are counted where they come from and for whom they are.
+    this.attempts = new WindowCounter(l.signInAttemptsPerAddress, ATTEMPT_WINDOW_MS);
+    this.failures = new WindowCounter(l.signInFailuresPerAccount, ATTEMPT_WINDOW_MS);
   }
 
   formPage(res, formID, message, email = '') {
@@ -78,12 +79,12 @@ class SignInService {
   // GET /dialog/oauth?client_id=&redirect_uri=&state=... opens a form and moves to its own
   // address, /dialog/oauth?form=..., which no longer holds the redirect address: the game takes
   // any page whose address contains the redirect address for the end of the sign-in.
-  openDialog(req, res, url) {
+  async openDialog(req, res, url) {
     const params = url.searchParams;
     if (params.has('form') && !params.has('client_id')) {
       const formID = params.get('form');
-      const form = this.forms.get(formID);
-      if (!form || form.expires < Date.now()) return this.errorPage(res, 400, 'This sign-in page has expired. Close it and start again.');
+      const form = await this.forms.get(formID);
+      if (!form) return this.errorPage(res, 400, 'This sign-in page has expired. Close it and start again.');
       return this.formPage(res, formID, '');
     }
     const redirectUri = checkedRedirect(params.get('redirect_uri') || '', req.headers.host);
@@ -91,9 +92,8 @@ class SignInService {
     if (!redirectUri) return this.errorPage(res, 400, 'The redirect_uri is not allowed.');
     const state = params.get('state') || '';
     if (!STATE.test(state)) return this.errorPage(res, 400, 'Missing or invalid state.');
-    this.pruneForms();
-    const formID = crypto.randomBytes(18).toString('base64url');
-    this.forms.set(formID, { state, redirectUri, attempts: 0, expires: Date.now() + FORM_LIFETIME_MS });
+    const formID = await this.forms.open(addressKey(req.socket.remoteAddress), state, redirectUri);
+    if (!formID) return this.errorPage(res, 503, 'Too many sign-ins at once. Try again in a minute.');
     redirect(res, `/dialog/oauth?form=${formID}`);
   }
 
@@ -105,14 +105,13 @@ class SignInService {
     if (body === null) return this.errorPage(res, 413, 'Form too large.');
     const fields = new URLSearchParams(body);
     const formID = fields.get('form') || '';
-    const form = this.forms.get(formID);
-    if (!form || form.expires < Date.now()) {
-      this.forms.delete(formID);
+    const form = await this.forms.get(formID);
+    if (!form) {
       return this.errorPage(res, 400, 'This sign-in page has expired. Close it and start again.');
     }
     const back = `&state=${encodeURIComponent(form.state)}`;
     if (fields.has('cancel')) {
-      this.forms.delete(formID);
+      await this.forms.close(formID);
       return redirect(res, `${form.redirectUri}?error=access_denied&error_reason=user_denied${back}`);
     }
     const email = (fields.get('email') || '').trim().toLowerCase();
@@ -120,17 +119,27 @@ class SignInService {
     if (!EMAIL.test(email) || password.length < 1 || password.length > 200) {
       return this.formPage(res, formID, 'Enter your e-mail address and password.', email);
     }
-    const account = await this.accounts.signIn(email, password);
+    if (this.failures.full(email) || !this.attempts.take(addressKey(req.socket.remoteAddress))) {
+      return this.errorPage(res, 429, 'Too many sign-in attempts. Try again later.');
+    }
+    let account;
+    try {
+      account = await this.accounts.signIn(email, password);
+    } catch (err) {
+      if (err.code !== 'HASHER_BUSY') throw err;
+      return this.errorPage(res, 503, 'Too many sign-ins at once. Try again in a moment.');
+    }
     if (!account) {
-      form.attempts += 1;
-      if (form.attempts >= MAX_ATTEMPTS) {
-        this.forms.delete(formID);
+      this.failures.add(email);
+      if (await this.forms.failedAttempt(formID) >= MAX_ATTEMPTS) {
+        await this.forms.close(formID);
         return this.errorPage(res, 403, 'Too many attempts. Close this page and start again.');
       }
       return this.formPage(res, formID, 'The password is not right.', email);
     }
-    this.forms.delete(formID);
-    const { token, expiresIn } = this.accounts.issueToken(account.facebook_id);
+    // Two submissions of one form racing: only the first signs in.
+    if (!await this.forms.close(formID)) return this.errorPage(res, 400, 'This sign-in page has expired. Close it and start again.');
+    const { token, expiresIn } = await this.accounts.issueToken(account.facebook_id);
     redirect(res, `${form.redirectUri}#access_token=${token}&expires_in=${expiresIn}${back}`);
   }
 
@@ -138,22 +147,33 @@ class SignInService {
     sendHtml(res, 200, page('Success | Korvelin', '<h1>Signed in</h1><p>You can return to the game.</p>'), PAGE_HEADERS);
   }
 
-  // GET /me or /<id> with ?access_token=: {"id","name"}.
-  graph(req, res, url) {
+  // GET /me or /<id> with ?access_token=: {"id","name"}. GET /<id> without a token is the
+  // player's public page, which the game's leaderboards open in the browser.
+  async graph(req, res, url) {
     const match = GRAPH_PATH.exec(url.pathname);
-    const viewer = this.accounts.accountForToken(url.searchParams.get('access_token'));
+    if (match[1] !== 'me' && !url.searchParams.has('access_token')) {
+      return this.publicPage(res, match[1]);
+    }
+    const viewer = await this.accounts.accountForToken(url.searchParams.get('access_token'));
     if (!viewer) {
       return sendJson(res, 400, {
         error: { message: 'Invalid OAuth access token.', type: 'OAuthException', code: 190 },
       });
     }
-    const account = match[1] === 'me' ? viewer : this.accounts.find(match[1]);
+    const account = match[1] === 'me' ? viewer : await this.accounts.find(match[1]);
     if (!account) {
       return sendJson(res, 404, {
         error: { message: 'Unsupported get request.', type: 'GraphMethodException', code: 100 },
       });
     }
     sendJson(res, 200, { id: account.facebook_id, name: account.name }, { 'Cache-Control': 'no-store' });
+  }
+
+  async publicPage(res, id) {
+    const account = await this.accounts.find(id);
+    if (!account) return sendHtml(res, 404, page('Not found | Korvelin', '<h1>No such player</h1>'), PAGE_HEADERS);
+    sendHtml(res, 200, page(`${account.name} | Korvelin`, `<h1>${escapeHtml(account.name)}</h1><p>Plays Korvelin.</p>`),
+      PAGE_HEADERS);
   }
 }
 

@@ -2,9 +2,12 @@
 // Accounts of the sign-in stand-in and the access tokens it issued. Passwords are kept as
 // scrypt hashes and tokens as SHA-256 hashes, so the file gives neither away.
 const crypto = require('node:crypto');
-const { promisify } = require('node:util');
+const { PasswordHasher } = require('./PasswordHasher');
 
-const scrypt = promisify(crypto.scrypt);
+// One hashing thread for the process: sign-in bursts queue there instead of on libuv's pool.
+const hasher = new PasswordHasher();
+const scrypt = (password, salt, keyLength) => hasher.scrypt(password, salt, keyLength);
+const NEW_ID_TRIES = 20;
 const TOKEN_LIFETIME_MS = 60 * 24 * 60 * 60 * 1000;
 
 function hashToken(token) {
@@ -57,7 +60,7 @@ class AccountStore {
     // Another sign-in may have created it while the hash was computed.
     const raced = this.byEmail.get(email);
     if (raced) return (await passwordMatches(password, raced.password_hash)) ? raced : null;
-    for (;;) {
+    for (let i = 0; i < NEW_ID_TRIES; i++) {
       const facebookID = '1000' + String(crypto.randomInt(0, 1e11)).padStart(11, '0');
       try {
         this.insert.run(facebookID, email, nameFromEmail(email), passwordHash, Date.now());
@@ -66,6 +69,7 @@ class AccountStore {
         if (err.code !== 'SQLITE_CONSTRAINT_PRIMARYKEY') throw err;
       }
     }
+    throw new Error('no free account id');
   }
 
   issueToken(facebookID) {
@@ -85,4 +89,4 @@ class AccountStore {
   }
 }
 
-module.exports = { AccountStore, nameFromEmail };
+module.exports = { AccountStore, nameFromEmail, hashToken, hashPassword, passwordMatches, TOKEN_LIFETIME_MS };

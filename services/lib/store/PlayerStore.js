@@ -3,6 +3,8 @@
 // (device, client, Facebook link) and the country seen when they connected.
 const crypto = require('node:crypto');
 
+const NEW_ID_TRIES = 20;
+
 function hashSecret(secret) {
   return crypto.createHash('sha256').update(secret).digest('hex');
 }
@@ -19,19 +21,28 @@ class PlayerStore {
     this.updateFacebook = db.prepare('UPDATE players SET facebook_id = ?, facebook_name = ? WHERE user_id = ?');
   }
 
-  // A new identity: a short decimal id (it is shown as "Guest <id>") and a random secret that
-  // only the page keeps; the store keeps its hash.
-  create(countryCode) {
-    const secret = crypto.randomBytes(24).toString('base64url');
-    for (;;) {
+  // A new identity, not stored yet: a short decimal id (it is shown as "Guest <id>") that is
+  // neither in the store nor `taken`, and a random secret that only the page keeps. Null when
+  // a few tries find no free id (a nearly full table), rather than trying forever.
+  newIdentity(taken = () => false) {
+    for (let i = 0; i < NEW_ID_TRIES; i++) {
       const userID = String(crypto.randomInt(1000000, 10000000));
-      const now = Date.now();
-      try {
-        this.insert.run(userID, hashSecret(secret), countryCode, now, now);
-        return { userID, secret };
-      } catch (err) {
-        if (err.code !== 'SQLITE_CONSTRAINT_PRIMARYKEY') throw err;
-      }
+      if (taken(userID) || this.selectById.get(userID)) continue;
+      const secret = crypto.randomBytes(24).toString('base64url');
+      return { userID, secret, secretHash: hashSecret(secret) };
+    }
+    return null;
+  }
+
+  // Stores an identity from newIdentity(); false when its id was stored meanwhile.
+  add(userID, secretHash, countryCode) {
+    const now = Date.now();
+    try {
+      this.insert.run(userID, secretHash, countryCode, now, now);
+      return true;
+    } catch (err) {
+      if (err.code === 'SQLITE_CONSTRAINT_PRIMARYKEY') return false;
+      throw err;
     }
   }
 
@@ -61,4 +72,4 @@ class PlayerStore {
   }
 }
 
-module.exports = { PlayerStore };
+module.exports = { PlayerStore, hashSecret };

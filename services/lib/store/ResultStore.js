@@ -2,7 +2,7 @@
 // Match results and what is computed from them: the daily, weekly and all-time leaderboards,
 // player records and the day's team scores.
 const { countryName } = require('../countries');
-const { CHARACTER_TEAMS, TEAM_KEYS } = require('../game/rules');
+const { characterInfo, TEAM_KEYS } = require('../game/rules');
 
 const DAY_MS = 24 * 60 * 60 * 1000;
 
@@ -59,13 +59,19 @@ class ResultStore {
   // The best `limit` players of the period; `userID`'s own entry is appended when it is not
   // among them, so every player sees where they stand.
   leaderboard(period, limit, userID) {
-    const since = periodStart(period);
-    const entries = this.board.all(since, limit).map(entryOf);
+    const entries = this.board.all(periodStart(period), limit).map(entryOf);
     if (userID && !entries.some((e) => e.userID === userID)) {
-      const own = this.record.get(since, since, userID);
-      if (own && own.wins + own.losses > 0) entries.push(entryOf(own));
+      const own = this.periodEntry(period, userID);
+      if (own) entries.push(own);
     }
     return entries;
+  }
+
+  // One player's entry for the period, or null when they have no result in it.
+  periodEntry(period, userID) {
+    const since = periodStart(period);
+    const own = this.record.get(since, since, userID);
+    return own && own.wins + own.losses > 0 ? entryOf(own) : null;
   }
 
   // The all-time record of one player, as a leaderboard entry (also for players with no result).
@@ -78,11 +84,11 @@ class ResultStore {
     const scores = {};
     for (const key of TEAM_KEYS) scores[key] = 0;
     for (const row of this.teamWins.all(periodStart('daily'))) {
-      const info = CHARACTER_TEAMS[row.character_type];
+      const info = characterInfo(row.character_type);
       if (info) scores[info.team] += row.wins;
     }
     return scores;
   }
 }
 
-module.exports = { ResultStore, periodStart };
+module.exports = { ResultStore, periodStart, entryOf };

@@ -6,9 +6,11 @@ const { io } = require('socket.io-client');
 const WAIT_MS = 5000;
 
 class ScriptedPlayer {
-  constructor(url, identity = null) {
+  // localAddress: the loopback address to connect from (127.0.0.2 is another caller).
+  constructor(url, identity = null, { localAddress } = {}) {
     this.url = url;
     this.identity = identity;
+    this.localAddress = localAddress;
     this.instance = String(Math.random());
     this.updates = [];
     this.waiters = [];
@@ -16,11 +18,13 @@ class ScriptedPlayer {
   }
 
   // Connects and runs the login sequence; resolves once the game server accepts game events.
-  async join() {
+  // registerDevice: false leaves out the game's first call, after which the player is stored.
+  async join({ registerDevice = true } = {}) {
     this.socket = io(this.url, {
       transports: ['websocket'],
       forceNew: true,
       reconnection: false,
+      localAddress: this.localAddress,
       auth: (answer) => answer({
         userID: this.identity ? this.identity.userID : '',
         secret: this.identity ? this.identity.secret : '',
@@ -44,6 +48,12 @@ class ScriptedPlayer {
     await this.waitFor((e) => e.kind === 'services');
     this.socket.emit('serviceLogin', 'dedaduz.js');
     await this.waitFor((e) => e.kind === 'serviceLoggedIn');
+    if (!registerDevice) return this;
+    // As the game does once logged in; the answer to the next request shows it was handled.
+    this.socket.emit('registerDevice', 'Windows', 'tanks', 7);
+    const from = this.mark();
+    this.socket.emit('getLeaderboards', 'daily');
+    await this.waitUpdate('leaderboards', () => true, { from });
     return this;
   }
 

@@ -25,7 +25,8 @@ function quietLog() {
   };
 }
 
-async function startServices({ rules = {}, dir, modelDir = FIXTURE_MODELS, defaultCountry = 'uk' } = {}) {
+// limits: overrides of the per-address limits.
+async function startServices({ rules = {}, limits = {}, dir, modelDir = FIXTURE_MODELS, defaultCountry = 'uk' } = {}) {
   const dataDir = dir || fs.mkdtempSync(path.join(os.tmpdir(), 'korvelin-services-'));
   const config = {
     port: 0,
@@ -36,7 +37,7 @@ async function startServices({ rules = {}, dir, modelDir = FIXTURE_MODELS, defau
     gameServerAddress: '',
   };
   const log = quietLog();
-  const services = createServices(config, { rules: { ...TEST_RULES, ...rules }, log });
+  const services = createServices(config, { rules: { ...TEST_RULES, ...rules }, limits, log });
   const port = await services.listen();
   return {
     services,

@@ -1,0 +1,291 @@
+'use strict';
+// This process's link to the other game server processes through Redis: its heartbeat (the
+// lobby's list of live processes and their load), a channel per process for match traffic,
+// the shared waiting lines, and the watch that ends what a dead process leaves behind.
+//
+// Messages on a process's channel (JSON):
+//   attach { u, c, e, m, o } owner o put the player (user u on connection c, popped as entry e)
+//                          into match m; the holder answers "ev leave" when that connection is gone
+//   detach { u, c, m }     the player is out of match m
+//   send   { to, d }       game update d for the players [[u, c], ...] held here
+//   ev     { m, u, c, n, a } the holder forwards its player's event n(a...) to the owner of m
+const crypto = require('node:crypto');
+const Redis = require('ioredis');
+const { RedisQueues, LINES_CHANNEL } = require('./RedisQueues');
+const { RemoteSession, RemoteMatch, FORWARDED } = require('./RemoteSession');
+const { TAKE, PEEK } = require('./lineScripts');
+const { SafeTimers } = require('../game/SafeTimers');
+
+const PROCESSES = 'korvelin:procs';
+const HEARTBEAT_PREFIX = 'korvelin:proc:';
+const CHANNEL_PREFIX = 'korvelin:to:';
+// Carries the id of a process that stored results: the others drop their cached boards.
+const RESULTS_CHANNEL = 'korvelin:results';
+
+const DEFAULT_TIMING = { heartbeatMs: 1000, ttlMs: 5000 };
+
+function redisClient(url, log, name) {
+  const client = new Redis(url, { lazyConnect: true, maxRetriesPerRequest: 3, enableAutoPipelining: true });
+  // ioredis reconnects on its own; an error here must not end the process.
+  client.on('error', (err) => log.warn(`redis (${name}): ${err.message}`));
+  return client;
+}
+
+class Cluster {
+  // timing: { heartbeatMs, ttlMs }: how often the heartbeat is renewed and how long it lives.
+  constructor({ redisUrl, log, timing = {} }) {
+    this.id = `${Date.now().toString(36)}${crypto.randomBytes(4).toString('hex')}`;
+    this.log = log;
+    this.timing = { ...DEFAULT_TIMING, ...timing };
+    this.redis = redisClient(redisUrl, log, 'commands');
+    this.sub = redisClient(redisUrl, log, 'channels');
+    this.redis.defineCommand('korvelinTake', { numberOfKeys: 2, lua: TAKE });
+    this.redis.defineCommand('korvelinPeek', { numberOfKeys: 2, lua: PEEK });
+    this.heartbeatPrefix = HEARTBEAT_PREFIX;
+    this.host = null;
+    this.queues = null;
+    this.address = '';
+    this.peers = new Map(); // process id → { address, online, playing, load } of live processes
+    this.waiting = 0;
+    this.remoteMatches = new Set(); // sessions of this process playing a match owned elsewhere
+    this.timers = new SafeTimers(log, 'cluster');
+    this.stopped = false;
+  }
+
+  // Adapter clients for socket.io's Redis adapter: a publisher and a subscriber of their own.
+  adapterClients(redisUrl) {
+    this.adapterPub = redisClient(redisUrl, this.log, 'adapter');
+    this.adapterSub = redisClient(redisUrl, this.log, 'adapter');
+    return [this.adapterPub, this.adapterSub];
+  }
+
+  // The result store, telling every process when it stored a result.
+  shareResults(store) {
+    const cluster = this;
+    return Object.assign(Object.create(store), {
+      async add(...args) {
+        await store.add(...args);
+        cluster.redis.publish(RESULTS_CHANNEL, cluster.id).catch((err) => cluster.log.warn(`results notice: ${err.message}`));
+      },
+    });
+  }
+
+  createQueues(host) {
+    this.host = host;
+    this.queues = new RedisQueues(host, this);
+    return this.queues;
+  }
+
+  async connect() {
+    const clients = [this.redis, this.sub, this.adapterPub, this.adapterSub].filter(Boolean);
+    // The adapter's subscriber may have started connecting already.
+    await Promise.all(clients.filter((c) => c.status === 'wait').map((c) => c.connect()));
+    await this.redis.ping();
+  }
+
+  // Starts announcing this process at `address` (host:port the lobby hands out).
+  async start(address) {
+    this.address = address;
+    this.sub.on('message', (channel, text) => this.received(channel, text));
+    await this.sub.subscribe(CHANNEL_PREFIX + this.id, LINES_CHANNEL, RESULTS_CHANNEL);
+    await this.beat();
+    this.timers.every(this.timing.heartbeatMs / 1000, () => this.beat().catch((err) => {
+      this.log.warn(`heartbeat failed: ${err.message}`);
+    }));
+  }
+
+  load() {
+    const local = this.host.localCounts();
+    return { address: this.address, online: local.online, playing: local.playing, load: this.host.io.engine.clientsCount };
+  }
+
+  // Renews this process's key, reads every live process's, and ends what dead ones left.
+  async beat() {
+    if (this.stopped) return;
+    const mine = this.load();
+    await this.redis.multi()
+      .set(HEARTBEAT_PREFIX + this.id, JSON.stringify(mine), 'PX', this.timing.ttlMs)
+      .sadd(PROCESSES, this.id)
+      .exec();
+    const ids = await this.redis.smembers(PROCESSES);
+    const values = ids.length > 0 ? await this.redis.mget(ids.map((id) => HEARTBEAT_PREFIX + id)) : [];
+    const peers = new Map();
+    const dead = [];
+    ids.forEach((id, i) => {
+      if (values[i] === null) dead.push(id);
+      else {
+        try {
+          peers.set(id, JSON.parse(values[i]));
+        } catch {
+          dead.push(id);
+        }
+      }
+    });
+    if (dead.length > 0) await this.redis.srem(PROCESSES, ...dead);
+    const lengths = await Promise.all(this.queues.listKeys().map((key) => this.redis.llen(key)));
+    this.waiting = lengths.reduce((a, b) => a + b, 0);
+    this.peers = peers;
+    this.endOrphans();
+    this.host.scheduleSummary();
+  }
+
+  isLive(proc) {
+    return proc === this.id || this.peers.has(proc);
+  }
+
+  // Players of a dead owner's match are told it is over, as when an opponent never came, and
+  // keep their records; players of a dead holder leave this process's matches as on a
+  // disconnect.
+  endOrphans() {
+    for (const session of [...this.remoteMatches]) {
+      const match = session.match;
+      if (!(match instanceof RemoteMatch)) {
+        this.remoteMatches.delete(session);
+        continue;
+      }
+      if (this.isLive(match.owner)) continue;
+      this.log.warn(`match ${match.id}: its process ${match.owner} is gone`);
+      this.detachRemote(session);
+      session.send({ GameWon: 'abandoned' });
+    }
+    for (const match of [...this.host.matches.values()]) {
+      for (const p of match.players.values()) {
+        if (p.session instanceof RemoteSession && p.session.match === match && !this.isLive(p.session.proc)) {
+          match.leave(p.session);
+        }
+      }
+    }
+  }
+
+  // The address of the live process with the fewest connections.
+  pickAddress() {
+    const candidates = [...this.peers.entries()].filter(([id]) => id !== this.id).map(([, peer]) => peer);
+    candidates.push(this.load());
+    let best = [];
+    for (const peer of candidates) {
+      if (typeof peer.address !== 'string' || peer.address === '') continue;
+      if (best.length === 0 || peer.load < best[0].load) best = [peer];
+      else if (peer.load === best[0].load) best.push(peer);
+    }
+    return best.length > 0 ? best[crypto.randomInt(best.length)].address : this.address;
+  }
+
+  totals(local) {
+    let { online, playing } = local;
+    for (const [id, peer] of this.peers) {
+      if (id === this.id) continue;
+      online += Number(peer.online) || 0;
+      playing += Number(peer.playing) || 0;
+    }
+    return { online, playing };
+  }
+
+  send(proc, message) {
+    this.redis.publish(CHANNEL_PREFIX + proc, JSON.stringify(message)).catch((err) => {
+      this.log.warn(`message to ${proc} failed: ${err.message}`);
+    });
+  }
+
+  remoteSession(proc, userID, conn, entry) {
+    return new RemoteSession(this, proc, userID, conn, entry);
+  }
+
+  // One update to several players: this process's own connections directly, the others in
+  // one message per holding process.
+  deliver(sessions, data) {
+    const byProcess = new Map();
+    for (const s of sessions) {
+      if (!(s instanceof RemoteSession)) {
+        s.send(data);
+        continue;
+      }
+      if (!byProcess.has(s.proc)) byProcess.set(s.proc, []);
+      byProcess.get(s.proc).push([s.userID, s.conn]);
+    }
+    for (const [proc, to] of byProcess) this.send(proc, { t: 'send', to, d: data });
+  }
+
+  // This process's session `userID` when it is still connection `conn`.
+  local(userID, conn) {
+    const session = typeof userID === 'string' ? this.host.sessions.get(userID) : null;
+    return session && session.socket.id === conn ? session : null;
+  }
+
+  detachRemote(session) {
+    this.remoteMatches.delete(session);
+    session.match = null;
+  }
+
+  received(channel, text) {
+    try {
+      if (channel === RESULTS_CHANNEL) {
+        if (text !== this.id) this.host.results.forget();
+        return;
+      }
+      if (channel === LINES_CHANNEL) {
+        this.queues.refresh(text).catch((err) => this.log.error(`line ${text}: ${err.stack || err}`));
+        return;
+      }
+      const message = JSON.parse(text);
+      if (message && typeof message === 'object') this.dispatch(message);
+    } catch (err) {
+      this.log.error(`cluster message failed: ${err && err.stack ? err.stack : err}`);
+    }
+  }
+
+  dispatch(message) {
+    switch (message.t) {
+      case 'attach': {
+        if (typeof message.o !== 'string') return;
+        const session = this.local(message.u, message.c);
+        if (!session || !this.queues.matched(session, message.e)) {
+          // The player left the line (or the server) while the match was being made.
+          this.send(message.o, { t: 'ev', m: message.m, u: message.u, c: message.c, n: 'leave', a: [] });
+          return;
+        }
+        if (session.match) session.match.leave(session);
+        session.match = new RemoteMatch(this, message.m, message.o);
+        this.remoteMatches.add(session);
+        return;
+      }
+      case 'detach': {
+        const session = this.local(message.u, message.c);
+        if (session && session.match instanceof RemoteMatch && session.match.id === message.m) this.detachRemote(session);
+        return;
+      }
+      case 'send': {
+        if (!Array.isArray(message.to)) return;
+        for (const [userID, conn] of message.to) {
+          const session = this.local(userID, conn);
+          if (!session) continue;
+          if (message.d && 'GameWon' in message.d && session.match instanceof RemoteMatch) session.match.alive = false;
+          session.send(message.d);
+        }
+        return;
+      }
+      case 'ev': {
+        const match = this.host.matches.get(message.m);
+        const p = match && typeof message.u === 'string' ? match.players.get(message.u) : null;
+        if (!p || !(p.session instanceof RemoteSession) || p.session.conn !== message.c) return;
+        if (!FORWARDED.has(message.n) || !Array.isArray(message.a)) return;
+        match[message.n](p.session, ...message.a);
+        return;
+      }
+      default:
+    }
+  }
+
+  async stop() {
+    this.stopped = true;
+    this.timers.clear();
+    try {
+      await this.redis.multi().del(HEARTBEAT_PREFIX + this.id).srem(PROCESSES, this.id).exec();
+    } catch (err) {
+      this.log.warn(`leaving the cluster: ${err.message}`);
+    }
+    const clients = [this.redis, this.sub, this.adapterPub, this.adapterSub].filter(Boolean);
+    await Promise.all(clients.map((c) => c.quit().catch(() => c.disconnect())));
+  }
+}
+
+module.exports = { Cluster };

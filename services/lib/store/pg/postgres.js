@@ -1,0 +1,105 @@
+'use strict';
+// Connects to the shared PostgreSQL database and brings its schema up to date. Several game
+// server processes may start at once: the migration runs under a transaction-wide advisory
+// lock, so exactly one of them applies each step. Statements are named (prepared once per
+// connection) and take bound parameters only.
+const pg = require('pg');
+
+// Each entry moves the schema from version i to i + 1.
+const MIGRATIONS = [
+  `CREATE TABLE players (
+     user_id TEXT PRIMARY KEY,
+     secret_hash TEXT NOT NULL,
+     device_type TEXT NOT NULL DEFAULT '',
+     client_id TEXT NOT NULL DEFAULT '',
+     country_code TEXT NOT NULL DEFAULT '',
+     facebook_id TEXT,
+     facebook_name TEXT,
+     created_at BIGINT NOT NULL,
+     last_seen BIGINT NOT NULL
+   );
+   CREATE TABLE results (
+     id BIGSERIAL PRIMARY KEY,
+     user_id TEXT NOT NULL REFERENCES players(user_id),
+     match_id TEXT NOT NULL,
+     mode TEXT NOT NULL,
+     character_type TEXT NOT NULL,
+     won SMALLINT NOT NULL,
+     at BIGINT NOT NULL
+   );
+   CREATE INDEX results_at ON results(at);
+   CREATE INDEX results_user ON results(user_id);
+   CREATE TABLE feed (
+     id BIGSERIAL PRIMARY KEY,
+     name TEXT NOT NULL,
+     text TEXT NOT NULL,
+     at BIGINT NOT NULL
+   );
+   CREATE TABLE accounts (
+     facebook_id TEXT PRIMARY KEY,
+     email TEXT NOT NULL UNIQUE,
+     name TEXT NOT NULL,
+     password_hash TEXT NOT NULL,
+     created_at BIGINT NOT NULL
+   );
+   CREATE TABLE tokens (
+     token_hash TEXT PRIMARY KEY,
+     facebook_id TEXT NOT NULL REFERENCES accounts(facebook_id),
+     expires_at BIGINT NOT NULL
+   );`,
+];
+
+// Any 64-bit number of our own: it names the lock that serialises migrations.
+const MIGRATION_LOCK = 4821937001;
+
+// Millisecond times are BIGINT columns; they fit a double exactly, so hand them out as numbers.
+const INT8_OID = 20;
+const types = {
+  getTypeParser: (oid, format) => (oid === INT8_OID ? Number : pg.types.getTypeParser(oid, format)),
+};
+
+async function migrate(pool) {
+  const client = await pool.connect();
+  try {
+    await client.query('BEGIN');
+    await client.query('SELECT pg_advisory_xact_lock($1)', [MIGRATION_LOCK]);
+    await client.query('CREATE TABLE IF NOT EXISTS korvelin_schema (version INTEGER NOT NULL)');
+    const rows = (await client.query('SELECT version FROM korvelin_schema')).rows;
+    if (rows.length === 0) await client.query('INSERT INTO korvelin_schema (version) VALUES (0)');
+    const version = rows.length === 0 ? 0 : rows[0].version;
+    if (version > MIGRATIONS.length) {
+      throw new Error(`the database has schema version ${version}, newer than this server knows`);
+    }
+    for (let v = version; v < MIGRATIONS.length; v++) {
+      await client.query(MIGRATIONS[v]);
+      await client.query('UPDATE korvelin_schema SET version = $1', [v + 1]);
+    }
+    await client.query('COMMIT');
+  } catch (err) {
+    await client.query('ROLLBACK').catch(() => {});
+    throw err;
+  } finally {
+    client.release();
+  }
+}
+
+// A pool on `url` (postgres://user:password@host:port/database); nothing connects until the
+// first query (migrate below).
+function createPool(url, log) {
+  const pool = new pg.Pool({ connectionString: url, types, max: 10, connectionTimeoutMillis: 5000 });
+  // An idle connection that breaks (the server restarted) must not take the process down.
+  pool.on('error', (err) => log.error(`database connection: ${err.message}`));
+  return pool;
+}
+
+// A named statement: PostgreSQL parses and plans it once per connection.
+function run(pool, name, text, values) {
+  return pool.query({ name, text, values });
+}
+
+async function one(pool, name, text, values) {
+  const result = await run(pool, name, text, values);
+  return result.rows.length > 0 ? result.rows[0] : null;
+}
+
+module.exports = { createPool, migrate, run, one };
