@@ -129,6 +129,21 @@ test('game server processes share players, matches and records', { timeout: 1200
       assert.equal((await submit(procs[1], { form, email, pass: 'right' })).status, 400);
     });
 
+    await t.test('an identity has one live session in all processes', async () => {
+      const first = await join(procs[0]);
+      first.emit('registerDevice', 'Windows', 'tanks', 7); // gives the identity a record
+      await sleep(200);
+      const otherPage = await join(procs[1], first.identity);
+      assert.notEqual(otherPage.userID, first.userID);
+      // The same page reconnecting through another process takes its identity along.
+      const samePage = new ScriptedPlayer(procs[2].url, first.identity);
+      samePage.instance = first.instance;
+      players.push(samePage);
+      await samePage.join();
+      assert.equal(samePage.userID, first.userID);
+      await first.waitFor((e) => e.kind === 'disconnect');
+    });
+
     await t.test('a process that dies costs only its own matches', async () => {
       // The process of the second player to queue owns the match.
       const pair = async (first, second) => {
@@ -147,6 +162,9 @@ test('game server processes share players, matches and records', { timeout: 1200
       await pair(c, d); // owned by the doomed process
       await pair(e, f); // untouched by it
       await pair(g, h); // its player g is on the doomed process
+      const ghost = await join(procs[2]); // still waiting in the line when its process dies
+      ghost.emit('registerPlayer', 'tank', '1vs1');
+      await ghost.waitUpdate('broadcast', (u) => u.broadcast.queuePosition === 0);
       const before = [await record(c, c.userID), await record(c, d.userID)];
 
       await procs[2].kill('SIGKILL');
@@ -170,7 +188,7 @@ test('game server processes share players, matches and records', { timeout: 1200
       const again = await join(procs[0], d.identity);
       assert.equal(again.userID, d.userID);
       assert.deepEqual([await record(again, c.userID), await record(again, d.userID)], before);
-      // Both can queue again and be paired.
+      // Both can queue again and are paired with each other, not with the dead process's player.
       await pair(c, again);
     });
   } finally {

@@ -93,6 +93,8 @@ class GameServer {
     } else if (PLAYER_ID.test(userID) && SECRET.test(secret) && !(await this.stores.players.find(userID))) {
       claimed = { userID, stored: false, secretHash: hashSecret(secret) };
     }
+    // Another game server process may hold the identity already.
+    if (claimed && this.cluster) claimed = await this.cluster.claim(claimed, authText(auth.instance));
     socket.data.claim = {
       claimed,
       fresh: await this.stores.players.newIdentity((id) => this.sessions.has(id)),
@@ -158,6 +160,7 @@ class GameServer {
     const session = new Session(socket, identity, new RateLimiter(RATE));
     this.sessions.set(session.userID, session);
     this.connectionIDs.add(socket.conn.id);
+    if (this.cluster) this.cluster.hold(session);
     if (identity.stored) this.settle('touch', this.stores.players.touch(session.userID, identity.country));
 
     socket.use((packet, next) => {
@@ -211,6 +214,7 @@ class GameServer {
     if (session.match) session.match.leave(session);
     if (this.sessions.get(session.userID) === session) this.sessions.delete(session.userID);
     this.connectionIDs.delete(session.socket.conn.id);
+    if (this.cluster) this.cluster.release(session);
     this.scheduleSummary();
   }
 

@@ -9,6 +9,7 @@
 //   detach { u, c, m }     the player is out of match m
 //   send   { to, d }       game update d for the players [[u, c], ...] held here
 //   ev     { m, u, c, n, a } the holder forwards its player's event n(a...) to the owner of m
+//   kick   { u, c }       the player's page reconnected through another process: close this one
 const crypto = require('node:crypto');
 const Redis = require('ioredis');
 const { RedisQueues, LINES_CHANNEL } = require('./RedisQueues');
@@ -19,6 +20,14 @@ const { SafeTimers } = require('../game/SafeTimers');
 const PROCESSES = 'korvelin:procs';
 const HEARTBEAT_PREFIX = 'korvelin:proc:';
 const CHANNEL_PREFIX = 'korvelin:to:';
+// korvelin:user:<id> names the process and connection holding a player, so that an identity
+// has one live session in all processes. Kept a day at most: a dead process leaves its own.
+const USER_PREFIX = 'korvelin:user:';
+const HOLD_SECONDS = 24 * 60 * 60;
+const RELEASE = `
+local held = redis.call('GET', KEYS[1])
+if held and cjson.decode(held).c == ARGV[1] then return redis.call('DEL', KEYS[1]) end
+return 0`;
 // Carries the id of a process that stored results: the others drop their cached boards.
 const RESULTS_CHANNEL = 'korvelin:results';
 
@@ -41,6 +50,7 @@ class Cluster {
     this.sub = redisClient(redisUrl, log, 'channels');
     this.redis.defineCommand('korvelinTake', { numberOfKeys: 2, lua: TAKE });
     this.redis.defineCommand('korvelinPeek', { numberOfKeys: 2, lua: PEEK });
+    this.redis.defineCommand('korvelinRelease', { numberOfKeys: 1, lua: RELEASE });
     this.heartbeatPrefix = HEARTBEAT_PREFIX;
     this.host = null;
     this.queues = null;
@@ -89,8 +99,14 @@ class Cluster {
     this.sub.on('message', (channel, text) => this.received(channel, text));
     await this.sub.subscribe(CHANNEL_PREFIX + this.id, LINES_CHANNEL, RESULTS_CHANNEL);
     await this.beat();
-    this.timers.every(this.timing.heartbeatMs / 1000, () => this.beat().catch((err) => {
-      this.log.warn(`heartbeat failed: ${err.message}`);
+    // While Redis is away, one line when the heartbeat starts failing and one when it is back.
+    let failing = false;
+    this.timers.every(this.timing.heartbeatMs / 1000, () => this.beat().then(() => {
+      if (failing) this.log.info('heartbeat renewed again');
+      failing = false;
+    }, (err) => {
+      if (!failing) this.log.warn(`heartbeat failed: ${err.message}`);
+      failing = true;
     }));
   }
 
@@ -186,6 +202,34 @@ class Cluster {
     });
   }
 
+  // `claimed` ({ userID, stored, secretHash }) when no other live process holds that player or
+  // the same page held it there (that connection is closed), else null: the connection plays
+  // under a fresh identity, as a second page in one process does.
+  async claim(claimed, instance) {
+    let holder = null;
+    try {
+      holder = JSON.parse(await this.redis.get(USER_PREFIX + claimed.userID));
+    } catch {
+      holder = null;
+    }
+    if (!holder || typeof holder !== 'object' || holder.p === this.id || !this.isLive(holder.p)) return claimed;
+    const samePage = holder.i === instance && (claimed.stored || holder.h === claimed.secretHash);
+    if (!samePage) return null;
+    this.send(holder.p, { t: 'kick', u: claimed.userID, c: holder.c });
+    return claimed;
+  }
+
+  hold(session) {
+    const held = { p: this.id, c: session.socket.id, i: session.instance, h: session.secretHash || '' };
+    this.redis.set(USER_PREFIX + session.userID, JSON.stringify(held), 'EX', HOLD_SECONDS)
+      .catch((err) => this.log.warn(`holding ${session.userID}: ${err.message}`));
+  }
+
+  release(session) {
+    this.redis.korvelinRelease(USER_PREFIX + session.userID, session.socket.id)
+      .catch((err) => this.log.warn(`releasing ${session.userID}: ${err.message}`));
+  }
+
   remoteSession(proc, userID, conn, entry) {
     return new RemoteSession(this, proc, userID, conn, entry);
   }
@@ -269,6 +313,11 @@ class Cluster {
         if (!p || !(p.session instanceof RemoteSession) || p.session.conn !== message.c) return;
         if (!FORWARDED.has(message.n) || !Array.isArray(message.a)) return;
         match[message.n](p.session, ...message.a);
+        return;
+      }
+      case 'kick': {
+        const session = this.local(message.u, message.c);
+        if (session) session.socket.disconnect(true);
         return;
       }
       default:
