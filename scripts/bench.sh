@@ -6,6 +6,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
+# Only the benchmarks' comparisons need these: Bullet's broadphase as the reference for the
+# collision queries, BZFlag as the peer game for bench/peer_frame_rate.sh.
+bench_packages=(libbullet-dev bzflag-client bzflag-server)
+missing=()
+for p in "${bench_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  { $sudo_cmd env DEBIAN_FRONTEND=noninteractive apt-get update -q &&
+    $sudo_cmd env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"; } ||
+    echo "Could not install ${missing[*]}: the comparisons that need them are skipped." >&2
+fi
+
 dir=build-bench
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVELIN_BUILD_TESTS=OFF -DKORVELIN_BUILD_BENCH=ON

@@ -16,6 +16,9 @@ run_ctest build-ci
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_ctest build-asan -LE slow
 
+# Every fuzz target briefly on its seeds (clang build of only what the targets need).
+./fuzz/run.sh 3
+
 if [ -f services/package.json ]; then
   (cd services && npm test)
 fi

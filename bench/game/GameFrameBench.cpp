@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -210,12 +211,25 @@ void setUpBattleRoyale(BenchWorld &world, int computers)
     world.run(3.0f);
 }
 
+double processCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+// Besides the wall time per frame, the processor time of the whole process per frame: with
+// llvmpipe that includes its rasterising threads, and it depends less than the wall time on
+// what else the machine is running.
 void measure(benchmark::State &state, BenchWorld &world)
 {
+    const double cpuStart = processCpuMilliseconds();
     for (auto _ : state)
     {
         world.frame();
     }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["cpu_ms_per_frame"] = frames > 0.0 ? (processCpuMilliseconds() - cpuStart) / frames : 0.0;
     state.counters["collideables"] = static_cast<double>(world.engine->collisionTree.collideables.count);
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "game/PracticeMatch.h"
 #include "game/SceneGameDeathmatch.h"
 #include "rendering/CCRenderer.h"
+#include "rendering/CCTextureManager.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -28,6 +29,11 @@ PracticeEngine::~PracticeEngine()
 
 void PracticeEngine::startApp()
 {
+    // The game's one font, as the game loads it: the HUD's timer and names need it.
+    if (textureManager)
+    {
+        textureManager->loadFont("PressStartK", "Resources/common/fonts/");
+    }
     if (renderer && gPracticeOptions.debugPaths)
     {
         renderer->debugFlags |= 8;
@@ -103,4 +109,12 @@ void PracticeEngine::endGame()
         }
         startMatch();
     }));
+}
+
+bool PracticeEngine::handleBackButton()
+{
+    std::printf("practice: back\n");
+    std::fflush(stdout);
+    QCoreApplication::quit();
+    return true;
 }

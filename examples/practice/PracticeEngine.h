@@ -21,6 +21,8 @@ public:
     void hideVersus() override;
     void gameOver(bool won) override;
     void endGame() override;
+    // The HUD's back button leaves the practice viewer.
+    bool handleBackButton() override;
 
     SceneGameDeathmatch *arena = nullptr; // owned by the engine's scene list
 

@@ -11,4 +11,6 @@ public:
     void startApp() override;
     // Only the two landscape angles.
     bool isOrientationSupported(float angle) override;
+    // Offered to the scenes from the front to the back until one takes it.
+    bool backKeyPressed() override;
 };

@@ -35,6 +35,9 @@ CCDeviceURLManager::CCDeviceURLManager(const char *proxyQueryAddress)
             manager.setProxy(proxy);
         }
     }
+    // A server that stops sending mid-reply would otherwise hold its request, and with it a
+    // download slot, for as long as the connection stays open: the queue behind it would stall.
+    manager.setTransferTimeout(kTransferTimeoutMs);
     connect(&manager, &QNetworkAccessManager::finished, this, &CCDeviceURLManager::downloadFinished);
 }
 
@@ -85,6 +88,11 @@ void CCDeviceURLManager::downloadFinished(QNetworkReply *reply)
     if (reply->error() != QNetworkReply::NoError)
     {
         request->state = CCURLRequest::StateNetworkError;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status >= 400 && status < 500)
+        {
+            setText(request->errorBody, reply->readAll());
+        }
     }
     else
     {

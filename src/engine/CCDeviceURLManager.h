@@ -20,6 +20,9 @@ public:
     explicit CCDeviceURLManager(const char *proxyQueryAddress);
     ~CCDeviceURLManager() override;
 
+    // A reply that sends nothing for this long fails as a network error.
+    static constexpr int kTransferTimeoutMs = 20000;
+
     bool isReady() const { return true; }
     void startRequest(CCURLRequest *request);
     // Drops every in-flight request without aborting it; their replies are ignored.

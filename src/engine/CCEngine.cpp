@@ -89,16 +89,30 @@ void CCEngine::setupEngine()
 
 bool CCEngine::updateTime()
 {
-    double reading = frameClock->elapsedMilliseconds() * 0.001;
-    double realDelta = reading - lastFrameTime;
-    // Sleeping instead of spinning keeps an idle engine from using a whole processor.
-    while (minFrameTime > realDelta)
+    double reading = frameClock->elapsedSeconds();
+    const double deadline = lastFrameTime + minFrameTime;
+    // A billionth of a second short counts as there: clocks of whole milliseconds read the
+    // deadline back with rounding errors.
+    constexpr double kOnTime = 1.0e-9;
+    if (reading + kOnTime < deadline)
     {
-        const int wait = static_cast<int>(std::lround((minFrameTime - realDelta) * 1000.0)) + 1;
-        frameClock->sleepMilliseconds(wait);
-        reading = frameClock->elapsedMilliseconds() * 0.001;
-        realDelta = reading - lastFrameTime;
+        // Sleeping instead of spinning keeps an idle engine from using a whole processor.
+        while (reading + kOnTime < deadline)
+        {
+            frameClock->sleepUntil(deadline);
+            reading = frameClock->elapsedSeconds();
+        }
+        // A wake-up a little late starts the frame on its deadline all the same, so the next
+        // frame's sleep is that much shorter: otherwise every frame would be stretched by the
+        // lateness and the loop would run below its cap. A stall of a frame or more counts in full;
+        // below a microsecond it is the clock's rounding, kept as read.
+        const double late = reading - deadline;
+        if (late > 1.0e-6 && late < minFrameTime)
+        {
+            reading = deadline;
+        }
     }
+    const double realDelta = reading - lastFrameTime;
     time.realDelta = static_cast<float>(realDelta);
     time.delta = time.realDelta < maxFrameDelta ? time.realDelta : maxFrameDelta;
     lastFrameTime = reading;

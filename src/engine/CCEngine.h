@@ -73,7 +73,8 @@ public:
 
     virtual void createNativeServices();
     virtual void setupEngine();
-    // Frame clock and cap: sleeps until minFrameTime has passed since the previous frame start.
+    // Frame clock and cap: sleeps until the frame's deadline, minFrameTime after the previous
+    // frame start; a frame woken a little late still starts on its deadline.
     virtual bool updateTime();
     virtual void runNativeJobs();
     virtual void updateAndRender();
@@ -84,6 +85,9 @@ public:
     virtual void restartApp();
     virtual bool shutdownHook(bool);
     virtual bool isOrientationSupported(float angle);
+    // The platform's Back key (Backspace on the desktop). True when a scene used it; the bare
+    // engine has no scenes that could.
+    virtual bool backKeyPressed() { return false; }
 
     // The engine owns the scene from here on; setup runs before the move to index.
     void addScene(CCSceneBase *scene, int index = -1);

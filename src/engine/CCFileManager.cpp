@@ -69,6 +69,12 @@ void CCFileManager::getFilePath(CCText &out, const char *name, CCResourceType ty
         CCText file(name);
         file.lastPathComponent();
         out.append("cache/");
+        // "", "." and ".." would name the cache folder itself or its parent ("x/.." is the
+        // application root): such names stay plain files inside the cache.
+        if (file.isEmpty() || file == "." || file == "..")
+        {
+            out.append("_");
+        }
         out.append(file.buffer);
     }
 }

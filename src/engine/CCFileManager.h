@@ -13,7 +13,8 @@ class CCText;
 class CCFileManager
 {
 public:
-    // root + name for packaged files, root + "cache/" + last path component otherwise.
+    // root + name for packaged files, root + "cache/" + last path component otherwise (with a
+    // "_" before a last component of "", "." or "..", so it never names a folder).
     static void getFilePath(CCText &out, const char *name, CCResourceType type);
     static bool doesFileExist(const char *name, CCResourceType type);
     // ResourcePackage, else ResourceCache, else ResourceNone.

@@ -1,5 +1,6 @@
 #include "engine/CCList.h"
 
+#include <climits>
 #include <cstring>
 
 CCList::~CCList()
@@ -33,14 +34,17 @@ void CCList::add(void *item)
 {
     if (count == capacity)
     {
-        void **grown = new void *[count + 16];
+        // Doubling keeps a long run of adds linear (a split of a large file makes one entry per
+        // line); a fixed step would copy the whole array again every few entries.
+        const int grownCapacity = capacity < 16 ? 16 : (capacity > INT_MAX / 2 ? INT_MAX : capacity * 2);
+        void **grown = new void *[grownCapacity];
         if (count > 0)
         {
             std::memcpy(grown, items, sizeof(void *) * count);
         }
         delete[] items;
         items = grown;
-        capacity = count + 16;
+        capacity = grownCapacity;
     }
     items[count++] = item;
 }

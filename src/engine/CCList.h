@@ -1,7 +1,8 @@
 #pragma once
 
 // Growable array of pointers. The list owns its array, never the objects, unless the owner
-// says so and calls deleteObjects<T>(). Grows 16 slots at a time; removal keeps the order.
+// says so and calls deleteObjects<T>(). Starts with 16 slots and doubles them when full;
+// removal keeps the order.
 class CCList
 {
 public:

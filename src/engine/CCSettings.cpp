@@ -27,6 +27,7 @@ const Setting settings[] = {
     {&CCSettings::backendHost, "KORVELIN_BACKEND_HOST", localServices, Kind::Host},
     {&CCSettings::modelHost, "KORVELIN_MODEL_HOST", localServices, Kind::Host},
     {&CCSettings::facebookLoginHost, "KORVELIN_FACEBOOK_LOGIN_HOST", localServices, Kind::Host},
+    {&CCSettings::facebookWebHost, "KORVELIN_FACEBOOK_WEB_HOST", localServices, Kind::Host},
     {&CCSettings::graphHost, "KORVELIN_GRAPH_HOST", localServices, Kind::Host},
     {&CCSettings::graphThrottleDomain, "KORVELIN_GRAPH_THROTTLE_DOMAIN", nullptr, Kind::Text},
     {&CCSettings::facebookAppID, "KORVELIN_FACEBOOK_APP_ID", "421842184218421", Kind::Text},

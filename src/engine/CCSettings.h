@@ -13,8 +13,9 @@ public:
     CCText backendHost;          // the game's backend: geo lookup, Facebook picture and post endpoints
     CCText modelHost;            // the model server that hands out level meshes and textures
     CCText facebookLoginHost;    // where the sign-in dialog and its success page live
+    CCText facebookWebHost;      // public profile pages, opened in the browser as host + "/" + id
     CCText graphHost;            // the profile (Graph) API
-    CCText graphThrottleDomain;  // requests to URLs containing it are spaced after a sign-in
+    CCText graphThrottleDomain;  // names the throttle that spaces profile API requests after a sign-in
     CCText facebookAppID;        // the OAuth client id
     CCText facebookScope;        // the requested permissions
     CCText proxyQueryAddress;    // only asked about which system proxy applies

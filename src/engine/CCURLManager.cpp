@@ -31,7 +31,7 @@ CCURLManager::CCURLManager(const char *proxyQueryAddress)
 CCURLManager::~CCURLManager()
 {
     cancelAll();
-    domainThrottles.deleteObjects<DomainThrottle>();
+    throttles.deleteObjects<Throttle>();
 }
 
 void CCURLManager::orderQueued(CCURLRequest *request)
@@ -58,7 +58,7 @@ void CCURLManager::orderQueued(CCURLRequest *request)
 }
 
 void CCURLManager::requestURL(const char *url, CCURLCallback *callback, int priority, const char *cacheFile,
-                              bool useCache, int cacheTimeout, float delay)
+                              bool useCache, int cacheTimeout, float delay, const char *throttle)
 {
     if (!url || !*url)
     {
@@ -84,6 +84,11 @@ void CCURLManager::requestURL(const char *url, CCURLCallback *callback, int prio
 
     if (request)
     {
+        // A merged request is spaced when any of its askers wants it spaced.
+        if (throttle && *throttle && request->throttle.isEmpty())
+        {
+            request->throttle.set(throttle);
+        }
         if (request->priority != priority)
         {
             request->priority = priority;
@@ -108,6 +113,7 @@ void CCURLManager::requestURL(const char *url, CCURLCallback *callback, int prio
         request->useCache = useCache;
         request->cacheTimeout = cacheTimeout;
         request->timeToSend = now + delay;
+        request->throttle.set(throttle);
         queued.add(request);
         if (priority > 0)
         {
@@ -133,24 +139,24 @@ void CCURLManager::requestURL(const char *url, CCURLCallback *callback, int prio
     }
 }
 
-void CCURLManager::addDomainThrottle(const char *domain, float interval)
+void CCURLManager::addThrottle(const char *name, float interval)
 {
-    if (!domain)
+    if (!name || !*name)
     {
         return;
     }
     CCLockA lock;
-    for (int i = 0; i < domainThrottles.count; ++i)
+    for (int i = 0; i < throttles.count; ++i)
     {
-        if (CCText::equals(domainThrottles.get<DomainThrottle>(i)->domain.buffer, domain))
+        if (CCText::equals(throttles.get<Throttle>(i)->name.buffer, name))
         {
             return;
         }
     }
-    DomainThrottle *throttle = new DomainThrottle();
-    throttle->domain.set(domain);
+    Throttle *throttle = new Throttle();
+    throttle->name.set(name);
     throttle->interval = interval;
-    domainThrottles.add(throttle);
+    throttles.add(throttle);
 }
 
 void CCURLManager::cancelAll()
@@ -184,23 +190,66 @@ bool CCURLManager::loadFromCache(CCURLRequest *request, bool ignoreAge)
     return true;
 }
 
+CCURLManager::Throttle *CCURLManager::findThrottle(const CCURLRequest *request) const
+{
+    for (int t = 0; t < throttles.count && !request->throttle.isEmpty(); ++t)
+    {
+        Throttle *candidate = throttles.get<Throttle>(t);
+        if (candidate->name == request->throttle)
+        {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+bool CCURLManager::heldByThrottle(const CCURLRequest *request, float now) const
+{
+    const Throttle *throttle = findThrottle(request);
+    if (!throttle)
+    {
+        return false;
+    }
+    if (throttle->lastTime + throttle->interval > now)
+    {
+        return true;
+    }
+    // One taken out of the queue but not sent yet goes first.
+    for (int i = 0; i < current.count; ++i)
+    {
+        const CCURLRequest *other = current.get<CCURLRequest>(i);
+        if (other != request && other->state == CCURLRequest::StateQueued && other->throttle == request->throttle)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CCURLManager::startRequests()
 {
-    while (current.count < 2 && queued.count > 0)
+    const float now = engineLifetime();
+    // A request its throttle holds back stays queued, so it never blocks a slot that other
+    // requests could use meanwhile.
+    for (int index = 0; current.count < 2 && index < queued.count;)
     {
         CCLockA lock;
-        CCURLRequest *next = queued.first<CCURLRequest>();
+        CCURLRequest *next = queued.get<CCURLRequest>(index);
+        if (heldByThrottle(next, now))
+        {
+            ++index;
+            continue;
+        }
         // The second slot is kept for urgent requests, so a large download cannot hold up an
         // interactive one.
         if (current.count == 1 && next->priority <= 0)
         {
             break;
         }
-        queued.removeIndex(0);
+        queued.removeIndex(index);
         current.add(next);
     }
 
-    const float now = engineLifetime();
     for (int i = 0; i < current.count; ++i)
     {
         CCURLRequest *request = current.get<CCURLRequest>(i);
@@ -218,15 +267,7 @@ void CCURLManager::startRequests()
                 continue;
             }
         }
-        DomainThrottle *throttle = nullptr;
-        for (int t = 0; t < domainThrottles.count && !throttle; ++t)
-        {
-            DomainThrottle *candidate = domainThrottles.get<DomainThrottle>(t);
-            if (request->url.contains(candidate->domain.buffer))
-            {
-                throttle = candidate;
-            }
-        }
+        Throttle *throttle = findThrottle(request);
         if (throttle && throttle->lastTime + throttle->interval > now)
         {
             continue;

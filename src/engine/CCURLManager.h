@@ -11,17 +11,20 @@ struct CCURLRequest;
 
 // Every download goes through here. Duplicate requests are merged, fresh cached copies are
 // served without the network, at most two requests are taken from the queue at once (the
-// second only for an urgent one), throttled domains are spaced, successful replies are saved
-// to the cache and a stale cached copy stands in when the network fails. Callbacks always run
-// inside the engine frame (finishRequests), or inside requestURL for a fresh cache hit.
+// second only for an urgent one), requests that name a throttle are spaced by it, successful
+// replies are saved to the cache and a stale cached copy stands in when the network fails.
+// Callbacks always run inside the engine frame (finishRequests), or inside requestURL for a
+// fresh cache hit.
 class CCURLManager
 {
 public:
-    struct DomainThrottle
+    // Spaces the requests that name it. Throttles go by request kind rather than by host, since
+    // one host may serve both a rate-limited API and everything else.
+    struct Throttle
     {
-        CCText domain;
-        float interval = 0.0f; // seconds between requests to URLs containing domain
-        float lastTime = 0.0f; // engine lifetime of the last request sent there
+        CCText name;
+        float interval = 0.0f; // seconds between two requests that name this throttle
+        float lastTime = 0.0f; // engine lifetime of the last one sent
     };
 
     // Creates the platform downloader; the proxy query address comes from the settings.
@@ -34,11 +37,12 @@ public:
     // callback (may be null) is owned by the request from here on and runs once when it
     // completes. cacheFile: cache name for the reply (null or "": not cached). useCache: look in
     // the cache first, where a copy younger than cacheTimeout seconds (-1: any age) answers
-    // without the network. delay: seconds before the request may start.
+    // without the network. delay: seconds before the request may start. throttle: the name of
+    // the throttle that spaces it (null or "": none; a name no throttle has spaces nothing).
     void requestURL(const char *url, CCURLCallback *callback, int priority, const char *cacheFile = nullptr,
-                    bool useCache = false, int cacheTimeout = 0, float delay = 0.0f);
-    // Appends a throttle unless one for the same domain exists.
-    void addDomainThrottle(const char *domain, float interval);
+                    bool useCache = false, int cacheTimeout = 0, float delay = 0.0f, const char *throttle = nullptr);
+    // Appends a throttle unless one with the same name exists.
+    void addThrottle(const char *name, float interval);
     // Forgets every request, queued or in flight, without running its callbacks; replies still
     // arriving are ignored.
     void cancelAll();
@@ -57,10 +61,14 @@ public:
     CCList current;         // CCURLRequest, owned: taken from the queue, at most two
     CCList queued;          // CCURLRequest, owned: waiting, urgent ones first
     bool priorityPending = false;
-    CCList domainThrottles; // DomainThrottle, owned
+    CCList throttles;       // Throttle, owned
 
 private:
     void finishRequest(CCURLRequest *request);
+    Throttle *findThrottle(const CCURLRequest *request) const;
+    // Its throttle's interval has not passed yet, or another request of the same throttle was
+    // taken from the queue and waits to be sent.
+    bool heldByThrottle(const CCURLRequest *request, float now) const;
     // Moves an urgent request so that queued stays ordered by priority, highest first, with
     // equal priorities in arrival order; leaves it alone when it already is in order.
     void orderQueued(CCURLRequest *request);

@@ -37,6 +37,10 @@ struct CCURLRequest
     float timeToSend = 0.0f;        // engine lifetime before which it must not start
     float timeRequestSent = -1.0f;  // engine lifetime when it went to the network
     CCText data;                    // reply bytes, may contain zeros
+    // The body of a refused request (an HTTP 4xx reply, state 2): kept apart from data, which
+    // a stale cached copy may fill, so a caller can still read why it was refused.
+    CCText errorBody;
+    CCText throttle;                // name of the throttle that spaces it; empty: none
     CCList headerNames;             // owned CCTexts, in reply order
     CCList headerValues;            // owned CCTexts
 };

@@ -81,28 +81,44 @@ bool isLoopbackHost(const char *host, int length)
     {
         return true;
     }
-    // 127.0.0.0/8, written as four decimal parts.
+    // 127.0.0.0/8 as a literal address: four decimal parts of 0 to 255 without leading zeros.
+    // Other spellings are not taken: "127.0.0.256" is a host name that DNS may send anywhere,
+    // and short or zero-led forms ("127.1", "127.0.0.01") are read differently by resolvers.
     if (length < 7 || std::strncmp(host, "127.", 4) != 0)
     {
         return false;
     }
-    int dots = 0;
-    for (int i = 0; i < length; ++i)
+    int parts = 0;
+    for (int i = 0; i < length;)
     {
-        if (host[i] == '.')
+        int digits = 0;
+        int value = 0;
+        while (i < length && std::isdigit(static_cast<unsigned char>(host[i])) && digits < 4)
         {
-            if (i + 1 == length || host[i + 1] == '.')
-            {
-                return false;
-            }
-            ++dots;
+            value = value * 10 + (host[i] - '0');
+            ++digits;
+            ++i;
         }
-        else if (!std::isdigit(static_cast<unsigned char>(host[i])))
+        if (digits == 0 || digits > 3 || value > 255 || (digits > 1 && host[i - digits] == '0'))
+        {
+            return false;
+        }
+        ++parts;
+        if (i == length)
+        {
+            break;
+        }
+        if (host[i] != '.' || parts == 4)
+        {
+            return false;
+        }
+        ++i;
+        if (i == length)
         {
             return false;
         }
     }
-    return dots == 3;
+    return parts == 4;
 }
 
 // Looks up key in "a=1&b=2" (the part between start and end); true with its value when present.
@@ -219,7 +235,9 @@ void CCFBApi::FinishLogin()
     gEngine->queueEngineJob(new ThreadCallback([]() {
         if (!accessToken.isEmpty() && gEngine && gEngine->urlManager)
         {
-            gEngine->urlManager->addDomainThrottle(CCSettings::current().graphThrottleDomain.buffer, 1.0f);
+            // Only the profile API's own requests are spaced: the lobby, models and pictures may
+            // share its host and must not wait behind it.
+            gEngine->urlManager->addThrottle(CCSettings::current().graphThrottleDomain.buffer, 1.0f);
         }
         CCLambdaCallback *callback = loginCallback;
         loginCallback = nullptr;
@@ -427,7 +445,7 @@ void CCFBApi::RequestGraph(CCURLCallback *callback, const char *path, int priori
     address.append(address.contains("?") ? "&access_token=" : "?access_token=");
     appendQueryValue(address, accessToken.buffer);
     gEngine->urlManager->requestURL(address.buffer, new CCFBCallback(callback, cacheName.buffer), priority, cacheName.buffer,
-                                    false, -1, 0.0f);
+                                    false, -1, 0.0f, settings.graphThrottleDomain.buffer);
 }
 
 void CCFBApi::RequestProfileThumb(CCFBApiInterface *requester, const char *id, int priority)

@@ -34,7 +34,16 @@ void CCFBCallback::run()
     {
         return;
     }
-    if (request && isRefusal(request->data))
+    // Graph refuses either inside a successful reply or, as it does for a bad token, with an
+    // HTTP 400 whose body names the OAuthException; the download layer may already have put a
+    // stale cached copy in place of that body.
+    bool refused = false;
+    if (request)
+    {
+        const bool dataIsReply = request->state == CCURLRequest::StateDownloaded || request->state == CCURLRequest::StateFromCache;
+        refused = isRefusal(dataIsReply ? request->data : request->errorBody);
+    }
+    if (refused)
     {
         // The download manager has just stored the refusal under the reply's cache name; a
         // refusal must not be served later as a cached profile.
@@ -42,6 +51,11 @@ void CCFBCallback::run()
         {
             CCLockA lock;
             CCFileManager::deleteCachedFile(cacheName.buffer);
+        }
+        // A refused request gets no profile, not even the old one from the cache.
+        if (request->state == CCURLRequest::StateStaleCache)
+        {
+            request->data.set("");
         }
         request->state = 4;
     }

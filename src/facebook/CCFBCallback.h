@@ -6,7 +6,7 @@
 #include <memory>
 
 // Wraps a Graph requester's callback (owned): marks Facebook's refusals as state 4 before the
-// requester sees the reply.
+// requester sees the reply, whether they came as a successful reply or as an HTTP 4xx.
 class CCFBCallback : public CCURLCallback
 {
 public:

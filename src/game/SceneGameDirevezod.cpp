@@ -13,6 +13,7 @@
 #include "game/CollideableWall.h"
 #include "game/GameHUDInterface.h"
 #include "game/GameServerLink.h"
+#include "game/SceneGameUI.h"
 #include "rendering/CCCameraAppUI.h"
 #include "rendering/CCModelObj.h"
 #include "rendering/CCPrimitiveObj.h"
@@ -69,6 +70,13 @@ void SceneGameDirevezod::destruct()
 
 GameHUDInterface *SceneGameDirevezod::createHUD()
 {
+    // Without a renderer (simulations, tests) nothing is drawn: the HUD only keeps its values.
+    if (gEngine && gEngine->renderer)
+    {
+        SceneGameUI *scene = new SceneGameUI(this);
+        gEngine->addScene(scene); // last, so it draws over the arena; the engine owns it
+        return scene;
+    }
     ownHUD = std::make_unique<GameHUDInterface>();
     return ownHUD.get();
 }

@@ -101,7 +101,9 @@ public:
 
     CCText gameID;
     CCText modeName;
-    GameHUDInterface *hud = nullptr; // see createHUD
+    // The drawn HUD scene (owned by the engine's scene list, linked with this arena) or, headless,
+    // ownHUD; see createHUD.
+    GameHUDInterface *hud = nullptr;
     PathNetwork pathNetwork;
     float arenaSize;
     float halfWidth;
@@ -120,7 +122,8 @@ public:
     GameRandom random;       // every random choice of the match; seed it to replay one
 
 protected:
-    // The HUD this arena reports to. The default keeps the reported state and draws nothing.
+    // The HUD this arena reports to: a SceneGameUI when the engine draws, otherwise one that
+    // keeps the reported state and draws nothing.
     virtual GameHUDInterface *createHUD();
     void clampCameraTarget();
     void followLocalPlayer();

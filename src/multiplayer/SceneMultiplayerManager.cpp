@@ -18,6 +18,7 @@
 
 #include <jansson.h>
 
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -103,6 +104,33 @@ void setTrimmed(CCText &out, const CCText &body)
         --length;
     }
     out.setBytes(start, length);
+}
+
+// The lobby names a server as "host:port" or "host". Anything else (nothing at all, a scheme, a
+// path) is a failed answer: the page address is built from it, so it must not pick the scheme
+// or the page.
+bool isServerAddress(const CCText &address)
+{
+    if (address.isEmpty() || address.length > 255)
+    {
+        return false;
+    }
+    int colons = 0;
+    for (int i = 0; i < address.length; ++i)
+    {
+        const char c = address.buffer[i];
+        const bool hostCharacter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+        if (c == ':')
+        {
+            ++colons;
+        }
+        else if (!hostCharacter || (colons > 0 && (c < '0' || c > '9')))
+        {
+            return false;
+        }
+    }
+    const char *colon = std::strchr(address.buffer, ':');
+    return colons == 0 || (colons == 1 && colon != address.buffer && colon[1] != '\0' && address.length - (colon - address.buffer) <= 6);
 }
 
 bool isTwoLetterCode(const CCText &code)
@@ -194,9 +222,11 @@ void SceneMultiplayerManager::serverConnect()
     url.append("/backend/lobby.php?list&client=");
     url.append(KORVELIN_CLIENT_ID);
     ServerCallback *callback = new ServerCallback(this, [this](CCURLRequest *request) {
-        if (requestSucceeded(request))
+        CCText answer;
+        setTrimmed(answer, request->data);
+        if (requestSucceeded(request) && isServerAddress(answer))
         {
-            setTrimmed(serverAddress, request->data);
+            serverAddress.assign(answer);
             serverConnect();
         }
         else

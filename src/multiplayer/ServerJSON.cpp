@@ -2,8 +2,20 @@
 
 #include "engine/CCText.h"
 
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
+
+namespace
+{
+// Positions, health and times from the server become floats: infinity, NaN ("nan" and "inf"
+// read as text) or a value beyond a float's range would spread through every sum they enter.
+bool fitsFloat(double number)
+{
+    return std::isfinite(number) && std::fabs(number) <= FLT_MAX;
+}
+} // namespace
 
 bool ServerJSON::valueAsText(const json_t *value, CCText &text)
 {
@@ -21,6 +33,10 @@ bool ServerJSON::valueAsText(const json_t *value, CCText &text)
         text.appendInt64(static_cast<long long>(json_integer_value(value)));
         return true;
     case JSON_REAL:
+        if (!fitsFloat(json_real_value(value)))
+        {
+            return false;
+        }
         text.set("");
         text.appendFloat(static_cast<float>(json_real_value(value)));
         return true;
@@ -43,15 +59,16 @@ bool ServerJSON::keyAsText(const json_t *object, const char *key, CCText &text)
 float ServerJSON::keyAsNumber(const json_t *object, const char *key)
 {
     const json_t *value = json_object_get(object, key);
+    double number = -1.0;
     if (json_is_string(value))
     {
-        return static_cast<float>(std::atof(json_string_value(value)));
+        number = std::atof(json_string_value(value));
     }
-    if (json_is_number(value))
+    else if (json_is_number(value))
     {
-        return static_cast<float>(json_number_value(value));
+        number = json_number_value(value);
     }
-    return -1.0f;
+    return fitsFloat(number) ? static_cast<float>(number) : -1.0f;
 }
 
 int ServerJSON::keyAsInteger(const json_t *object, const char *key)

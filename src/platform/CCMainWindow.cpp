@@ -71,6 +71,10 @@ void CCMainWindow::keyPressEvent(QKeyEvent *event)
     {
         toggleFullScreen(this);
     }
+    else if (event->key() == Qt::Key_Backspace && gEngine)
+    {
+        gEngine->backKeyPressed();
+    }
 }
 
 void CCMainWindow::resizeEvent(QResizeEvent *event)

@@ -15,10 +15,16 @@ const float unitCubeVertices[24] = {
     -1.0f, -1.0f, 1.0f,  1.0f, -1.0f, 1.0f,  -1.0f, 1.0f, 1.0f,  1.0f, 1.0f, 1.0f,
 };
 
+// Texture coordinates for up to eight vertices (u from bit 0, v from bit 1, as the corners).
+// The coordinate array is always on: a shape with more vertices than the caller's table (the
+// four-corner default) would otherwise have GL read past its end.
+const float cornerTexCoords[16] = {0, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1, 1};
+
 void drawCubeVertices(const float *vertices, bool outline)
 {
     CCApplyMatrices();
     CCSetPositionArray(3, GL_FLOAT, 0, vertices);
+    CCSetTexCoords(cornerTexCoords);
     if (outline)
     {
         glDrawElements(GL_LINE_STRIP, 16, GL_UNSIGNED_BYTE, cubeOutlineIndices);
@@ -52,6 +58,7 @@ void CCDrawLine(const CCVector3 &start, const CCVector3 &end)
     const float vertices[6] = {start.x, start.y, start.z, end.x, end.y, end.z};
     CCApplyMatrices();
     CCSetPositionArray(3, GL_FLOAT, 0, vertices);
+    CCSetTexCoords(cornerTexCoords);
     glDrawArrays(GL_LINES, 0, 2);
 }
 
@@ -73,6 +80,7 @@ void CCDrawRect(const float start[2], const float end[2], bool outline)
     {
         const float vertices[10] = {start[0], start[1], end[0], start[1], end[0], end[1], start[0], end[1], start[0], start[1]};
         CCSetPositionArray(2, GL_FLOAT, 0, vertices);
+        CCSetTexCoords(cornerTexCoords);
         glDrawArrays(GL_LINE_STRIP, 0, 5);
     }
     else

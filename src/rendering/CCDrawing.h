@@ -3,7 +3,9 @@
 struct CCVector3;
 
 // Immediate-style helpers: each applies the matrices, feeds attribute 0 and draws. Texture and
-// colour are the caller's business. Constant index tables, stack vertex arrays: no allocation.
+// colour are the caller's business; boxes, lines and outlines bring their own texture
+// coordinates, quads and filled rects draw with the caller's four corners. Constant index
+// tables, stack vertex arrays: no allocation.
 void CCDrawCube(const CCVector3 &min, const CCVector3 &max, bool outline);
 // The cube from (-1, -1, -1) to (1, 1, 1).
 void CCDrawUnitCube(bool outline);

@@ -18,6 +18,13 @@ const float faceCorners[72] = {
     -1, -1, 1,  1,  -1, 1,  -1, -1, -1, 1,  -1, -1, // bottom
     -1, 1,  1,  1,  1,  1,  -1, 1,  -1, 1,  1,  -1, // top
 };
+// Each face shows the whole texture, corners in the order of faceCorners. The texture
+// coordinate array is always on, so a cube that set none would read past whatever shorter
+// table was bound last.
+const float faceTexCoords[48] = {
+    0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 0,
+    0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1, 0,
+};
 } // namespace
 
 CCPrimitiveCube::CCPrimitiveCube()
@@ -43,6 +50,7 @@ void CCPrimitiveCube::renderVertices(bool textured)
     (void)textured;
     CCApplyMatrices();
     CCSetPositionArray(3, GL_FLOAT, 0, vertices);
+    CCSetTexCoords(faceTexCoords);
     glDrawElements(GL_TRIANGLE_STRIP, 34, GL_UNSIGNED_BYTE, stripIndices);
 }
 
@@ -50,5 +58,6 @@ void CCPrimitiveCube::renderOutline()
 {
     CCApplyMatrices();
     CCSetPositionArray(3, GL_FLOAT, 0, vertices);
+    CCSetTexCoords(faceTexCoords);
     glDrawElements(GL_LINE_STRIP, 16, GL_UNSIGNED_BYTE, outlineIndices);
 }

@@ -2,8 +2,8 @@
 
 #include "rendering/CCPrimitiveBase.h"
 
-// A box of 24 vertices, four per face, drawn as one strip joined by degenerate triangles. It
-// sets no texture coordinates of its own.
+// A box of 24 vertices, four per face, drawn as one strip joined by degenerate triangles. Each
+// face carries the whole texture.
 class CCPrimitiveCube : public CCPrimitiveBase
 {
 public:

@@ -8,6 +8,7 @@
 #include "rendering/CCTextureBase.h"
 #include "rendering/CCTextureManager.h"
 
+#include <cmath>
 #include <cstdio>
 
 CCPrimitiveObj::~CCPrimitiveObj()
@@ -123,6 +124,15 @@ bool CCPrimitiveObj::build(const CCObjFile &file)
     }
 
     size = CCVector3{max.x - min.x, max.y - min.y, max.z - min.z};
+    // Finite numbers can still span more than a float holds (3e38 and -3e38): the size, the
+    // origin and every vertex moved to it would turn infinite or undefined.
+    if (!std::isfinite(size.x) || !std::isfinite(size.y) || !std::isfinite(size.z))
+    {
+        releaseArrays();
+        CCPrimitiveBase::destruct();
+        vertexCount = 0;
+        return false;
+    }
     return vertexCount > 0;
 }
 

@@ -23,8 +23,8 @@ public:
     CCPrimitiveObj() = default;
     ~CCPrimitiveObj() override;
 
-    // Reads and triangulates the file; false when it cannot be read, is malformed, or holds
-    // no triangles.
+    // Reads and triangulates the file; false when it cannot be read, is malformed, holds no
+    // triangles, or spans more than a float can measure.
     bool load(const char *path, CCResourceType resourceType);
     // As load, from OBJ text already in memory.
     bool loadFromText(const char *text, std::size_t length);

@@ -6,6 +6,7 @@
 #include "engine/CCList.h"
 #include "engine/CCVector3.h"
 #include "rendering/CCDrawing.h"
+#include "rendering/CCOpenGL.h"
 #include "rendering/CCRenderState.h"
 
 namespace
@@ -210,15 +211,66 @@ void CCTextureFontPage::layoutText(const char *text, unsigned length, float x, f
 
 namespace
 {
-struct DrawContext
+// Glyph quads are gathered here and drawn together: one draw call per text instead of one per
+// glyph, which is what text-heavy screens spend their frame on under a software rasteriser.
+// Fixed storage, so drawing allocates nothing; a longer text is drawn in several batches.
+constexpr int BatchGlyphs = 512;
+constexpr int VerticesPerGlyph = 6;
+
+struct GlyphBatch
 {
-    float z;
+    float z = 0.0f;
+    int glyphs = 0;
+    float positions[BatchGlyphs * VerticesPerGlyph * 3];
+    float texCoords[BatchGlyphs * VerticesPerGlyph * 2];
 };
+GlyphBatch batch;
+
+void flushBatch()
+{
+    if (batch.glyphs == 0)
+    {
+        return;
+    }
+    CCApplyMatrices();
+    CCSetPositionArray(3, GL_FLOAT, 0, batch.positions);
+    CCSetTexCoords(batch.texCoords);
+    glDrawArrays(GL_TRIANGLES, 0, batch.glyphs * VerticesPerGlyph);
+    batch.glyphs = 0;
+}
+
+// The two triangles a four-corner strip makes of the quad, in the same corner order, so the
+// batched text rasterises exactly as the strips of the per-glyph path do.
+void batchGlyph(void *, const CCTextureFontPage::Glyph &glyph, float left, float top, float right, float bottom)
+{
+    if (batch.glyphs == BatchGlyphs)
+    {
+        flushBatch();
+    }
+    const float corners[4][5] = {
+        {left, top, -batch.z, glyph.left, glyph.top},
+        {right, top, -batch.z, glyph.right, glyph.top},
+        {left, bottom, batch.z, glyph.left, glyph.bottom},
+        {right, bottom, batch.z, glyph.right, glyph.bottom},
+    };
+    static const int order[VerticesPerGlyph] = {0, 1, 2, 2, 1, 3};
+    float *position = batch.positions + batch.glyphs * VerticesPerGlyph * 3;
+    float *texCoord = batch.texCoords + batch.glyphs * VerticesPerGlyph * 2;
+    for (int corner : order)
+    {
+        *position++ = corners[corner][0];
+        *position++ = corners[corner][1];
+        *position++ = corners[corner][2];
+        *texCoord++ = corners[corner][3];
+        *texCoord++ = corners[corner][4];
+    }
+    ++batch.glyphs;
+}
 
 void drawGlyph(void *context, const CCTextureFontPage::Glyph &glyph, float left, float top, float right,
                float bottom)
 {
-    const DrawContext *draw = static_cast<const DrawContext *>(context);
+    const float z = *static_cast<const float *>(context);
     // Client-side arrays are read at the draw call, so one array rewritten per glyph is enough.
     static float texCoords[8];
     texCoords[0] = glyph.left;
@@ -230,9 +282,11 @@ void drawGlyph(void *context, const CCTextureFontPage::Glyph &glyph, float left,
     texCoords[6] = glyph.right;
     texCoords[7] = glyph.bottom;
     CCSetTexCoords(texCoords);
-    CCDrawQuad(CCVector3{left, top, -draw->z}, CCVector3{right, bottom, draw->z});
+    CCDrawQuad(CCVector3{left, top, -z}, CCVector3{right, bottom, z});
 }
 } // namespace
+
+CCTextureFontPage::GlyphDrawing CCTextureFontPage::glyphDrawing = CCTextureFontPage::DrawPerText;
 
 void CCTextureFontPage::renderText(const char *text, unsigned length, float x, float y, float z, float height,
                                    bool centred)
@@ -240,7 +294,16 @@ void CCTextureFontPage::renderText(const char *text, unsigned length, float x, f
     // The glyph quads are wound the other way round from the rest of the geometry.
     CCCullFront();
     bindTexturePage();
-    DrawContext context{z};
-    layoutText(text, length, x, y, height, centred, drawGlyph, &context);
+    if (glyphDrawing == DrawPerText)
+    {
+        batch.z = z;
+        batch.glyphs = 0;
+        layoutText(text, length, x, y, height, centred, batchGlyph, nullptr);
+        flushBatch();
+    }
+    else
+    {
+        layoutText(text, length, x, y, height, centred, drawGlyph, &z);
+    }
     CCCullBack();
 }

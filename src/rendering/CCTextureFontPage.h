@@ -58,6 +58,15 @@ public:
                     GlyphVisitor visit, void *context) const;
 
     // Draws the text with one quad per glyph in the z = 0 plane of the current matrix (offset
-    // by z), with the page's texture bound once.
+    // by z), with the page's texture bound once. Not re-entrant: it draws from fixed buffers.
     void renderText(const char *text, unsigned length, float x, float y, float z, float height, bool centred);
+
+    // How renderText submits the quads: all glyphs of a text in one draw call, or each glyph
+    // in its own (the plain way, kept to check the batched pictures against and to measure).
+    enum GlyphDrawing
+    {
+        DrawPerText,
+        DrawPerGlyph,
+    };
+    static GlyphDrawing glyphDrawing;
 };

@@ -5,7 +5,10 @@
 #include "rendering/CCOpenGL.h"
 #include "rendering/CCTextureManager.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <QImageReader>
 
 #include <cstring>
 
@@ -49,14 +52,68 @@ void CCTexturePNG::resetBGRATest()
     bgraSupport = -1;
 }
 
-bool CCTexturePNG::load(const char *path, CCResourceType resourceType, bool mipmap)
+namespace
 {
-    (void)mipmap; // always linear, no mipmaps
-    CCText fileName;
-    CCFileManager::getFilePath(fileName, path, resourceType == ResourcePackage ? ResourcePackage : ResourceCache);
+// Walks the chunks after the signature: each must fit in what is left of the file, and the
+// file must end with IEND. The decoder allocates a chunk's stated length before reading it, so
+// a 45-byte file could otherwise have it reserve gigabytes.
+bool chunksFitTheFile(const unsigned char *data, int length)
+{
+    long position = 8;
+    while (position + 12 <= length)
+    {
+        const unsigned long chunkLength = (static_cast<unsigned long>(data[position]) << 24) |
+                                          (static_cast<unsigned long>(data[position + 1]) << 16) |
+                                          (static_cast<unsigned long>(data[position + 2]) << 8) | data[position + 3];
+        if (chunkLength > static_cast<unsigned long>(length - position - 12))
+        {
+            return false;
+        }
+        if (std::memcmp(data + position + 4, "IEND", 4) == 0)
+        {
+            return true;
+        }
+        position += 12 + static_cast<long>(chunkLength);
+    }
+    return false;
+}
+} // namespace
 
-    QImage image;
-    if (!fileName.buffer || !image.load(QString::fromUtf8(fileName.buffer)))
+bool CCTexturePNG::decode(const char *data, int length, QImage &image)
+{
+    // Textures arrive from the model server over plain HTTP: read PNG, and JPEG for the
+    // profile pictures the backend sends, whatever the name says, and never let Qt pick another
+    // reader (SVG, GIF, ICO...) from the contents.
+    static const char signature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+    static const char jpegSignature[3] = {'\xff', '\xd8', '\xff'};
+    const char *format = nullptr;
+    if (data && length >= 8 && std::memcmp(data, signature, 8) == 0 &&
+        chunksFitTheFile(reinterpret_cast<const unsigned char *>(data), length))
+    {
+        format = "png";
+    }
+    else if (data && length >= 3 && std::memcmp(data, jpegSignature, 3) == 0)
+    {
+        format = "jpeg";
+    }
+    if (!format)
+    {
+        return false;
+    }
+    QByteArray bytes = QByteArray::fromRawData(data, length);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    // The size comes from the header: a small file may claim a huge image, so it is refused
+    // before a single pixel is decoded (at 4 bytes per pixel, the most any format takes here).
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > maxSide || size.height() > maxSide ||
+        qint64(size.width()) * size.height() * 4 > qint64(CCTextureManager::budgetHighBytes))
+    {
+        return false;
+    }
+    if (!reader.read(&image) || image.size() != size)
     {
         return false;
     }
@@ -69,31 +126,41 @@ bool CCTexturePNG::load(const char *path, CCResourceType resourceType, bool mipm
         image = image.convertToFormat(image.format() == QImage::Format_Grayscale16 ? QImage::Format_Grayscale8
                                                                                     : QImage::Format_ARGB32);
     }
-
-    GLenum internalFormat = 0, pixelFormat = 0;
     switch (image.depth())
     {
     case 8:
-        if (image.format() == QImage::Format_Indexed8)
-        {
-            return false;
-        }
-        internalFormat = pixelFormat = GL_LUMINANCE;
-        break;
+        return image.format() != QImage::Format_Indexed8;
     case 24:
-        internalFormat = pixelFormat = GL_RGB;
-        break;
+        return true;
     case 32:
-        if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32 &&
-            image.format() != QImage::Format_ARGB32_Premultiplied)
-        {
-            return false;
-        }
-        internalFormat = GL_RGBA;
-        pixelFormat = GL_BGRA;
-        break;
+        return image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32 ||
+               image.format() == QImage::Format_ARGB32_Premultiplied;
     default:
         return false;
+    }
+}
+
+bool CCTexturePNG::load(const char *path, CCResourceType resourceType, bool mipmap)
+{
+    (void)mipmap; // always linear, no mipmaps
+    CCText fileName;
+    CCFileManager::getFilePath(fileName, path, resourceType == ResourcePackage ? ResourcePackage : ResourceCache);
+    CCText data;
+    QImage image;
+    const int length = fileName.buffer ? CCFileManager::readFile(fileName.buffer, data) : -1;
+    if (length <= 0 || !decode(data.buffer, length, image))
+    {
+        return false;
+    }
+
+    GLenum internalFormat = GL_RGBA, pixelFormat = GL_BGRA;
+    if (image.depth() == 8)
+    {
+        internalFormat = pixelFormat = GL_LUMINANCE;
+    }
+    else if (image.depth() == 24)
+    {
+        internalFormat = pixelFormat = GL_RGB;
     }
 
     imageWidth = allocatedWidth = image.width();

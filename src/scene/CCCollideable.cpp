@@ -234,6 +234,17 @@ void CCCollideable::setCollisionBounds(float hx, float hy, float hz)
     inverseBoundsXZ = 1.0f / horizontal;
     inverseBoundsY = 1.0f / hy;
     updateCollisions = true;
+    // The tree's leaves keep each listed box: one that changes size in place is listed anew,
+    // in the same tree.
+    if (octreeLeaves.count > 0)
+    {
+        CCOctree *root = octreeLeaves.first<CCOctree>();
+        while (root->parent)
+        {
+            root = root->parent;
+        }
+        addToTree(root, this);
+    }
 }
 
 void CCCollideable::setCollisionSize(float width, float height, float depth)

@@ -13,15 +13,17 @@
 namespace
 {
 
-// Sizes that cover the game's scenes without growing: leaves and collideables of a box query,
-// leaves and collideables of a frustum query.
-constexpr size_t kBoxQueryLeaves = 64;
+// Starting sizes that cover the game's scenes without growing: leaves and collideables of a
+// frustum query, collideables of a box query.
 constexpr size_t kBoxQueryCollideables = 256;
 constexpr size_t kFrustumLeaves = 512;
 constexpr size_t kFrustumCollideables = 2048;
 // Past this, a path or a move is not worth splitting further (a 600-unit arena crossed by a
 // box of half size 0.01 needs 60000 steps).
 constexpr int kMaxSubSteps = 100000;
+// Slack of the segment's pre-tests, as a fraction of its length: they only decide whether the
+// exact test runs, so they may pass a little too much but never too little.
+constexpr float kSegmentSlack = 1.0e-4f;
 
 struct Scratch
 {
@@ -57,83 +59,223 @@ public:
     Scratch *scratch;
 };
 
-// Each collection marks what it took with a fresh stamp, so a collideable listed in several
-// leaves is taken once without searching the result.
+// Each query marks what it took with a fresh stamp, so a collideable listed in several leaves
+// is taken once without searching the result.
 unsigned long long queryStamp = 0;
 
-void collectFromLeaves(const std::vector<CCOctree *> &leaves, std::vector<CCCollideable *> &out)
+// All six comparisons without a branch between them: in a leaf's loop, branching on each one
+// costs more in mispredictions than the comparisons themselves.
+inline bool overlaps(const CCVector3 &minA, const CCVector3 &maxA, const CCVector3 &minB, const CCVector3 &maxB)
 {
-    const unsigned long long stamp = ++queryStamp;
-    for (CCOctree *leaf : leaves)
+    return static_cast<bool>((minA.x <= maxB.x) & (maxA.x >= minB.x) & (minA.y <= maxB.y) & (maxA.y >= minB.y) &
+                             (minA.z <= maxB.z) & (maxA.z >= minB.z));
+}
+
+// A box within a leaf's cube is listed in that leaf alone: it needs no duplicate check, and
+// the collideable is not read at all unless the query wants it.
+inline bool onlyInLeaf(const CCOctreeBox &box, const CCOctree &leaf)
+{
+    return box.min.x >= leaf.min.x && box.max.x <= leaf.max.x && box.min.y >= leaf.min.y && box.max.y <= leaf.max.y &&
+           box.min.z >= leaf.min.z && box.max.z <= leaf.max.z;
+}
+
+// Takes a collideable listed in several leaves once per query.
+inline bool firstSighting(CCCollideable *collideable, const CCOctreeBox &box, const CCOctree &leaf,
+                          unsigned long long stamp)
+{
+    if (onlyInLeaf(box, leaf))
     {
-        for (int i = 0; i < leaf->objects.count; ++i)
+        return true;
+    }
+    if (collideable->octreeQueryStamp == stamp)
+    {
+        return false;
+    }
+    collideable->octreeQueryStamp = stamp;
+    return true;
+}
+
+// Every collideable whose box as listed overlaps [min, max], once each, in tree order. The
+// listed box is the collideable's current one (a collideable is re-listed whenever its box
+// changes), and collideables being deleted are never listed.
+void boxQuery(const CCVector3 &min, const CCVector3 &max, std::vector<CCCollideable *> &out)
+{
+    CCOctree *root = collisionTreeRoot();
+    if (!root || !overlaps(root->min, root->max, min, max))
+    {
+        return;
+    }
+    const unsigned long long stamp = ++queryStamp;
+    auto visit = [&](CCOctree *leaf) {
+        const CCOctreeBox *boxes = leaf->boxes.data();
+        const int count = leaf->objects.count;
+        for (int i = 0; i < count; ++i)
         {
-            CCCollideable *collideable = leaf->objects.get<CCCollideable>(i);
-            if (collideable->octreeQueryStamp == stamp)
+            if (!overlaps(boxes[i].min, boxes[i].max, min, max))
             {
                 continue;
             }
-            collideable->octreeQueryStamp = stamp;
-            if (collideable->deleteMe == 0)
+            CCCollideable *collideable = leaf->objects.get<CCCollideable>(i);
+            if (firstSighting(collideable, boxes[i], *leaf, stamp))
             {
                 out.push_back(collideable);
             }
         }
-    }
+    };
+    visitLeavesInBox(root, min, max, visit);
 }
 
-void boxQuery(const CCVector3 &min, const CCVector3 &max, Scratch &scratch)
+// A segment prepared for many slab tests.
+struct Probe
 {
-    CCOctree *root = collisionTreeRoot();
-    if (!root)
-    {
-        return;
-    }
-    leavesInBox(root, min, max, scratch.leaves);
-    collectFromLeaves(scratch.leaves, scratch.collideables);
-}
+    float start[3];
+    float delta[3];   // end - start
+    float inverse[3]; // 1 / delta, where delta is not 0
+    float length;
+    unsigned childOrder; // child index bits of the axes the segment runs down: near children first
+};
 
-// Slab test of the whole segment against a box, inclusive: does the segment touch it at all?
-bool segmentTouchesBox(const CCVector3 &start, const CCVector3 &end, const CCVector3 &min, const CCVector3 &max)
+Probe makeProbe(const CCVector3 &start, const CCVector3 &end)
 {
+    Probe probe;
     const float s[3] = {start.x, start.y, start.z};
     const float e[3] = {end.x, end.y, end.z};
-    const float lo[3] = {min.x, min.y, min.z};
-    const float hi[3] = {max.x, max.y, max.z};
-    float t0 = 0.0f;
-    float t1 = 1.0f;
     for (int axis = 0; axis < 3; ++axis)
     {
-        const float d = e[axis] - s[axis];
-        if (d == 0.0f)
+        probe.start[axis] = s[axis];
+        probe.delta[axis] = e[axis] - s[axis];
+        probe.inverse[axis] = probe.delta[axis] != 0.0f ? 1.0f / probe.delta[axis] : 0.0f;
+    }
+    probe.length = std::sqrt(probe.delta[0] * probe.delta[0] + probe.delta[1] * probe.delta[1] +
+                             probe.delta[2] * probe.delta[2]);
+    probe.childOrder = (probe.delta[0] < 0.0f ? 1u : 0u) | (probe.delta[2] < 0.0f ? 2u : 0u) |
+                       (probe.delta[1] < 0.0f ? 4u : 0u);
+    return probe;
+}
+
+// Slab test of the segment against a box, inclusive and widened by kSegmentSlack: false only
+// when the segment certainly misses it. enter is where (0 to 1 along the segment) it meets it.
+inline bool probeTouches(const Probe &probe, const CCVector3 &min, const CCVector3 &max, float &enter)
+{
+    const float lo[3] = {min.x, min.y, min.z};
+    const float hi[3] = {max.x, max.y, max.z};
+    float t0 = -kSegmentSlack;
+    float t1 = 1.0f + kSegmentSlack;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (probe.delta[axis] == 0.0f)
         {
-            if (s[axis] < lo[axis] || s[axis] > hi[axis])
+            if (probe.start[axis] < lo[axis] || probe.start[axis] > hi[axis])
             {
                 return false;
             }
             continue;
         }
-        float a = (lo[axis] - s[axis]) / d;
-        float b = (hi[axis] - s[axis]) / d;
+        float a = (lo[axis] - probe.start[axis]) * probe.inverse[axis];
+        float b = (hi[axis] - probe.start[axis]) * probe.inverse[axis];
         if (a > b)
         {
             std::swap(a, b);
         }
-        t0 = a > t0 ? a : t0;
-        t1 = b < t1 ? b : t1;
-        if (t0 > t1)
+        // Written so that a NaN (a tiny delta) changes nothing and keeps the box.
+        if (a > t0)
         {
-            return false;
+            t0 = a;
+        }
+        if (b < t1)
+        {
+            t1 = b;
         }
     }
-    return true;
+    enter = t0;
+    return !(t0 > t1 + kSegmentSlack);
 }
 
-void leavesOnSegment(CCOctree *node, const CCVector3 &start, const CCVector3 &end, std::vector<CCOctree *> &leaves)
+// Does a line hit count (step 1 of basicLineCollisionCheck), and where.
+bool lineHitCounts(CCCollideable *collideable, const CCVector3 &start, const CCVector3 &end, bool allowInside,
+                   int flags, float best, CCVector3 &point, float &distance)
 {
-    const auto touches = [&](const CCOctree &cube) { return segmentTouchesBox(start, end, cube.min, cube.max); };
-    collectLeaves(node, touches, leaves);
+    if (!collideable->enabled || collideable->deleteMe > 0 || (collideable->collideableType & flags) == 0)
+    {
+        return false;
+    }
+    collideable->refreshAABB(true);
+    if (!lineBoxCollision(start, end, collideable->aabbMin, collideable->aabbMax, point, distance))
+    {
+        return false;
+    }
+    return distance < best && (allowInside || distance > 0.0f);
 }
+
+// The nearest counted hit along a segment through the tree. Leaves are visited from the start
+// onwards (children in the order the segment meets them) and a node is skipped once it begins
+// beyond the best hit so far: a hit point lies in a leaf listing its box, never in a later one.
+struct SegmentSearch
+{
+    Probe probe;
+    CCVector3 start, end;
+    CCVector3 low, high; // the segment's bounding box
+    bool allowInside;
+    int flags;
+    CCCollideable *ignore;
+    unsigned long long stamp;
+    float best = FLT_MAX; // squared distance of the best hit
+    float bestEnter = FLT_MAX; // the same as a fraction of the segment, with slack
+    CCCollideable *hit = nullptr;
+    CCVector3 hitPoint;
+
+    void visit(CCOctree *node)
+    {
+        float enter;
+        if (!probeTouches(probe, node->min, node->max, enter) || enter > bestEnter)
+        {
+            return;
+        }
+        if (!node->isLeaf())
+        {
+            // The children the segment's bounding box meets, nearest the start first.
+            const CCVector3 c = node->centre();
+            const unsigned candidates =
+                ((low.x <= c.x ? kOctreeLowerX : 0u) | (high.x >= c.x ? kOctreeUpperX : 0u)) &
+                ((low.z <= c.z ? kOctreeLowerZ : 0u) | (high.z >= c.z ? kOctreeUpperZ : 0u)) &
+                ((low.y <= c.y ? kOctreeLowerY : 0u) | (high.y >= c.y ? kOctreeUpperY : 0u));
+            for (unsigned i = 0; i < 8; ++i)
+            {
+                const unsigned k = i ^ probe.childOrder;
+                CCOctree *child = node->children[k].get();
+                if ((candidates >> k & 1u) && !child->isEmptyLeaf())
+                {
+                    visit(queryDescent(child));
+                }
+            }
+            return;
+        }
+        const CCOctreeBox *boxes = node->boxes.data();
+        const int count = node->objects.count;
+        for (int i = 0; i < count; ++i)
+        {
+            float boxEnter;
+            if (!probeTouches(probe, boxes[i].min, boxes[i].max, boxEnter) || boxEnter > bestEnter)
+            {
+                continue;
+            }
+            CCCollideable *collideable = node->objects.get<CCCollideable>(i);
+            if (collideable == ignore || !firstSighting(collideable, boxes[i], *node, stamp))
+            {
+                continue;
+            }
+            CCVector3 point;
+            float distance;
+            if (lineHitCounts(collideable, start, end, allowInside, flags, best, point, distance))
+            {
+                best = distance;
+                hit = collideable;
+                hitPoint = point;
+                bestEnter = probe.length > 0.0f ? std::sqrt(distance) / probe.length + kSegmentSlack : kSegmentSlack;
+            }
+        }
+    }
+};
 
 // A node inside the frustum has all its descendants inside; one outside, all outside. Empty
 // leaves are passed over before any plane is tested.
@@ -160,39 +302,23 @@ void leavesInFrustum(CCOctree *node, const float planes[6][4], bool inside, Scra
     }
     for (auto &child : node->children)
     {
-        leavesInFrustum(child.get(), planes, inside, scratch);
+        if (!child->isEmptyLeaf())
+        {
+            leavesInFrustum(queryDescent(child.get()), planes, inside, scratch);
+        }
     }
-}
-
-// Does a line hit count (step 1 of basicLineCollisionCheck), and where.
-bool lineHitCounts(CCCollideable *collideable, const CCVector3 &start, const CCVector3 &end, bool allowInside,
-                   int flags, float best, CCVector3 &point, float &distance)
-{
-    if (!collideable->enabled || collideable->deleteMe > 0 || (collideable->collideableType & flags) == 0)
-    {
-        return false;
-    }
-    collideable->refreshAABB(true);
-    if (!lineBoxCollision(start, end, collideable->aabbMin, collideable->aabbMax, point, distance))
-    {
-        return false;
-    }
-    return distance < best && (allowInside || distance > 0.0f);
 }
 
 } // namespace
 
 bool boxesOverlap(const CCVector3 &minA, const CCVector3 &maxA, const CCVector3 &minB, const CCVector3 &maxB)
 {
-    return minA.x <= maxB.x && maxA.x >= minB.x && minA.y <= maxB.y && maxA.y >= minB.y && minA.z <= maxB.z &&
-           maxA.z >= minB.z;
+    return overlaps(minA, maxA, minB, maxB);
 }
 
 void collideablesInBox(const CCVector3 &min, const CCVector3 &max, std::vector<CCCollideable *> &out)
 {
-    ScratchLease lease(kBoxQueryLeaves, kBoxQueryCollideables);
-    boxQuery(min, max, *lease.scratch);
-    out.insert(out.end(), lease.scratch->collideables.begin(), lease.scratch->collideables.end());
+    boxQuery(min, max, out);
 }
 
 CCCollideable *collisionCheck(CCCollideable *collideable, const CCVector3 &position, bool requestCollisions, int flags)
@@ -204,8 +330,9 @@ CCCollideable *collisionCheck(CCCollideable *collideable, const CCVector3 &posit
     const CCVector3 &bounds = collideable->collisionBounds;
     const CCVector3 min{position.x - bounds.x, position.y - bounds.y, position.z - bounds.z};
     const CCVector3 max{position.x + bounds.x, position.y + bounds.y, position.z + bounds.z};
-    ScratchLease lease(kBoxQueryLeaves, kBoxQueryCollideables);
-    boxQuery(min, max, *lease.scratch);
+    // Collected first: a collision response may move things through the tree.
+    ScratchLease lease(0, kBoxQueryCollideables);
+    boxQuery(min, max, lease.scratch->collideables);
     for (CCCollideable *candidate : lease.scratch->collideables)
     {
         const int type = candidate->collideableType;
@@ -217,7 +344,7 @@ CCCollideable *collisionCheck(CCCollideable *collideable, const CCVector3 &posit
         // The box test first: the collision rules (virtual, both owner chains) are asked only
         // about what overlaps.
         candidate->refreshAABB(true);
-        if (!boxesOverlap(min, max, candidate->aabbMin, candidate->aabbMax) || !collideable->shouldCollide(candidate, true))
+        if (!overlaps(min, max, candidate->aabbMin, candidate->aabbMax) || !collideable->shouldCollide(candidate, true))
         {
             continue;
         }
@@ -232,8 +359,8 @@ CCCollideable *collisionCheck(CCCollideable *collideable, const CCVector3 &posit
 
 CCCollideable *findCollideableInBox(const CCVector3 &min, const CCVector3 &max, CCCollideable *ignore, int flags)
 {
-    ScratchLease lease(kBoxQueryLeaves, kBoxQueryCollideables);
-    boxQuery(min, max, *lease.scratch);
+    ScratchLease lease(0, kBoxQueryCollideables);
+    boxQuery(min, max, lease.scratch->collideables);
     for (CCCollideable *candidate : lease.scratch->collideables)
     {
         const int type = candidate->collideableType;
@@ -242,7 +369,7 @@ CCCollideable *findCollideableInBox(const CCVector3 &min, const CCVector3 &max, 
             continue;
         }
         candidate->refreshAABB(true);
-        if (boxesOverlap(min, max, candidate->aabbMin, candidate->aabbMax))
+        if (overlaps(min, max, candidate->aabbMin, candidate->aabbMax))
         {
             return candidate;
         }
@@ -408,17 +535,22 @@ CCCollideable *lineCollisionCheck(const CCVector3 &start, const CCVector3 &end, 
     {
         return nullptr;
     }
-    ScratchLease lease(kBoxQueryLeaves, kBoxQueryCollideables);
-    Scratch &scratch = *lease.scratch;
-    leavesOnSegment(root, start, end, scratch.leaves);
-    if (ignore)
+    SegmentSearch search;
+    search.probe = makeProbe(start, end);
+    search.start = start;
+    search.end = end;
+    search.low = {std::fmin(start.x, end.x), std::fmin(start.y, end.y), std::fmin(start.z, end.z)};
+    search.high = {std::fmax(start.x, end.x), std::fmax(start.y, end.y), std::fmax(start.z, end.z)};
+    search.allowInside = allowInside;
+    search.flags = flags;
+    search.ignore = ignore;
+    search.stamp = ++queryStamp;
+    search.visit(root);
+    if (search.hit && hitPoint)
     {
-        // Marked as taken, it is skipped by the collection below.
-        ignore->octreeQueryStamp = queryStamp + 1;
+        *hitPoint = search.hitPoint;
     }
-    collectFromLeaves(scratch.leaves, scratch.collideables);
-    return basicLineCollisionCheck(scratch.collideables.data(), static_cast<int>(scratch.collideables.size()), nullptr,
-                                   start, end, hitPoint, allowInside, flags, false);
+    return search.hit;
 }
 
 int boxInFrustum(const float planes[6][4], const CCVector3 &min, const CCVector3 &max)
@@ -460,33 +592,25 @@ void collideablesInFrustum(CCOctree *root, const float planes[6][4], CCList &out
     const unsigned long long stamp = ++queryStamp;
     for (size_t i = 0; i < scratch.leaves.size(); ++i)
     {
-        const CCList &objects = scratch.leaves[i]->objects;
+        const CCOctree &leaf = *scratch.leaves[i];
         const bool leafInside = scratch.leafInside[i] != 0;
-        for (int j = 0; j < objects.count; ++j)
+        for (int j = 0; j < leaf.objects.count; ++j)
         {
-            CCCollideable *collideable = objects.get<CCCollideable>(j);
-            if (collideable->octreeQueryStamp == stamp)
+            // A box overlapping a leaf that lies wholly inside the view cannot be outside it;
+            // one outside is outside in every leaf listing it, so it is passed over unmarked.
+            const CCOctreeBox &box = leaf.boxes[static_cast<size_t>(j)];
+            if (!leafInside && boxInFrustum(planes, box.min, box.max) == 0)
             {
                 continue;
             }
-            collideable->octreeQueryStamp = stamp;
-            if (collideable->deleteMe > 0 || !collideable->shouldRender || !collideable->octreeRender)
+            CCCollideable *collideable = leaf.objects.get<CCCollideable>(j);
+            if (!firstSighting(collideable, box, leaf, stamp) || !collideable->shouldRender ||
+                !collideable->octreeRender)
             {
                 continue;
             }
-            // A box overlapping a leaf that lies wholly inside the view cannot be outside it,
-            // unless the box changed since it was placed in the tree.
-            bool inView = leafInside && !collideable->updateCollisions;
-            if (!inView)
-            {
-                collideable->refreshAABB(true);
-                inView = boxInFrustum(planes, collideable->aabbMin, collideable->aabbMax) != 0;
-            }
-            if (inView)
-            {
-                collideable->visible = true;
-                out.add(collideable);
-            }
+            collideable->visible = true;
+            out.add(collideable);
         }
     }
 }

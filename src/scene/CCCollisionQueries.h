@@ -25,8 +25,8 @@ CCCollideable *collisionCheck(CCCollideable *collideable, const CCVector3 &posit
 // The first collideable (other than ignore) of the tree overlapping [min, max]; flags 1 takes any.
 CCCollideable *findCollideableInBox(const CCVector3 &min, const CCVector3 &max, CCCollideable *ignore, int flags);
 
-// Every collideable of the tree (not being deleted) that a leaf overlapping [min, max] lists,
-// once each, in tree order; boxes are not tested. The base of the two queries above.
+// Appends every collideable of the tree (not being deleted) whose box overlaps [min, max]
+// (inclusive), once each, in tree order. The base of the two queries above.
 void collideablesInBox(const CCVector3 &min, const CCVector3 &max, std::vector<CCCollideable *> &out);
 
 // Walks position toward target (x and z only) in steps no longer than the collideable's half

@@ -10,37 +10,98 @@
 namespace
 {
 
-// Child i's offset from the node's min, in half sizes (x, y, z): the four lower children in the
-// order (0,0), (1,0), (0,1), (1,1) over x and z, then the same four raised in y.
-constexpr int kChildOffsets[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1},
-                                     {0, 1, 0}, {1, 1, 0}, {0, 1, 1}, {1, 1, 1}};
+// Child index bits: 1 the upper half in x, 2 in z, 4 in y (the four lower children over x and
+// z first, then the same four raised in y).
+constexpr int kChildX = 1;
+constexpr int kChildZ = 2;
+constexpr int kChildY = 4;
 
-void addToNode(CCOctree *node, CCCollideable *collideable);
-
-void addToChildren(CCOctree *node, CCCollideable *collideable)
+// The children of a node that a box belongs to, as a bit per child index. A box that only
+// touches a split plane stays on its own side.
+unsigned childrenOf(const CCOctree &node, const CCOctreeBox &box)
 {
-    for (auto &child : node->children)
+    const CCVector3 c = node.centre();
+    const CCVector3 &lo = box.min;
+    const CCVector3 &hi = box.max;
+    return ((lo.x < c.x ? kOctreeLowerX : 0u) | (hi.x > c.x || lo.x >= c.x ? kOctreeUpperX : 0u)) &
+           ((lo.z < c.z ? kOctreeLowerZ : 0u) | (hi.z > c.z || lo.z >= c.z ? kOctreeUpperZ : 0u)) &
+           ((lo.y < c.y ? kOctreeLowerY : 0u) | (hi.y > c.y || lo.y >= c.y ? kOctreeUpperY : 0u));
+}
+
+void addToNode(CCOctree *node, CCCollideable *collideable, const CCOctreeBox &box);
+
+void addToChildren(CCOctree *node, CCCollideable *collideable, const CCOctreeBox &box)
+{
+    const unsigned mask = childrenOf(*node, box);
+    for (int i = 0; i < 8; ++i)
     {
-        if (boxesOverlap(child->min, child->max, collideable->aabbMin, collideable->aabbMax))
+        if (mask & (1u << i))
         {
-            addToNode(child.get(), collideable);
+            addToNode(node->children[i].get(), collideable, box);
         }
     }
 }
 
-void addToNode(CCOctree *node, CCCollideable *collideable)
+// Splitting is worth it when the entries spread over the children; when most would be listed
+// in most children (big boxes over one another), the children would be as full as the leaf.
+bool splitThinsOut(const CCOctree &leaf, const CCOctreeBox &arriving)
+{
+    int listings = __builtin_popcount(childrenOf(leaf, arriving));
+    for (const CCOctreeBox &box : leaf.boxes)
+    {
+        listings += __builtin_popcount(childrenOf(leaf, box));
+    }
+    return listings <= 4 * (static_cast<int>(leaf.boxes.size()) + 1);
+}
+
+void addToNode(CCOctree *node, CCCollideable *collideable, const CCOctreeBox &box)
 {
     if (node->isLeaf())
     {
-        if (node->objects.count < kOctreeLeafCapacity || node->halfSize < kOctreeMinSplitHalfSize)
+        if (node->objects.count < node->splitAt || node->halfSize < kOctreeMinSplitHalfSize)
         {
+            if (node->objects.count == 0)
+            {
+                ++CCOctree::shapeVersion;
+            }
             node->objects.add(collideable);
+            node->boxes.push_back(box);
+            collideable->octreeLeaves.add(node);
+            return;
+        }
+        if (!splitThinsOut(*node, box))
+        {
+            // Try again once it holds twice as many.
+            node->splitAt = node->objects.count * 2;
+            if (node->objects.count == 0)
+            {
+                ++CCOctree::shapeVersion;
+            }
+            node->objects.add(collideable);
+            node->boxes.push_back(box);
             collideable->octreeLeaves.add(node);
             return;
         }
         splitNode(node);
     }
-    addToChildren(node, collideable);
+    addToChildren(node, collideable, box);
+}
+
+// Takes the collideable out of one leaf; true when it was listed there.
+bool removeFromLeaf(CCOctree *leaf, const CCCollideable *collideable)
+{
+    const int index = leaf->objects.find(collideable);
+    if (index < 0)
+    {
+        return false;
+    }
+    leaf->objects.removeIndex(index);
+    leaf->boxes.erase(leaf->boxes.begin() + index);
+    if (leaf->objects.count == 0)
+    {
+        ++CCOctree::shapeVersion;
+    }
+    return true;
 }
 
 void schedulePrune()
@@ -69,14 +130,18 @@ bool pruneBranch(CCOctree *node)
         {
             child.reset();
         }
+        ++CCOctree::shapeVersion;
+        node->splitAt = kOctreeLeafCapacity;
     }
     return occupied;
 }
 
 } // namespace
 
+unsigned long long CCOctree::shapeVersion = 1;
+
 CCOctree::CCOctree(CCOctree *parent, const CCVector3 &centre, float edge)
-    : parent(parent), halfSize(edge * 0.5f)
+    : parent(parent), halfSize(edge * 0.5f), splitAt(kOctreeLeafCapacity)
 {
     min = {centre.x - halfSize, centre.y - halfSize, centre.z - halfSize};
     max = {centre.x + halfSize, centre.y + halfSize, centre.z + halfSize};
@@ -120,12 +185,14 @@ void addToTree(CCOctree *node, CCCollideable *collideable)
             removeFromTree(collideable);
         }
         collideable->refreshAABB(false);
-        if (!boxesOverlap(node->min, node->max, collideable->aabbMin, collideable->aabbMax))
+        // Queries rely on it: nothing being deleted is listed.
+        if (collideable->deleteMe > 0 ||
+            !boxesOverlap(node->min, node->max, collideable->aabbMin, collideable->aabbMax))
         {
             return;
         }
     }
-    addToNode(node, collideable);
+    addToNode(node, collideable, CCOctreeBox{collideable->aabbMin, collideable->aabbMax});
 }
 
 bool removeFromTree(CCCollideable *collideable)
@@ -135,7 +202,7 @@ bool removeFromTree(CCCollideable *collideable)
     for (int i = 0; i < leaves.count; ++i)
     {
         CCOctree *leaf = leaves.get<CCOctree>(i);
-        if (leaf->objects.remove(collideable) && leaf->objects.count == 0)
+        if (removeFromLeaf(leaf, collideable) && leaf->objects.count == 0)
         {
             emptied = true;
         }
@@ -167,24 +234,63 @@ void splitNode(CCOctree *node)
     }
     const float h = node->halfSize;
     const float q = h * 0.5f;
+    const CCVector3 c = node->centre();
     for (int i = 0; i < 8; ++i)
     {
-        const CCVector3 centre{node->min.x + q + h * kChildOffsets[i][0], node->min.y + q + h * kChildOffsets[i][1],
-                               node->min.z + q + h * kChildOffsets[i][2]};
-        node->children[i] = std::make_unique<CCOctree>(node, centre, h);
+        const bool upperX = i & kChildX, upperZ = i & kChildZ, upperY = i & kChildY;
+        const CCVector3 lower{upperX ? c.x : node->min.x, upperY ? c.y : node->min.y, upperZ ? c.z : node->min.z};
+        auto child = std::make_unique<CCOctree>(node, CCVector3{lower.x + q, lower.y + q, lower.z + q}, h);
+        // Exactly the parent's halves, so that the children tile it without gaps or overlaps.
+        child->min = lower;
+        child->max = {upperX ? node->max.x : c.x, upperY ? node->max.y : c.y, upperZ ? node->max.z : c.z};
+        node->children[i] = std::move(child);
     }
+    ++CCOctree::shapeVersion;
     CCList moving(std::move(node->objects));
+    std::vector<CCOctreeBox> boxes(std::move(node->boxes));
+    node->boxes.clear();
     for (int i = 0; i < moving.count; ++i)
     {
         CCCollideable *collideable = moving.get<CCCollideable>(i);
         collideable->octreeLeaves.remove(node);
-        addToChildren(node, collideable);
+        addToChildren(node, collideable, boxes[static_cast<size_t>(i)]);
     }
+}
+
+CCOctree *findQueryDescent(CCOctree *node)
+{
+    CCOctree *end = node;
+    while (!end->isLeaf())
+    {
+        CCOctree *occupied = nullptr;
+        int count = 0;
+        for (auto &child : end->children)
+        {
+            if (!child->isEmptyLeaf())
+            {
+                occupied = child.get();
+                ++count;
+            }
+        }
+        if (count != 1)
+        {
+            break;
+        }
+        end = occupied;
+    }
+    node->skip = end;
+    node->skipVersion = CCOctree::shapeVersion;
+    return end;
 }
 
 void leavesInBox(CCOctree *node, const CCVector3 &min, const CCVector3 &max, std::vector<CCOctree *> &leaves)
 {
-    collectLeaves(node, [&](const CCOctree &cube) { return boxesOverlap(cube.min, cube.max, min, max); }, leaves);
+    if (!node || !boxesOverlap(node->min, node->max, min, max))
+    {
+        return;
+    }
+    auto collect = [&leaves](CCOctree *leaf) { leaves.push_back(leaf); };
+    visitLeavesInBox(node, min, max, collect);
 }
 
 void pruneTree(CCOctree *node)
@@ -204,7 +310,7 @@ void renderTree(CCOctree *node)
     const int n = node->objects.count;
     if (n > 0)
     {
-        const float fill = static_cast<float>(n) / kOctreeLeafCapacity;
+        const float fill = n < kOctreeLeafCapacity ? static_cast<float>(n) / kOctreeLeafCapacity : 1.0f;
         CCSetColour(CCColour{fill, 1.0f - fill, 0.0f, 1.0f});
         CCDrawCube(node->min, node->max, true);
     }

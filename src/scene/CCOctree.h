@@ -8,10 +8,22 @@
 
 class CCCollideable;
 
+// A collideable's world box as a leaf listed it.
+struct CCOctreeBox
+{
+    CCVector3 min;
+    CCVector3 max;
+};
+
 // One node of the collision tree: an axis-aligned cube that is either a leaf listing the
 // collideables overlapping it, or split into eight children of half its edge. A collideable
 // overlapping several leaves is listed in each, and keeps the list of its leaves itself
 // (CCCollideable::octreeLeaves), so removal never searches the tree.
+//
+// Children split their parent at its centre. A box that only touches a split plane is listed
+// on its own side alone (boxes standing on the floor at y = 0, the root's centre, would
+// otherwise all be listed twice); every point of a box still lies in a leaf listing it, and
+// queries stay inclusive, so a query touching a box still finds it.
 class CCOctree
 {
 public:
@@ -24,19 +36,49 @@ public:
     CCOctree &operator=(const CCOctree &) = delete;
 
     bool isLeaf() const { return !children[0]; }
+    bool isEmptyLeaf() const { return !children[0] && objects.count == 0; }
+    // Where the children meet.
+    CCVector3 centre() const { return {min.x + halfSize, min.y + halfSize, min.z + halfSize}; }
 
     CCOctree *parent;                     // null for the root
     std::unique_ptr<CCOctree> children[8]; // owned; all null for a leaf
     CCList objects;                       // CCCollideable*, not owned; only leaves hold any
+    // boxes[i] is objects[i]'s world box: queries test a leaf's entries without reaching into
+    // every collideable. Kept current because a collideable whose box changes is re-listed.
+    std::vector<CCOctreeBox> boxes;
     float halfSize;
+    // A leaf splits when it would list more; raised when splitting would not thin it out.
+    int splitAt;
     CCVector3 min;
     CCVector3 max;
+    // Where the way down from here first forks or ends (queryDescent), as of shapeVersion
+    // skipVersion; remembered because the way from the root to an arena is a long chain of
+    // nodes with one occupied child each.
+    CCOctree *skip = nullptr;
+    unsigned long long skipVersion = 0;
+
+    // Counts changes of which leaves are occupied, in every tree: remembered ways down are
+    // good until it moves on.
+    static unsigned long long shapeVersion;
 };
 
-// Leaves split when a 65th collideable arrives, unless they are too small (half size below 100),
-// so crowded small areas grow long leaf lists instead of deep trees.
-constexpr int kOctreeLeafCapacity = 64;
-constexpr float kOctreeMinSplitHalfSize = 100.0f;
+// The node where the way down from node first forks or ends: node itself unless it has exactly
+// one child that is not an empty leaf, and then that child's way down. A query that meets the
+// returned node's cube would have walked down to it; one that does not would have found
+// nothing on the way.
+CCOctree *findQueryDescent(CCOctree *node);
+inline CCOctree *queryDescent(CCOctree *node)
+{
+    return node->skipVersion == CCOctree::shapeVersion ? node->skip : findQueryDescent(node);
+}
+
+// Leaves split when they would list more than kOctreeLeafCapacity entries, unless they are too
+// small (half size below kOctreeMinSplitHalfSize) or most entries would land in most children
+// (overlapping big boxes), so that a query on an arena floor tests a few short lists of the
+// boxes near it instead of hundreds. Smaller leaves would list each box in too many of them;
+// the smallest (edge 15.26 under the engine's root) is still a few characters wide.
+constexpr int kOctreeLeafCapacity = 16;
+constexpr float kOctreeMinSplitHalfSize = 8.0f;
 constexpr float kCollisionTreeRootEdge = 250000.0f;
 // Seconds between the first leaf emptied and the prune of empty branches: long enough that
 // objects crossing leaf borders do not rebuild branches every frame, short enough that a long
@@ -51,7 +93,8 @@ CCOctree *collisionTreeRoot();
 
 // Inserts into every leaf below node that the collideable's world box overlaps, splitting full
 // leaves on the way. Called on the root, it first refreshes the world box, takes the
-// collideable out of the leaves it was in, and leaves it out when it lies outside the root.
+// collideable out of the leaves it was in, and leaves it out when it lies outside the root or
+// is being deleted (its deleteMe countdown runs).
 void addToTree(CCOctree *node, CCCollideable *collideable);
 // Takes the collideable out of all its leaves. Returns true when a leaf became empty; the
 // engine's prune is then scheduled (when there is an engine).
@@ -60,29 +103,65 @@ bool removeFromTree(CCCollideable *collideable);
 // collideable has left the tree (bit 1 clear) or is being deleted.
 void reinsertIntoTree(CCCollideable *collideable);
 void splitNode(CCOctree *node);
-// Appends, depth first in child index order, every non-empty leaf below node inside the region:
-// touches(node) says whether a node's cube meets it.
-template <typename Touches>
-void collectLeaves(CCOctree *node, const Touches &touches, std::vector<CCOctree *> &leaves)
+// The children of a node on each side of its centre, as one bit per child index: bit i for
+// child i, whose index has bit 1 set when it is the upper half in x, bit 2 in z, bit 4 in y.
+constexpr unsigned kOctreeLowerX = 0x55u, kOctreeUpperX = 0xAAu;
+constexpr unsigned kOctreeLowerZ = 0x33u, kOctreeUpperZ = 0xCCu;
+constexpr unsigned kOctreeLowerY = 0x0Fu, kOctreeUpperY = 0xF0u;
+
+// Calls visit(leaf), depth first in child index order, for every non-empty leaf below node
+// whose cube meets [min, max] (inclusive). Which children to enter is read off the centre;
+// empty leaves are passed over without a call, and chains of nodes with one occupied child
+// (an arena a few hundred units wide sits a dozen of them below the root) in one step.
+template <typename Visit>
+void visitLeavesInBox(CCOctree *node, const CCVector3 &min, const CCVector3 &max, Visit &visit)
 {
-    if (!touches(*node))
+    for (;;)
     {
-        return;
-    }
-    if (node->isLeaf())
-    {
-        if (node->objects.count > 0)
+        if (node->isLeaf())
         {
-            leaves.push_back(node);
+            if (node->objects.count > 0)
+            {
+                visit(node);
+            }
+            return;
         }
-        return;
-    }
-    for (auto &child : node->children)
-    {
-        collectLeaves(child.get(), touches, leaves);
+        const CCVector3 c = node->centre();
+        unsigned candidates = ((min.x <= c.x ? kOctreeLowerX : 0u) | (max.x >= c.x ? kOctreeUpperX : 0u)) &
+                              ((min.z <= c.z ? kOctreeLowerZ : 0u) | (max.z >= c.z ? kOctreeUpperZ : 0u)) &
+                              ((min.y <= c.y ? kOctreeLowerY : 0u) | (max.y >= c.y ? kOctreeUpperY : 0u));
+        // Each child is entered once the next one to enter is known; the last one without a
+        // call of its own.
+        CCOctree *next = nullptr;
+        while (candidates)
+        {
+            CCOctree *child = node->children[__builtin_ctz(candidates)].get();
+            candidates &= candidates - 1;
+            if (child->isEmptyLeaf())
+            {
+                continue;
+            }
+            CCOctree *target = queryDescent(child);
+            if (target != child && !(min.x <= target->max.x && max.x >= target->min.x && min.y <= target->max.y &&
+                                     max.y >= target->min.y && min.z <= target->max.z && max.z >= target->min.z))
+            {
+                continue;
+            }
+            if (next)
+            {
+                visitLeavesInBox(next, min, max, visit);
+            }
+            next = target;
+        }
+        if (!next)
+        {
+            return;
+        }
+        node = next;
     }
 }
-// Every non-empty leaf overlapping [min, max], as collectLeaves orders them.
+// Every non-empty leaf overlapping [min, max], in the order visitLeavesInBox visits them; none
+// when [min, max] lies outside node.
 void leavesInBox(CCOctree *node, const CCVector3 &min, const CCVector3 &max, std::vector<CCOctree *> &leaves);
 // Deletes the descendants of every node below which no leaf holds a collideable.
 void pruneTree(CCOctree *node);

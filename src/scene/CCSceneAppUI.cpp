@@ -98,7 +98,7 @@ bool CCSceneAppUI::handleTouches(const CCFrameTime *time)
 
 bool CCSceneAppUI::touchAllowed(CCScreenTouch &touch)
 {
-    return enabled && touch.activeTouch && !touch.releasedTouch && touch.startPosition.x >= 0.0f &&
+    return enabled && touch.activeTouch && touch.startPosition.x >= 0.0f &&
            touch.startPosition.x <= 1.0f && touch.startPosition.y >= 0.0f && touch.startPosition.y <= 1.0f;
 }
 
@@ -106,13 +106,22 @@ bool CCSceneAppUI::handleScreenTouches(CCScreenTouch &touch1, CCScreenTouch &tou
 {
     if (!touch1.activeTouch || !touch2.activeTouch)
     {
-        if (touch2.timeSinceRelease > 0.0f && touchAllowed(touch1))
+        if (touch2.timeSinceRelease > 0.0f && !touch1.releasedTouch && touchAllowed(touch1))
         {
             if (currentTouch != touch1.activeTouch)
             {
                 touchBegin(touch1);
             }
             return handleOneTouch(touch1);
+        }
+        if (!currentTouch && touch2.timeSinceRelease > 0.0f && touch1.releasedTouch == touch1.activeTouch &&
+            touchAllowed(touch1))
+        {
+            // A click quicker than a frame brings its press and its release together: offer the
+            // press first, so that tiles see a whole tap instead of a release they never saw
+            // begin, then end it below.
+            touchBegin(touch1);
+            handleOneTouch(touch1);
         }
         if (currentTouch)
         {
@@ -133,7 +142,7 @@ bool CCSceneAppUI::handleScreenTouches(CCScreenTouch &touch1, CCScreenTouch &tou
         }
         return false;
     }
-    if (touchAllowed(touch1))
+    if (!touch1.releasedTouch && touchAllowed(touch1))
     {
         // A second finger ends the one-finger handling and starts rotating the camera.
         if (currentTouch == touch1.activeTouch)

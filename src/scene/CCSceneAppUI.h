@@ -56,8 +56,8 @@ public:
     void refreshCameraView() override;
     void updatingOrientation() override;
 
-    // The touch may be handled by this scene: it is held, not released, and began inside this
-    // scene's viewport.
+    // The touch may be handled by this scene: it is held and began inside this scene's
+    // viewport (whether it was released in this frame is the caller's business).
     virtual bool touchAllowed(CCScreenTouch &touch);
     virtual bool handleOneTouch(CCScreenTouch &touch);
     virtual bool handleTwoTouches(CCScreenTouch &touch1, CCScreenTouch &touch2);

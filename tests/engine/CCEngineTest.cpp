@@ -40,7 +40,7 @@ public:
     int startAppCalls = 0;
     CCScreenTouch touchSeenByCameras;
 
-    RecordingEngine(ManualClock *clock, Log *log) : CCEngine(clock), log(log) {}
+    RecordingEngine(CCFrameClock *clock, Log *log) : CCEngine(clock), log(log) {}
 
     void startApp() override { ++startAppCalls; }
 
@@ -124,9 +124,9 @@ TEST_F(CCEngineTest, FrameCapSleepsUntilTwentyMillisecondsPassed)
         float expectedRealDelta;
     };
     const Case cases[] = {
-        {0, {21}, 0.021f},   // idle: round(20) + 1
-        {5, {16}, 0.021f},   // round(15) + 1
-        {19, {2}, 0.021f},   // round(1) + 1
+        {0, {20}, 0.020f},   // idle: sleeps to the deadline, not a millisecond past it
+        {5, {15}, 0.020f},
+        {19, {1}, 0.020f},
         {20, {}, 0.020f},    // exactly one frame: no wait
         {35, {}, 0.035f},    // a slow frame is not stretched
     };
@@ -153,7 +153,52 @@ TEST_F(CCEngineTest, NoMoreThanFiftyFramesPerSecondOfClockTime)
         EXPECT_GE(engine.time.realDelta, 0.02f - 1e-6f);
     }
     EXPECT_LE(frames, 50);
-    EXPECT_GE(frames, 45); // the cap does not oversleep by much either
+    EXPECT_GE(frames, 50); // sleeping to the deadline loses no frame either
+}
+
+// A clock that wakes up late from every sleep, as real ones do.
+class LateClock : public CCFrameClock
+{
+public:
+    explicit LateClock(double lateness) : lateness(lateness) {}
+    double now = 0.0;
+    double lateness;
+
+    long long elapsedMilliseconds() const override { return static_cast<long long>(now * 1000.0); }
+    void sleepMilliseconds(int milliseconds) override { now += milliseconds * 0.001 + lateness; }
+    double elapsedSeconds() const override { return now; }
+    void sleepUntil(double seconds) override { now = std::max(now, seconds) + lateness; }
+};
+
+// Late wake-ups shorten the next sleep instead of stretching every frame, so an idle loop
+// keeps its 50 frames per second; game time still follows the clock. A wake-up later than
+// a whole frame is a stall and counts in full.
+TEST(CCEngineFrameCap, LateWakeUpsDoNotLowerTheFrameRate)
+{
+    struct Case
+    {
+        double lateness;
+        double framePeriod; // seconds from one frame start to the next
+    };
+    const Case cases[] = {{0.0003, 0.020}, {0.012, 0.020}, {0.025, 0.045}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.lateness);
+        LateClock clock(c.lateness);
+        Log log;
+        RecordingEngine engine(&clock, &log);
+        engine.updateAndRender();
+        const double start = clock.now;
+        const float lifetimeStart = engine.time.lifetime;
+        const int frames = 100;
+        for (int i = 0; i < frames; ++i)
+        {
+            engine.updateAndRender();
+        }
+        EXPECT_NEAR(clock.now - start, frames * c.framePeriod, 1e-6);
+        EXPECT_NEAR(engine.time.realDelta, c.framePeriod, 1e-5f);
+        EXPECT_NEAR(engine.time.lifetime - lifetimeStart, clock.now - start, 1e-3);
+    }
 }
 
 TEST_F(CCEngineTest, StallAdvancesLifetimeFullyButStepsOnlyTheClamp)

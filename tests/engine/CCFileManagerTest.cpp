@@ -124,6 +124,31 @@ TEST_F(CCFileManagerTest, CachedNamesAreFlatAndPackagedPathsAreNot)
     EXPECT_FALSE(CCFileManager::doesFileExist("c.txt", ResourceCache));
 }
 
+// A cached name ending in "..", "." or "/" must not reach the cache folder's parent or the
+// folder itself: it stays a plain file inside the cache.
+TEST_F(CCFileManagerTest, CachedNamesNeverLeaveTheCache)
+{
+    const std::string cache = root.path().toStdString() + "/cache/";
+    const struct
+    {
+        const char *name;
+        const char *file;
+    } cases[] = {
+        {"x/..", "_.."}, {"..", "_.."}, {"x/.", "_."}, {"x/", "_"}, {"", "_"}, {"a/..b", "..b"},
+    };
+    for (const auto &c : cases)
+    {
+        CCText path;
+        CCFileManager::getFilePath(path, c.name, ResourceCache);
+        EXPECT_EQ(std::string(path.buffer), cache + c.file) << c.name;
+    }
+    EXPECT_FALSE(CCFileManager::doesFileExist("x/..", ResourceCache));
+    ASSERT_TRUE(CCFileManager::saveCachedFile("x/..", "kept", 4));
+    EXPECT_TRUE(QFile::exists(root.path() + "/cache/_.."));
+    EXPECT_TRUE(CCFileManager::deleteCachedFile("x/.."));
+    EXPECT_TRUE(QDir(root.path() + "/cache").exists());
+}
+
 TEST_F(CCFileManagerTest, EmptyMissingAndUnwritableFiles)
 {
     writeFile("cache/empty.bin", "");

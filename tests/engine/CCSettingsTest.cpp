@@ -12,7 +12,7 @@ namespace
 const char *const names[] = {
     "KORVELIN_LOBBY_HOST", "KORVELIN_BACKEND_HOST", "KORVELIN_MODEL_HOST", "KORVELIN_FACEBOOK_LOGIN_HOST",
     "KORVELIN_GRAPH_HOST", "KORVELIN_GRAPH_THROTTLE_DOMAIN", "KORVELIN_FACEBOOK_APP_ID", "KORVELIN_FACEBOOK_SCOPE",
-    "KORVELIN_PROXY_QUERY_ADDRESS",
+    "KORVELIN_PROXY_QUERY_ADDRESS", "KORVELIN_FACEBOOK_WEB_HOST",
 };
 
 class CCSettingsTest : public ::testing::Test
@@ -34,7 +34,8 @@ TEST_F(CCSettingsTest, DefaultsPointAtTheLocalServices)
     CCSettings settings;
     settings.load();
     for (const CCText *host : {&settings.lobbyHost, &settings.backendHost, &settings.modelHost,
-                               &settings.facebookLoginHost, &settings.graphHost, &settings.proxyQueryAddress})
+                               &settings.facebookLoginHost, &settings.graphHost, &settings.proxyQueryAddress,
+                               &settings.facebookWebHost})
     {
         EXPECT_STREQ(host->buffer, "http://127.0.0.1:8421");
     }

@@ -228,6 +228,28 @@ TEST(CCText, Comparisons)
     EXPECT_TRUE(abc == CCText("abc"));
 }
 
+// A long run of adds (a split of a large file makes one entry per line) moves the storage only
+// a logarithmic number of times, so it stays linear.
+TEST(CCList, ManyAddsMoveTheStorageRarely)
+{
+    CCList list;
+    int moves = 0;
+    void *const *storage = nullptr;
+    for (int i = 0; i < 100000; ++i)
+    {
+        list.add(&moves);
+        if (list.items != storage)
+        {
+            ++moves;
+            storage = list.items;
+        }
+    }
+    EXPECT_LE(moves, 20);
+    CCText lines(std::string(100000, '\n').c_str());
+    CCList pieces = lines.split("\n");
+    EXPECT_EQ(pieces.count, 100001);
+}
+
 TEST(CCList, GrowthOrderAndRemoval)
 {
     int values[40];

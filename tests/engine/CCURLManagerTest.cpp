@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <utime.h>
@@ -32,6 +33,7 @@ struct Delivery
     std::string data;
     float sentAt;
     float lifetime;
+    std::string errorBody;
 };
 
 struct DeliveryLog
@@ -48,7 +50,8 @@ public:
     void run() override
     {
         log->deliveries.push_back(Delivery{name, request->state, std::string(request->data.buffer ? request->data.buffer : "", request->data.length),
-                                           request->timeRequestSent, gEngine->time.lifetime});
+                                           request->timeRequestSent, gEngine->time.lifetime,
+                                           std::string(request->errorBody.buffer ? request->errorBody.buffer : "", request->errorBody.length)});
     }
 
 private:
@@ -224,22 +227,29 @@ TEST_F(CCURLManagerTest, PlainRequestsRunOneAtATime)
     EXPECT_EQ(server.maxOpen, 1);
 }
 
-TEST_F(CCURLManagerTest, ThrottledDomainIsSpacedByItsInterval)
+// A throttle spaces only the requests that name it: other requests to the same host (the
+// lobby, pictures) go as soon as a slot is free.
+TEST_F(CCURLManagerTest, AThrottleSpacesOnlyTheRequestsThatNameIt)
 {
-    urls->addDomainThrottle("/slow/", 1.0f);
-    urls->addDomainThrottle("/slow/", 5.0f); // same domain: ignored
-    ASSERT_EQ(urls->domainThrottles.count, 1);
-    for (const char *path : {"/slow/1", "/slow/2", "/slow/3"})
+    urls->addThrottle("profile", 1.0f);
+    urls->addThrottle("profile", 5.0f); // same name: ignored
+    ASSERT_EQ(urls->throttles.count, 1);
+    urls->requestURL(url("/me").c_str(), record("me"), 1, nullptr, false, 0, 0.0f, "profile");
+    urls->requestURL(url("/friend").c_str(), record("friend"), 1, nullptr, false, 0, 0.0f, "profile");
+    urls->requestURL(url("/other").c_str(), record("other"), 1, nullptr, false, 0, 0.0f, "profile");
+    urls->requestURL(url("/lobby").c_str(), record("lobby"), 1);
+    urls->requestURL(url("/picture").c_str(), record("picture"), 1);
+    ASSERT_TRUE(pumpUntil([&] { return log.deliveries.size() == 5; }, 8000));
+
+    std::map<std::string, float> sentAt;
+    for (const Delivery &d : log.deliveries)
     {
-        urls->requestURL(url(path).c_str(), record(path), 1);
+        sentAt[d.name] = d.sentAt;
     }
-    ASSERT_TRUE(pumpUntil([&] { return log.deliveries.size() == 3; }, 8000));
-    ASSERT_EQ(server.hits.size(), 3);
-    for (int i = 1; i < 3; ++i)
-    {
-        EXPECT_GE(log.deliveries[i].sentAt - log.deliveries[i - 1].sentAt, 1.0f);
-        EXPECT_GE(server.hits[i].atMilliseconds - server.hits[i - 1].atMilliseconds, 700);
-    }
+    EXPECT_GE(sentAt["friend"] - sentAt["me"], 1.0f);
+    EXPECT_GE(sentAt["other"] - sentAt["friend"], 1.0f);
+    EXPECT_LT(sentAt["lobby"] - sentAt["me"], 0.5f);
+    EXPECT_LT(sentAt["picture"] - sentAt["me"], 0.5f);
 }
 
 TEST_F(CCURLManagerTest, DelayedRequestWaitsForItsTime)
@@ -292,8 +302,10 @@ TEST_F(CCURLManagerTest, NetworkErrorFallsBackToAStaleCopy)
     ASSERT_EQ(log.deliveries[0].name, "without copy"); // urgent went first
     EXPECT_EQ(log.deliveries[0].state, CCURLRequest::StateNetworkError);
     EXPECT_EQ(log.deliveries[0].data, "");
+    EXPECT_EQ(log.deliveries[0].errorBody, "not here"); // why it was refused stays readable
     EXPECT_EQ(log.deliveries[1].state, CCURLRequest::StateStaleCache);
     EXPECT_EQ(log.deliveries[1].data, "stale but useful");
+    EXPECT_EQ(log.deliveries[1].errorBody, "not here");
     EXPECT_EQ(readCache("gone.txt"), "stale but useful"); // an error never overwrites the cache
 
     // Nobody listening at all.

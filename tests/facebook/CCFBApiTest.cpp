@@ -47,6 +47,13 @@ TEST(FacebookLogin, TheTokenGoesOnlyOverHTTPSOrToLoopback)
         {"http://evil.example.com@127.0.0.1/me", true},
         {"http://1270.0.0.1/", false},
         {"http://127..0.1/", false},
+        {"http://127.255.255.255:8421/me", true},
+        {"http://127.0.0.256/me", false},
+        {"http://127.0.0.1234/me", false},
+        {"http://127.0.0.01/me", false},
+        {"http://127.1/me", false},
+        {"http://127.0.0.1./me", false},
+        {"http://127.0.0.1.2/me", false},
         {"ftp://127.0.0.1/", false},
         {"127.0.0.1:8421", false},
         {"", false},
@@ -143,6 +150,53 @@ TEST(FacebookGraph, RefusalsBecomeState4AndLeaveNoCachedCopy)
         callback.run();
         EXPECT_EQ(state, c.state) << c.body;
         EXPECT_EQ(CCFileManager::doesFileExist("refusal.txt", ResourceCache), c.state == 5) << c.body;
+    }
+}
+
+// A refusal as an HTTP 4xx arrives as a failed request whose body is kept apart from the data,
+// which a stale cached copy may have filled: it still ends as state 4 and serves no copy.
+TEST(FacebookGraph, ARefusedErrorReplyIsState4AndServesNoCachedCopy)
+{
+    class Copy : public CCURLCallback
+    {
+    public:
+        Copy(int &state, std::string &data) : state(state), data(data) {}
+        void run() override
+        {
+            state = request->state;
+            data = request->data.buffer ? request->data.buffer : "";
+        }
+        int &state;
+        std::string &data;
+    };
+    const char oauth[] = "{\"error\":{\"message\":\"Invalid OAuth access token.\",\"type\":\"OAuthException\",\"code\":190}}";
+    const struct
+    {
+        int state;
+        const char *errorBody;
+        const char *data;
+        int expectedState;
+        const char *expectedData;
+    } cases[] = {
+        {CCURLRequest::StateNetworkError, oauth, "", 4, ""},
+        {CCURLRequest::StateStaleCache, oauth, "{\"id\":\"1\"}", 4, ""},
+        {CCURLRequest::StateStaleCache, "not found", "{\"id\":\"1\"}", CCURLRequest::StateStaleCache, "{\"id\":\"1\"}"},
+        {CCURLRequest::StateNetworkError, "", "", CCURLRequest::StateNetworkError, ""},
+        {CCURLRequest::StateDownloaded, oauth, "{\"id\":\"1\"}", CCURLRequest::StateDownloaded, "{\"id\":\"1\"}"},
+    };
+    for (const auto &c : cases)
+    {
+        CCURLRequest request;
+        request.state = c.state;
+        request.errorBody.set(c.errorBody);
+        request.data.set(c.data);
+        int state = -1;
+        std::string data;
+        CCFBCallback copying(new Copy(state, data), "cache/fbapi/errorpath.txt");
+        copying.request = &request;
+        copying.run();
+        EXPECT_EQ(state, c.expectedState) << c.state << " " << c.errorBody;
+        EXPECT_EQ(data, c.expectedData) << c.state << " " << c.errorBody;
     }
 }
 

@@ -155,9 +155,9 @@ TEST_F(FacebookSignInTest, SigningInCapturesTheTokenClosesTheWindowAndRunsTheCal
     EXPECT_FALSE(gEngine->renderSuspended);
     EXPECT_FALSE(CCFBApi::IsLoginInProgress());
     // Profile requests are spaced once signed in.
-    ASSERT_EQ(gEngine->urlManager->domainThrottles.count, 1);
-    const auto *throttle = gEngine->urlManager->domainThrottles.get<CCURLManager::DomainThrottle>(0);
-    EXPECT_EQ(std::string(throttle->domain.buffer), "127.0.0.1:" + std::to_string(OnlineTestKit::services()->port()));
+    ASSERT_EQ(gEngine->urlManager->throttles.count, 1);
+    const auto *throttle = gEngine->urlManager->throttles.get<CCURLManager::Throttle>(0);
+    EXPECT_EQ(std::string(throttle->name.buffer), "127.0.0.1:" + std::to_string(OnlineTestKit::services()->port()));
     EXPECT_FLOAT_EQ(throttle->interval, 1.0f);
 
     // The token works for the profile API, and the reply is cached under its path.
@@ -272,19 +272,21 @@ TEST_F(FacebookSignInTest, TheWindowTitleTellsTheOutcomeAndTheFormIsRefilledAfte
     EXPECT_EQ(callbackRuns, 0) << "no login was started through the API";
 }
 
-// The stand-in refuses a bad token as Graph does, with HTTP 400 and an OAuthException body,
-// which the download layer reports as a failed request; a refusal inside a successful reply is
-// state 4 (FacebookGraph.RefusalsBecomeState4AndLeaveNoCachedCopy). Either way there is no
-// profile, nothing is cached, and the token stays until the player signs in again.
+// The stand-in refuses a bad token as Graph does, with HTTP 400 and an OAuthException body. The
+// refusal ends as state 4 with no profile, not even the cached one, and the token stays until
+// the player signs in again.
 TEST_F(FacebookSignInTest, ARefusedTokenGetsNoProfileAndIsKept)
 {
+    const char cached[] = "{\"id\":\"100\",\"name\":\"Cached Person\"}";
+    ASSERT_TRUE(CCFileManager::saveCachedFile("cache/fbapi/me.txt", cached, sizeof(cached) - 1));
     CCFBApi::SetAccessToken("not-a-token");
     GraphResult refused;
-    CCFBApi::RequestGraph(new GraphCallback(refused), "refusedprofile", 0, true);
+    CCFBApi::RequestGraph(new GraphCallback(refused), "me", 0, true);
     ASSERT_TRUE(OnlineTestKit::runFramesUntil([&] { return refused.runs > 0; }, 10000));
-    EXPECT_LE(refused.state, 4);
-    EXPECT_FALSE(CCFileManager::doesFileExist("cache/fbapi/refusedprofile.txt", ResourceCache));
+    EXPECT_EQ(refused.state, 4);
+    EXPECT_EQ(refused.data, "");
     EXPECT_STREQ(CCFBApi::accessToken.buffer, "not-a-token");
+    CCFileManager::deleteCachedFile("cache/fbapi/me.txt");
 }
 
 TEST_F(FacebookSignInTest, ACachedReplyAnswersWithoutATokenInTheNextFrame)

@@ -14,6 +14,7 @@ class FakeBridge : public CCAppManagerBase
 public:
     bool loaded = true;
     std::vector<std::string> opened;
+    std::vector<std::string> browsed; // pages opened in the system browser
     std::vector<std::string> scripts; // every script except the polls
     int polls = 0;
     std::deque<std::string> pollAnswers;
@@ -30,7 +31,7 @@ protected:
     void webJSCloseNative() override {}
     void webViewOpenNative(const char *, bool) override {}
     void webViewCloseNative() override {}
-    void webBrowserOpenNative(const char *) override {}
+    void webBrowserOpenNative(const char *url) override { browsed.emplace_back(url); }
     void fbLoginOpenNative() override {}
     void glViewShowNative(bool) override {}
     bool webJSLoadedNative() const override { return loaded; }

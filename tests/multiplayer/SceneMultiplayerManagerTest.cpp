@@ -6,6 +6,9 @@
 
 #include "engine/CCEngine.h"
 #include "engine/CCJSONCallback.h"
+#include "engine/CCURLManager.h"
+#include "engine/CCURLRequest.h"
+#include "engine/CCUpdater.h"
 #include "engine/CCVector3.h"
 #include "multiplayer/MultiplayerGameFlow.h"
 #include "multiplayer/MultiplayerService.h"
@@ -262,5 +265,77 @@ TEST_F(MultiplayerManagerTest, PausingDisconnectsAndResumingReconnects)
     OnlineTestKit::runFrame();
     EXPECT_EQ(manager->loginState, 0);
     EXPECT_EQ(bridge->opened.size(), 1u);
+}
+// The lobby's answer becomes the game page's address, so only a host (with its port) is taken;
+// an empty or otherwise unusable answer is a failed one, retried after the usual 3 s.
+TEST_F(MultiplayerManagerTest, OnlyAHostAndPortFromTheLobbyOpensAPage)
+{
+    auto lobbyRequests = [] {
+        std::vector<CCURLRequest *> found;
+        for (const CCList *list : {&gEngine->urlManager->queued, &gEngine->urlManager->current})
+        {
+            for (int i = 0; i < list->count; ++i)
+            {
+                CCURLRequest *request = list->get<CCURLRequest>(i);
+                if (request->url.contains("/backend/lobby.php?list&client="))
+                {
+                    found.push_back(request);
+                }
+            }
+        }
+        return found;
+    };
+    const struct
+    {
+        const char *answer;
+        const char *opened; // null: a failed answer
+    } cases[] = {
+        {"127.0.0.1:9\r\n", "http://127.0.0.1:9/app.html"},
+        {"games.example.com", "http://games.example.com/app.html"},
+        {"", nullptr},
+        {" \n", nullptr},
+        {"file:///x?", nullptr},
+        {"http://evil.example.com:80", nullptr},
+        {"host:80/other", nullptr},
+        {"host:", nullptr},
+        {":80", nullptr},
+        {"host:123456", nullptr},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.answer);
+        serverAddress.set("");
+        bridge->opened.clear();
+        manager->connectAttempts = 5;
+        manager->serverConnect();
+        const std::vector<CCURLRequest *> asked = lobbyRequests();
+        ASSERT_EQ(asked.size(), 1u);
+        asked[0]->state = CCURLRequest::StateDownloaded;
+        asked[0]->data.set(c.answer);
+        ASSERT_TRUE(OnlineTestKit::runFramesUntil(
+            [&] {
+                for (const CCURLRequest *request : lobbyRequests())
+                {
+                    if (request->state == CCURLRequest::StateDownloaded)
+                    {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            5000));
+        OnlineTestKit::runFrame(); // runs any queued page open
+        if (c.opened)
+        {
+            EXPECT_EQ(bridge->opened, (std::vector<std::string>{c.opened}));
+        }
+        else
+        {
+            EXPECT_TRUE(bridge->opened.empty());
+            EXPECT_TRUE(serverAddress.isEmpty());
+            EXPECT_TRUE(lobbyRequests().empty()) << "asked again at once";
+        }
+        gEngine->updaters.deleteObjects<CCUpdater>(); // the pending 3 s retry
+    }
 }
 } // namespace

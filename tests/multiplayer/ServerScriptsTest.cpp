@@ -61,7 +61,7 @@ TEST(ServerScripts, EveryStatementHasItsExactText)
 TEST(ServerJSON, ValuesAreReadLeniently)
 {
     json_t *object = json_loads(R"({"s":"abc","i":42,"big":12345678901,"r":1.5,"t":true,"f":false,"n":null,)"
-                                R"("a":[1],"ns":"3","nf":"2.5x"})",
+                                R"("a":[1],"ns":"3","nf":"2.5x","huge":1e300,"nan":"nan","inf":"-inf","hugetext":"1e39"})",
                                 0, nullptr);
     ASSERT_NE(object, nullptr);
     const struct
@@ -75,6 +75,9 @@ TEST(ServerJSON, ValuesAreReadLeniently)
         {"r", "1.500000", 1.5f, -1},   {"t", "true", -1.0f, -1}, {"f", "false", -1.0f, -1},
         {"n", nullptr, -1.0f, -1},     {"a", nullptr, -1.0f, -1}, {"missing", nullptr, -1.0f, -1},
         {"ns", "3", 3.0f, 3},          {"nf", "2.5x", 2.5f, 2},
+        // No infinity or NaN ever reaches the game as a number.
+        {"huge", nullptr, -1.0f, -1},  {"nan", "nan", -1.0f, 0}, {"inf", "-inf", -1.0f, 0},
+        {"hugetext", "1e39", -1.0f, 1},
     };
     for (const auto &c : cases)
     {

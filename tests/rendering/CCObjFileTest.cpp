@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -154,6 +155,32 @@ TEST(CCObjFile, HugeMeshesAreRefusedBeforeAllocating)
     text += "\n";
     CCObjFile file;
     EXPECT_FALSE(parses(text, file));
+}
+
+// Every number is a finite float, yet the extent of the first two overflows: such a mesh has no
+// size, origin or scale and is refused; a wide one that a float can still measure loads.
+TEST(CCObjFile, AMeshWhoseExtentOverflowsIsRefused)
+{
+    const struct
+    {
+        const char *text;
+        bool loads;
+    } cases[] = {
+        {"v 3e38 0 0\nv -3e38 0 0\nv 0 1 0\nvn 0 1 0\nf 1//1 2//1 3//1\n", false},
+        {"v 0 0 0\nv 1 -3e38 0\nv 0 3e38 3e38\nvn 0 1 0\nf 1//1 2//1 3//1\n", false},
+        {"v 1e38 0 0\nv -1e38 0 0\nv 0 1 0\nvn 0 1 0\nf 1//1 2//1 3//1\n", true},
+    };
+    for (const auto &c : cases)
+    {
+        CCPrimitiveObj primitive;
+        EXPECT_EQ(primitive.loadFromText(c.text, std::strlen(c.text)), c.loads) << c.text;
+        if (c.loads)
+        {
+            const CCVector3 origin = primitive.getOrigin();
+            EXPECT_TRUE(std::isfinite(primitive.size.x) && std::isfinite(origin.x)) << c.text;
+        }
+        primitive.destruct();
+    }
 }
 
 // Random damage to a valid file must never read or write outside the arrays (the sanitizer

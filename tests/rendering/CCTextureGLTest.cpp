@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
 namespace
 {
 QImage solid(int width, int height, QRgb colour)
@@ -197,6 +199,51 @@ TEST(CCTextureGL, IndicesLoadingAndFailures)
     const int again = manager.assignTextureIndex("Resources/Textures/a.png", ResourcePackage, false, false, false);
     EXPECT_EQ(again, before);
     EXPECT_NE(manager.getTexture(again), nullptr);
+}
+
+// Textures come from the model server over plain HTTP: a file is read as PNG whatever other
+// format its contents are (PNG, or JPEG for pictures), and an image larger than a texture may
+// be is refused.
+TEST(CCTextureGL, OnlyPNGAndJPEGFilesWithinTheSizeLimitLoad)
+{
+    GLTestContext gl(16, 16);
+    ASSERT_TRUE(gl.ok());
+    CCTextureManager &manager = *gl.engine->textureManager;
+    auto encoded = [](const QImage &image, const char *format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    };
+    const QImage small = solid(8, 8, qRgb(200, 100, 50));
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool loads;
+    } cases[] = {
+        {"png", encoded(small, "PNG"), true},
+        {"widest", encoded(solid(CCTexturePNG::maxSide, 1, qRgb(1, 2, 3)), "PNG"), true},
+        {"too wide", encoded(solid(CCTexturePNG::maxSide + 1, 1, qRgb(1, 2, 3)), "PNG"), false},
+        {"too tall", encoded(solid(1, CCTexturePNG::maxSide + 1, qRgb(1, 2, 3)), "PNG"), false},
+        {"svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\"/>", false},
+        {"bmp", encoded(small, "BMP"), false},
+        // Profile pictures come as JPEG; the size limit holds for them too.
+        {"jpeg", encoded(small, "JPG"), true},
+        {"too wide jpeg", encoded(solid(CCTexturePNG::maxSide + 1, 8, qRgb(1, 2, 3)), "JPG"), false},
+        {"truncated jpeg", encoded(small, "JPG").left(3), false},
+        {"ppm", encoded(small, "PPM"), false},
+        {"truncated png", encoded(small, "PNG").left(40), false},
+        {"empty", QByteArray(), false},
+    };
+    for (const auto &c : cases)
+    {
+        const QString path = QStringLiteral("cache/%1.png").arg(QString::fromUtf8(c.name).replace(' ', '_'));
+        ASSERT_TRUE(gl.writeText(path, c.bytes)) << c.name;
+        const CCTextureBase *texture = manager.getTexture(path.toUtf8().constData(), ResourceCache);
+        EXPECT_EQ(texture != nullptr, c.loads) << c.name;
+    }
 }
 
 // Past 72 MiB the least recently used non-resident textures go until at most 64 MiB remain.

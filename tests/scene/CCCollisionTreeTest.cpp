@@ -102,8 +102,9 @@ std::set<CCCollideable *> asSet(const CCList &list)
 
 } // namespace
 
-// A leaf of edge 400 holding 64 collideables splits on the 65th; a leaf of edge 200 still
-// splits; a leaf of edge 100 never does.
+// Leaves hold 16 and split on the 17th, down to a half size of 8 (edge 16): a leaf of edge 400,
+// and then 200, still split; one of edge 12.5 never does; nor does a leaf whose boxes all lie
+// over one another, where each child would list them all again.
 TEST(CollisionTree, SplitsOnlyFullLeavesThatAreLargeEnough)
 {
     struct Case
@@ -111,15 +112,17 @@ TEST(CollisionTree, SplitsOnlyFullLeavesThatAreLargeEnough)
         const char *name;
         int count;
         float spread; // collideables on a 4 x 4 x 4 grid (and one more) inside [0, spread)^3
+        float half;   // half extent of each box
         int nodes;
         float smallestLeafEdge;
         int fullestLeaf;
     };
     const Case cases[] = {
-        {"64 fit in the leaf", 64, 400.0f, 1, 400.0f, 64},
-        {"65th splits edge 400 into 200", 65, 400.0f, 9, 200.0f, 9},
-        {"crowded edge 200 splits into 100", 65, 200.0f, 17, 100.0f, 9},
-        {"crowded edge 100 stays one leaf", 65, 100.0f, 17, 100.0f, 65},
+        {"16 fit in the leaf", 16, 400.0f, 0.1f, 1, 400.0f, 16},
+        {"the 17th splits edge 400 into 200", 17, 400.0f, 0.1f, 9, 200.0f, 5},
+        {"crowded edge 200 splits into 100", 17, 200.0f, 0.1f, 17, 100.0f, 5},
+        {"a crowd within 4 units stops at edge 12.5", 17, 4.0f, 0.1f, 41, 12.5f, 17},
+        {"boxes over one another stay in one leaf", 17, 4.0f, 150.0f, 1, 400.0f, 17},
     };
     for (const Case &c : cases)
     {
@@ -130,13 +133,17 @@ TEST(CollisionTree, SplitsOnlyFullLeavesThatAreLargeEnough)
         const float cell = c.spread / 4.0f;
         for (int i = 0; i < c.count; ++i)
         {
-            const int k = i % 64;
+            const int k = i % 16;
             auto collideable = std::make_unique<CCCollideable>();
-            collideable->setCollisionBounds(1.0f);
-            // The 65th lands next to the first, in the same cell.
-            const float jitter = i >= 64 ? 2.5f : 0.0f;
-            collideable->position = {cell * (0.5f + k % 4) + jitter, cell * (0.5f + (k / 4) % 4),
-                                     cell * (0.5f + k / 16)};
+            collideable->setCollisionBounds(c.half);
+            // The 17th lands next to the first, in the same cell.
+            const float jitter = i >= 16 ? cell * 0.25f : 0.0f;
+            collideable->position = {cell * (0.5f + k % 4) + jitter, cell * (0.5f + (k / 4) % 4), cell * 0.5f};
+            if (c.half > c.spread)
+            {
+                collideable->position = {200.0f + collideable->position.x, 200.0f + collideable->position.y,
+                                         200.0f + collideable->position.z};
+            }
             addToTree(&node, collideable.get());
             collideables.push_back(collideable.get());
             owned.push_back(std::move(collideable));
@@ -207,6 +214,76 @@ TEST(CollisionTree, QueriesFollowAMove)
         EXPECT_EQ(lineCollisionCheck(CCVector3{50, 10, 0}, CCVector3{50, -10, 0}, nullptr, &hit, false, 1), box);
         EXPECT_EQ(lineCollisionCheck(CCVector3{0, 10, 0}, CCVector3{0, -10, 0}, nullptr, &hit, false, 1), nullptr);
     }
+}
+
+// Leaves keep each box they list, so a collideable that changes size where it stands has to be
+// listed anew: otherwise queries go by its old box.
+TEST(CollisionTree, QueriesFollowAChangeOfSize)
+{
+    struct Case
+    {
+        const char *name;
+        float half;
+        bool foundBesideIt;
+    };
+    const Case cases[] = {{"grown", 4.0f, true}, {"shrunk back", 1.0f, false}};
+    CollisionWorld world;
+    CCCollideable *box = world.add(CCVector3{0.0f, 0.0f, 0.0f}, kSmall);
+    const CCVector3 besideMin{3, -1, -1}, besideMax{5, 1, 1};
+    ASSERT_EQ(findCollideableInBox(besideMin, besideMax, nullptr, 1), nullptr);
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        box->setCollisionBounds(c.half);
+        EXPECT_EQ(findCollideableInBox(besideMin, besideMax, nullptr, 1) == box, c.foundBesideIt);
+        CCVector3 hit;
+        EXPECT_EQ(lineCollisionCheck(CCVector3{3.5f, 10, 0}, CCVector3{3.5f, -10, 0}, nullptr, &hit, false, 1) == box,
+                  c.foundBesideIt);
+    }
+}
+
+// The root splits at y = 0, where boxes stand on the floor, and at x = 0 and z = 0. A box that
+// only touches a split plane is listed on its own side alone, and queries reaching the plane
+// from the other side still find it.
+TEST(CollisionTree, BoxesTouchingASplitPlaneAreListedOnceAndFoundFromBothSides)
+{
+    CollisionWorld world;
+    // Enough boxes standing on the floor around the origin to split the root.
+    for (int i = 0; i < 24; ++i)
+    {
+        const float x = -30.0f + static_cast<float>(i % 6) * 12.0f;
+        const float z = -24.0f + static_cast<float>(i / 6) * 12.0f;
+        world.add(CCVector3{x, 1.0f, z}, kSmall);
+    }
+    CCCollideable *above = world.add(CCVector3{1, 1, 1}, kSmall);   // [0, 2]^3: from above on all three
+    CCCollideable *below = world.add(CCVector3{-1, 1, -1}, kSmall); // up to x = 0 and z = 0 from below
+    ASSERT_FALSE(world.engine->collisionTree.root->isLeaf());
+    EXPECT_EQ(above->octreeLeaves.count, 1);
+    EXPECT_EQ(below->octreeLeaves.count, 1);
+
+    struct Query
+    {
+        const char *name;
+        CCVector3 min, max;
+        CCCollideable *expected;
+    };
+    const Query queries[] = {
+        {"from under the floor", {0.5f, -3, 0.5f}, {1.5f, 0, 1.5f}, above},
+        {"from the low x side", {-3, 0.5f, 0.5f}, {0, 1.5f, 1.5f}, above},
+        {"from the low z side", {0.5f, 0.5f, -3}, {1.5f, 1.5f, 0}, above},
+        {"from the high x side", {0, 0.5f, -1.5f}, {3, 1.5f, -0.5f}, below},
+        {"from the high z side", {-1.5f, 0.5f, 0}, {-0.5f, 1.5f, 3}, below},
+    };
+    for (const Query &q : queries)
+    {
+        SCOPED_TRACE(q.name);
+        EXPECT_EQ(findCollideableInBox(q.min, q.max, nullptr, 1), q.expected);
+    }
+    CCVector3 hit;
+    EXPECT_EQ(lineCollisionCheck(CCVector3{1, -5, 1}, CCVector3{1, 5, 1}, nullptr, &hit, false, 1), above);
+    EXPECT_FLOAT_EQ(hit.y, 0.0f);
+    EXPECT_EQ(lineCollisionCheck(CCVector3{5, 1, -1}, CCVector3{-5, 1, -1}, nullptr, &hit, false, 1), below);
+    EXPECT_FLOAT_EQ(hit.x, 0.0f);
 }
 
 TEST(CollisionTree, DeletedAndRemovedCollideablesLeaveTheTree)
@@ -288,6 +365,8 @@ TEST(CollisionTree, ALongMatchDoesNotKeepGrowingTheTree)
 
     CollisionWorld world;
     std::vector<CCCollideable *> crowd = placeCrowd(world, -100000.0f);
+    // The largest tree of the first prune period, and of the rest of the match.
+    int firstLargest = 0;
     int largest = 0;
     for (int frame = 0; frame < 2000; ++frame)
     {
@@ -296,7 +375,8 @@ TEST(CollisionTree, ALongMatchDoesNotKeepGrowingTheTree)
             collideable->translate(100.0f, 0.0f, 0.0f);
         }
         world.engine->runServices(0.02f);
-        largest = std::max(largest, countTreeNodes(world.engine->collisionTree.root));
+        int &record = frame < 150 ? firstLargest : largest;
+        record = std::max(record, countTreeNodes(world.engine->collisionTree.root));
     }
     world.engine->runServices(kCollisionTreePruneDelay);
     const float finalX = -100000.0f + 2000 * 100.0f;
@@ -305,8 +385,10 @@ TEST(CollisionTree, ALongMatchDoesNotKeepGrowingTheTree)
     placeCrowd(fresh, finalX);
     const int freshNodes = countTreeNodes(fresh.engine->collisionTree.root);
     EXPECT_LE(countTreeNodes(world.engine->collisionTree.root), freshNodes);
-    // Between prunes the tree holds at most the branches of two seconds of marching.
-    EXPECT_LT(largest, 20 * freshNodes);
+    // Between prunes the tree holds at most the branches of two seconds of marching: later
+    // periods grow no larger than the first.
+    EXPECT_GT(firstLargest, freshNodes);
+    EXPECT_LT(largest, firstLargest * 3 / 2) << "first period " << firstLargest;
 }
 
 TEST(CollisionTree, OwnersAndTheirOwnedNeverCollide)
@@ -550,6 +632,9 @@ TEST(CollisionTreeProperty, QueriesMatchABruteForceScan)
     for (int q = 0; q < 300; ++q)
     {
         SCOPED_TRACE("query " + std::to_string(q));
+        // Moves between queries change which leaves are occupied, and so the ways down the
+        // tree that queries remember.
+        all[static_cast<size_t>(q) * 7 % all.size()]->setPosition(place(random), place(random) * 0.1f, place(random));
         const CCVector3 centre{place(random), place(random) * 0.1f, place(random)};
         const CCVector3 half{extent(random) * 4.0f, extent(random) * 4.0f, extent(random) * 4.0f};
         const CCVector3 min{centre.x - half.x, centre.y - half.y, centre.z - half.z};

@@ -241,3 +241,33 @@ TEST(FontPageFile, ReadsTheDataFileAndSurvivesBadOnes)
     rmdir((root + "fonts").c_str());
     rmdir(root.c_str());
 }
+
+// A glyph cell is texture coordinates from 0 to 1. A cell beyond them is dropped even when its
+// scaled size is still a finite float, since a line of such glyphs measures infinite.
+TEST(FontPageFile, GlyphCellsOutsideTheImageAreDropped)
+{
+    char pattern[] = "/tmp/korvelin_font_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string root = std::string(pattern) + "/";
+    setApplicationRootPath(root.c_str());
+    const std::string path = root + "cells.data";
+    FILE *file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const std::string contents = "0,0,1e37,1\n0.5,0.5,0.5625,0.5625\r\n-0.5,0,0,0\n0,0,1,nan\n0,0,0.25\n0,0,1,1";
+    std::fwrite(contents.data(), 1, contents.size(), file);
+    std::fclose(file);
+
+    CCTextureFontPageFile page("cells");
+    EXPECT_TRUE(page.load("cells", ResourcePackage, true));
+    const float widths[] = {0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 16.0f};
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_FLOAT_EQ(page.glyphs[i].width, widths[i]) << "line " << i;
+    }
+    const std::string longLine(2048, '\0');
+    EXPECT_TRUE(std::isfinite(page.getWidth(longLine.data(), static_cast<unsigned>(longLine.size()), 1.0f)));
+
+    setApplicationRootPath(nullptr);
+    std::remove(path.c_str());
+    rmdir(root.c_str());
+}

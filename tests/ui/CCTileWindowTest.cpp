@@ -284,6 +284,20 @@ TEST_F(TileWindowTest, DragBeyondToleranceIsNeverATap)
     EXPECT_NEAR(gMenu->camera->lookAt.y, 0.0f, 0.01f);
 }
 
+// A quick click (a touchpad tap, a scripted click) can bring its press and its release between
+// two frames: the tile must still see a whole tap.
+TEST_F(TileWindowTest, AClickQuickerThanAFrameStillTaps)
+{
+    const QPoint at = pixelOf(MenuScene::Play, 0.0f, 0.0f);
+    QTest::mousePress(gGLView, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(gGLView, Qt::LeftButton, Qt::NoModifier, at);
+    runFrames(0.5f);
+    const TileLog &play = gMenu->logs[MenuScene::Play];
+    EXPECT_EQ(play.pressed, 1);
+    EXPECT_EQ(play.released, 1);
+    EXPECT_EQ(play.lost, 0);
+}
+
 TEST_F(TileWindowTest, TapReleasedJustOffTheTileWithinToleranceStillTaps)
 {
     const QPoint press = pixelOf(MenuScene::Quit, 0.95f, 0.0f);

@@ -1,7 +1,9 @@
 'use strict';
 // Where things go in an arena, in normalised coordinates (x and z in [-1, 1]).
 
-const DUEL_SPAWNS = [{ x: -0.6, z: 0 }, { x: 0.6, z: 0 }];
+// Close enough that the game's duel camera (at most 150 units away, centred a little towards
+// the enemy) keeps both fighters in view: at the ends of the arena neither saw the other.
+const DUEL_SPAWNS = [{ x: -0.35, z: 0 }, { x: 0.35, z: 0 }];
 const DUEL_OBSTACLES = [{ x: 0, z: 0 }, { x: -0.3, z: -0.55 }, { x: 0.3, z: -0.55 }, { x: -0.3, z: 0.55 }, { x: 0.3, z: 0.55 }];
 const ROYALE_OBSTACLES = [{ x: 0, z: 0 }, { x: -0.35, z: -0.35 }, { x: 0.35, z: -0.35 }, { x: -0.35, z: 0.35 }, { x: 0.35, z: 0.35 }];
 

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Frames per second and processor use of the practice match next to a peer game, BZFlag, each
+# playing alone against computer players in a 1280x720 window on the same private X server
+# (Xvfb, drawn by Mesa's llvmpipe). Frames are counted where they are shown, at the buffer swap,
+# by a small preloaded library (bench/tools/swap_counter.c); processor use is the program's
+# own user and system time over the same seconds, in cores. The two programs take turns,
+# several rounds, so that other load on the machine falls on both alike.
+#
+# Usage: bench/peer_frame_rate.sh [rounds] [seconds]   (defaults: 2 rounds of 20 s each)
+# BZFlag waits for a right click to put the player's tank into the game; the script clicks.
+# Needs: bzflag-client and bzflag-server (Debian), xvfb, xdotool, a C compiler, and a built
+# korvelin_practice (KORVELIN_PRACTICE=path, else build-bench/run/ or build/run/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+rounds=${1:-2}
+seconds=${2:-20}
+warmup=${KORVELIN_PEER_WARMUP:-10}
+size=1280x720
+
+practice=${KORVELIN_PRACTICE:-}
+if [ -z "$practice" ]; then
+  for candidate in build-bench/run/korvelin_practice build/run/korvelin_practice; do
+    [ -x "$candidate" ] && practice=$candidate && break
+  done
+fi
+for tool in bzflag bzfs Xvfb xdotool cc; do
+  command -v "$tool" >/dev/null 2>&1 || [ -x "/usr/games/$tool" ] || { echo "missing: $tool" >&2; exit 1; }
+done
+[ -n "$practice" ] && [ -x "$practice" ] || { echo "korvelin_practice not built (set KORVELIN_PRACTICE)" >&2; exit 1; }
+export PATH="$PATH:/usr/games"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cc -O2 -shared -fPIC -o "$work/swap_counter.so" bench/tools/swap_counter.c -ldl
+
+# A display number nobody uses.
+display=90
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 ${size}x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=":$display"
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+
+port=$((20000 + RANDOM % 20000))
+bzfs -p "$port" -mp 12 -ms 3 >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+# The program's user + system time in seconds (/proc/PID/stat fields 14 and 15, in ticks).
+cpu_seconds() {
+  awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); print ($12 + $13) / hz }' "/proc/$1/stat"
+}
+
+# Runs one program for the warm-up and the measured seconds; prints "fps cores". With click
+# set, a right click in the middle of the window half way through the warm-up.
+measure() {
+  local click=$1
+  shift
+  local counter=$work/swaps
+  rm -f "$counter"
+  HOME=$work/home KORVELIN_SWAP_COUNT_FILE=$counter LD_PRELOAD=$work/swap_counter.so "$@" >"$work/log" 2>&1 &
+  local pid=$!
+  if [ "$click" = click ]; then
+    sleep $((warmup / 2))
+    xdotool mousemove 640 360 click 3 >/dev/null 2>&1 || true
+    sleep $((warmup - warmup / 2))
+  else
+    sleep "$warmup"
+  fi
+  if ! kill -0 "$pid" 2>/dev/null || [ ! -s "$counter" ]; then
+    echo "0 0"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return
+  fi
+  read -r frames0 time0 <"$counter"
+  local cpu0; cpu0=$(cpu_seconds "$pid")
+  sleep "$seconds"
+  read -r frames1 time1 <"$counter"
+  local cpu1; cpu1=$(cpu_seconds "$pid")
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  awk -v f0="$frames0" -v f1="$frames1" -v t0="$time0" -v t1="$time1" -v c0="$cpu0" -v c1="$cpu1" \
+    'BEGIN { w = t1 - t0; if (w <= 0) { print "0 0"; exit } printf "%.1f %.2f\n", (f1 - f0) / w, (c1 - c0) / w }'
+}
+
+mkdir -p "$work/home"
+width=${size%x*}
+height=${size#*x}
+printf '%-6s %-18s %8s %7s %14s\n' round program fps cores cpu_ms/frame
+sums="0 0 0 0"
+for round in $(seq "$rounds"); do
+  read -r bz_fps bz_cores < <(measure click bzflag -window "$size" -solo 4 -team red "perf@localhost:$port")
+  printf '%-6s %-18s %8s %7s %14s\n' "$round" bzflag "$bz_fps" "$bz_cores" \
+    "$(awk -v f="$bz_fps" -v c="$bz_cores" 'BEGIN { if (f > 0) printf "%.1f", 1000 * c / f; else print "-" }')"
+  read -r kv_fps kv_cores < <(measure noclick "$practice" --autoplay --seed 4 --size "${width}x${height}")
+  printf '%-6s %-18s %8s %7s %14s\n' "$round" korvelin_practice "$kv_fps" "$kv_cores" \
+    "$(awk -v f="$kv_fps" -v c="$kv_cores" 'BEGIN { if (f > 0) printf "%.1f", 1000 * c / f; else print "-" }')"
+  sums=$(awk -v s="$sums" -v a="$bz_fps" -v b="$bz_cores" -v c="$kv_fps" -v d="$kv_cores" \
+    'BEGIN { split(s, x, " "); printf "%f %f %f %f", x[1] + a, x[2] + b, x[3] + c, x[4] + d }')
+done
+awk -v s="$sums" -v n="$rounds" 'BEGIN {
+  split(s, x, " ");
+  bf = x[1] / n; bc = x[2] / n; kf = x[3] / n; kc = x[4] / n;
+  printf "mean   %-18s %8.1f %7.2f %14.1f\n", "bzflag", bf, bc, (bf > 0 ? 1000 * bc / bf : 0);
+  printf "mean   %-18s %8.1f %7.2f %14.1f\n", "korvelin_practice", kf, kc, (kf > 0 ? 1000 * kc / kf : 0);
+  if (bf > 0 && bc > 0 && kf > 0) printf "korvelin/bzflag: frames per second %.2fx, processor time per frame %.2fx\n", kf / bf, (kc / kf) / (bc / bf);
+}'

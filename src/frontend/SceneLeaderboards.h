@@ -1,0 +1,68 @@
+#pragma once
+
+#include <jansson.h>
+
+#include "engine/CCList.h"
+#include "frontend/LeaderboardBoard.h"
+#include "scene/CCSceneAppUI.h"
+
+class CCTile3DButton;
+
+// The daily, weekly and all-time leaderboards from the game server, one shown at a time as a
+// vertically scrolling list of rows (rank, flag, photo, name, platform, wins/losses) under
+// three tabs. The game flow opens and closes it, forwards the server's entries, and reads the
+// all-time board as its directory of known players for the versus splash.
+class SceneLeaderboards : public CCSceneAppUI
+{
+public:
+    static constexpr int BoardCount = 3; // 0 daily, 1 weekly, 2 all time
+
+    LeaderboardBoard boards[BoardCount];
+    int currentBoard = 0;
+    // Tiles are objects of this scene and deleted with it.
+    CCTile3DButton *recordTile = nullptr; // one player's wins and losses, centred
+    CCTile3DButton *dailyTab = nullptr;
+    CCTile3DButton *weeklyTab = nullptr;
+    CCTile3DButton *allTimeTab = nullptr;
+    CCList tabs; // the three tabs in board order, not owned
+
+    SceneLeaderboards();
+    ~SceneLeaderboards() override;
+
+    void destruct() override;
+    void setup() override;
+    bool startDragIfMoved(CCScreenTouch &touch, float delta[2]) override;
+    bool touchCameraRotating(float x, float y) override;
+    void updateScrollLimits() override;
+    void lockCameraView() override;
+
+    // Shows the tabs and the current board's rows (asking the server for an empty board).
+    void show();
+    // Hides the tabs and the record and removes the current board's rows.
+    void hide();
+    // Switches boards; the board already shown stays as it is.
+    void selectBoard(int index);
+    // Asks the server for the current board while the connection is up.
+    void requestBoard();
+
+    // The board an update's "type" names: "daily" 0, "weekly" 1, anything else 2.
+    static int boardIndexOf(const json_t *update);
+    static const char *boardName(int index);
+    // Merges one server entry into a board; an index out of range is ignored.
+    void addEntry(int boardIndex, const json_t *json);
+    LeaderboardEntry *findEntry(int boardIndex, const char *userID) const;
+    // The all-time board's country code of the player ("" when unknown), or null when the player
+    // is not on it. Valid until the next addEntry.
+    const char *countryCodeOf(const char *userID) const;
+    // The player's wins and losses centred at height y, faded in; nothing for unknown players.
+    void showPlayerRecord(float y, const char *userID);
+
+private:
+    float viewWidth() const;
+    float viewHeight() const;
+    void createRow(LeaderboardEntry &entry);
+    void fillRow(LeaderboardEntry &entry, int index, const LeaderboardEntry *previous);
+    void fitNameText(LeaderboardRow &row, const char *name);
+    void deleteRow(LeaderboardEntry &entry);
+    void layoutTabs();
+};

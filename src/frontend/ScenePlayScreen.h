@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/CCList.h"
+#include "scene/CCSceneAppUI.h"
+
+class CCTile3DButton;
+class ScenePlayerView;
+class SceneProfile;
+class TileProfile;
+
+// The main menu while no match runs: a side panel on the right with the player's profile tile
+// and the practice, leaderboards and help buttons, two arrows that switch the character, and
+// the two match buttons. Every button forwards to the game flow (gPlayFlow); the screen holds
+// no game state.
+class ScenePlayScreen : public CCSceneAppUI
+{
+public:
+    // Child scenes, owned by this scene; null when not shown.
+    ScenePlayerView *playerView = nullptr;
+    SceneProfile *profileScene = nullptr;
+
+    // All objects of this scene.
+    CCTile3DButton *sideBackground = nullptr;
+    TileProfile *profileTile = nullptr;
+    CCTile3DButton *practiceTile = nullptr;
+    CCTile3DButton *leaderboardsTile = nullptr;
+    CCTile3DButton *helpTile = nullptr;
+    CCTile3DButton *arrowLeftTile = nullptr;
+    CCTile3DButton *arrowRightTile = nullptr;
+    CCTile3DButton *duelTile = nullptr;
+    CCTile3DButton *battleRoyaleTile = nullptr;
+
+    bool profileLoaded = false;
+    CCList sideMenuTiles; // profile, practice, leaderboards, help: they slide in with the panel
+    CCList menuTiles;     // those, the arrows and the match buttons: they fade in and out
+
+    ScenePlayScreen();
+
+    void setup() override;
+    void deleteLater() override;
+    void deletingChild(CCSceneBase *child) override;
+    void refreshCameraView() override;
+    bool touchMoving(CCScreenTouch &touch, const float delta[2]) override;
+    bool touchCameraRotating(float x, float y) override;
+    bool touchReleaseSwipe(CCScreenTouch &touch) override;
+
+    void showMenu();
+    void hideMenu();
+    void showPlayerView(const char *characterType);
+    void closePlayerView();
+    void openProfile();
+    void closeProfile();
+    // Shown on the profile tile with spaces as line breaks, until the real profile is loaded.
+    void setProfileName(const char *name);
+    // Reloads the signed-in player's profile tile (after a sign-in).
+    void loadProfile();
+
+    // The side panel's width: a fifth of the view.
+    float panelWidth() const;
+
+private:
+    bool menuShown = false;
+    // Places the menu off screen to the right and starts the panel sliding in.
+    void layoutMenu();
+};

@@ -1,0 +1,81 @@
+#include "frontend/ScenePlayerView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/CCEngine.h"
+#include "engine/CCFrameTime.h"
+#include "engine/CCScreenTouch.h"
+#include "game/CharacterFactory.h"
+#include "game/CharacterPlayer.h"
+#include "rendering/CCCameraAppUI.h"
+
+namespace
+{
+constexpr float ViewHeight = 30.0f;  // world units
+constexpr float SpinSpeed = -15.0f;  // degrees per second
+constexpr float DragTurn = -180.0f;  // degrees per screen width (or height) dragged
+constexpr float MaxTilt = 45.0f;
+} // namespace
+
+ScenePlayerView::ScenePlayerView(const char *type, int cameraIndex, float viewportWidth)
+{
+    characterType.set(type ? type : "");
+    camera = new CCCameraAppUI();
+    if (gEngine)
+    {
+        gEngine->addCamera(camera, cameraIndex);
+        // The cameras behind the inserted one moved up by one.
+        for (int i = 0; i < gEngine->cameras.count; ++i)
+        {
+            gEngine->cameras.get<CCCameraBase>(i)->index = i;
+        }
+    }
+    camera->setupViewport(0.0f, 0.0f, viewportWidth, 1.0f);
+}
+
+void ScenePlayerView::setup()
+{
+    camera->setCameraHeight(ViewHeight, false);
+    character = createCharacter(characterType.buffer);
+    character->addToScene(this);
+    camera->setLookAt(character->position);
+    updateScrollLimits();
+    lockCameraView();
+}
+
+bool ScenePlayerView::updateCamera(const CCFrameTime *time)
+{
+    if (camera && !refreshPending && !releaseScrolling)
+    {
+        // Kept within one turn; the angle has no limit otherwise.
+        camera->setRotationY(std::fmod(camera->rotation.y + SpinSpeed * time->delta, 360.0f));
+    }
+    return CCSceneAppUI::updateCamera(time);
+}
+
+bool ScenePlayerView::touchMoving(CCScreenTouch &touch, const float[2])
+{
+    if (handleTilesTouch(touch, verticalDrag ? CCTouchMovingVertical : CCTouchMovingHorizontal) == 2)
+    {
+        return true;
+    }
+    return touchCameraRotating(touch.frameDelta.x, touch.frameDelta.y);
+}
+
+bool ScenePlayerView::touchCameraRotating(float x, float y)
+{
+    camera->setRotationY(std::fmod(camera->rotation.y + DragTurn * x, 360.0f));
+    camera->setRotationX(std::clamp(camera->rotation.x + DragTurn * y, -MaxTilt, MaxTilt));
+    camera->updating = true;
+    return true;
+}
+
+bool ScenePlayerView::touchReleaseSwipe(CCScreenTouch &)
+{
+    return false;
+}
+
+void ScenePlayerView::lockCameraView()
+{
+}

@@ -1,0 +1,973 @@
+#include "multiplayer/ScenePlayManager.h"
+
+#include "engine/CCAppManagerBase.h"
+#include "engine/CCEngine.h"
+#include "engine/CCJSONCallback.h"
+#include "engine/CCLazyCallback.h"
+#include "engine/CCTimer.h"
+#include "frontend/SceneBackground.h"
+#include "frontend/SceneLeaderboards.h"
+#include "frontend/ScenePlayScreen.h"
+#include "frontend/SceneSplashScreen.h"
+#include "game/CharacterPlayer.h"
+#include "game/GameHUDInterface.h"
+#include "game/PracticeMatch.h"
+#include "game/SceneGameBattleRoyale.h"
+#include "game/SceneGameDeathmatch.h"
+#include "multiplayer/FlowTrace.h"
+#include "multiplayer/ServerJSON.h"
+#include "multiplayer/SceneMultiplayerManager.h"
+#include "multiplayer/ServerScripts.h"
+#include "ui/CCTile3DButton.h"
+#include "ui/TileProfile.h"
+
+#include <jansson.h>
+
+#include <initializer_list>
+#include <string>
+
+ScenePlayManager *gScenePlayManager = nullptr;
+
+namespace
+{
+float engineLifetime()
+{
+    return gEngine ? gEngine->time.lifetime : 0.0f;
+}
+
+// A game update for the flow: hands the update's data to the dispatcher while the flow lives.
+class UpdateCallback : public CCJSONCallback
+{
+public:
+    explicit UpdateCallback(ScenePlayManager *owner)
+        : owner(owner), ownerLazyPointer(owner->lazyPointer), ownerLazyID(owner->lazyID)
+    {
+    }
+
+    void run() override
+    {
+        if (json && isLazyAlive(ownerLazyPointer, ownerLazyID))
+        {
+            owner->handleUpdate(json);
+        }
+    }
+
+private:
+    ScenePlayManager *owner;
+    const CCLazyCallback *ownerLazyPointer;
+    int ownerLazyID;
+};
+
+// The arena a loadGame asks for, made once the load delay is over.
+SceneGameDirevezod *createArena(const std::string &gameID, bool online, const std::string &type, float size)
+{
+    const char *id = online ? gameID.c_str() : nullptr;
+    if (type == "1vs1")
+    {
+        return new SceneGameDeathmatch(id, size);
+    }
+    if (type == "BattleRoyale")
+    {
+        return new SceneGameBattleRoyale(id, size);
+    }
+    return nullptr;
+}
+} // namespace
+
+ScenePlayManager::ScenePlayManager()
+{
+    if (gEngine)
+    {
+        background = new SceneBackground();
+        gEngine->addScene(background);
+        splash = new SceneSplashScreen();
+        gEngine->addScene(splash);
+        playScreen = new ScenePlayScreen();
+        gEngine->addScene(playScreen);
+        leaderboards = new SceneLeaderboards();
+        gEngine->addScene(leaderboards);
+    }
+
+    loginListener = std::make_unique<CCLazyFunctionCallback>(this, [this]() { onLoggedIn(); });
+    disconnectListener = std::make_unique<CCLazyFunctionCallback>(this, [this]() { onDisconnected(); });
+    updateListener = std::make_unique<UpdateCallback>(this);
+    if (gMultiplayerManager)
+    {
+        gMultiplayerManager->loginListeners.add(loginListener.get());
+        gMultiplayerManager->disconnectListeners.add(disconnectListener.get());
+        gMultiplayerManager->updateListeners.add(updateListener.get());
+    }
+
+    gScenePlayManager = this;
+    gGameFlow = this;
+    gMultiplayerGameFlow = this;
+    gPlayFlow = this;
+}
+
+ScenePlayManager::~ScenePlayManager()
+{
+    // destruct() normally ran already; a flow deleted without it still leaves nothing behind.
+    releaseFlow();
+}
+
+void ScenePlayManager::destruct()
+{
+    releaseFlow();
+    CCSceneAppUI::destruct();
+}
+
+void ScenePlayManager::releaseFlow()
+{
+    stopTimers();
+    // The engine owns the scenes: marking them is enough, it deletes them in its next frame (or
+    // on its own shutdown).
+    if (arena)
+    {
+        SceneGameDirevezod *leaving = arena;
+        arena = nullptr;
+        // It may outlive this flow in the engine's list: it must not report back here.
+        leaving->setParent(nullptr);
+        leaving->deleteLater();
+    }
+    for (CCSceneBase *scene : std::initializer_list<CCSceneBase *>{leaderboards, playScreen, splash, background})
+    {
+        if (scene)
+        {
+            scene->deleteLater();
+        }
+    }
+    leaderboards = nullptr;
+    playScreen = nullptr;
+    splash = nullptr;
+    background = nullptr;
+
+    if (gScenePlayManager == this)
+    {
+        gScenePlayManager = nullptr;
+    }
+    if (gGameFlow == this)
+    {
+        gGameFlow = nullptr;
+    }
+    if (gMultiplayerGameFlow == this)
+    {
+        gMultiplayerGameFlow = nullptr;
+    }
+    if (gPlayFlow == this)
+    {
+        gPlayFlow = nullptr;
+    }
+    if (gMultiplayerManager)
+    {
+        gMultiplayerManager->loginListeners.remove(loginListener.get());
+        gMultiplayerManager->disconnectListeners.remove(disconnectListener.get());
+        gMultiplayerManager->updateListeners.remove(updateListener.get());
+    }
+}
+
+bool ScenePlayManager::isReady() const
+{
+    return gMultiplayerManager && gMultiplayerManager->isReady();
+}
+
+bool ScenePlayManager::isLoginID(const char *id)
+{
+    return gMultiplayerManager && CCText::equals(gMultiplayerManager->loginID.buffer ? gMultiplayerManager->loginID.buffer : "",
+                                                 id ? id : "");
+}
+
+void ScenePlayManager::sendScript(const CCText &script)
+{
+    CCAppManagerBase::runWebJSScript(script.buffer);
+}
+
+void ScenePlayManager::stopTimers()
+{
+    timers.deleteObjects<CCTimer>();
+}
+
+void ScenePlayManager::setStatus(const char *text)
+{
+    statusText.set(text ? text : "");
+    if (statusLine)
+    {
+        statusLine->setText(statusText.isEmpty() ? " " : statusText.buffer);
+        layoutStatusLine();
+    }
+    FlowTrace::record(state, statusText.buffer);
+}
+
+const char *ScenePlayManager::devicePlatform()
+{
+#if defined(_WIN32)
+    return "Windows";
+#elif defined(__APPLE__)
+    return "Mac";
+#else
+    return "Linux";
+#endif
+}
+
+void ScenePlayManager::themeMenuPath(CCText &path, const char *suffix)
+{
+    path.set("Resources/");
+    path.append(KORVELIN_CLIENT_ID);
+    path.append("/uimenu/ui_");
+    path.append(KORVELIN_CLIENT_ID);
+    path.append("_");
+    path.append(suffix);
+}
+
+// Front end states
+
+void ScenePlayManager::backToIdle()
+{
+    state = StateIdle;
+    if (!queued)
+    {
+        setStatus("tap to start");
+    }
+    showIdleScreen();
+    if (flagTile)
+    {
+        flagTile->setTileScale(1.0f);
+    }
+    FlowTrace::record(state, statusText.buffer);
+}
+
+void ScenePlayManager::startFromIdle()
+{
+    if (state == StateIdle)
+    {
+        openMenu();
+    }
+}
+
+void ScenePlayManager::openMenu()
+{
+    if (state == StateMenu)
+    {
+        return;
+    }
+    if (background)
+    {
+        background->showBackground();
+    }
+    if (infoButton)
+    {
+        infoButton->setColourAlpha(0.0f, true);
+        infoButton->enabled = false;
+    }
+    stopTimers();
+    if (flagTile)
+    {
+        flagTile->setTileScale(1.0f);
+    }
+    state = StateMenu;
+    setStatus("connecting");
+    if (isReady())
+    {
+        onLoggedIn();
+        if (queued)
+        {
+            joinDuelQueue();
+        }
+    }
+    hideVersus();
+    if (playScreen)
+    {
+        playScreen->showMenu();
+        playScreen->showPlayerView(characterType.buffer ? characterType.buffer : "");
+    }
+    if (background)
+    {
+        background->setFeedVisible(true);
+    }
+    layoutStatusLine();
+}
+
+void ScenePlayManager::onLoggedIn()
+{
+    if (arena)
+    {
+        if (!arena->gameID.isEmpty())
+        {
+            SceneGameDirevezod *leaving = arena;
+            arena = nullptr;
+            leaving->deleteLater();
+            hideVersus();
+            backToIdle();
+            if (leaderboards)
+            {
+                leaderboards->requestBoard();
+            }
+        }
+        else
+        {
+            setStatus("");
+        }
+        return;
+    }
+
+    if (needsRegistration)
+    {
+        needsRegistration = false;
+        if (playScreen && gMultiplayerManager)
+        {
+            CCText name("Guest ");
+            CCText id(gMultiplayerManager->loginID.buffer ? gMultiplayerManager->loginID.buffer : "");
+            id.removeAll(".");
+            name.append(id.buffer ? id.buffer : "");
+            playScreen->setProfileName(name.buffer);
+        }
+        registerDevice(devicePlatform());
+        registerFacebook();
+        if (leaderboards)
+        {
+            leaderboards->requestBoard();
+        }
+    }
+
+    switch (state)
+    {
+    case StateMenu:
+        setStatus("select game mode");
+        break;
+    case StateQueuedDuel:
+        joinDuelQueue();
+        break;
+    case StateQueuedBattleRoyale:
+        joinBattleRoyaleQueue();
+        break;
+    default:
+        break;
+    }
+}
+
+void ScenePlayManager::onDisconnected()
+{
+    if (state >= StateMenu && state <= StateMatchLeaving)
+    {
+        setStatus("connecting");
+    }
+    needsRegistration = true;
+}
+
+// Queues
+
+void ScenePlayManager::queueDuel()
+{
+    if (state == StateQueuedDuel || state == StateQueuedBattleRoyale)
+    {
+        // Pressing a mode button again cancels the queue.
+        leaveQueue();
+        stopTimers();
+        setStatus("connecting");
+        state = StateMenu;
+        if (isReady())
+        {
+            onLoggedIn();
+        }
+        layoutStatusLine();
+    }
+    else if (state == StateMenu)
+    {
+        setStatus("connecting");
+        if (isReady())
+        {
+            joinDuelQueue();
+        }
+    }
+}
+
+void ScenePlayManager::queueBattleRoyale()
+{
+    if (state == StateQueuedDuel || state == StateQueuedBattleRoyale)
+    {
+        // The battle royale queue never sets `queued`; still take the player out of the
+        // server's line, or the server would start a match nobody is waiting for.
+        if (state == StateQueuedBattleRoyale && !queued && isReady())
+        {
+            CCText script;
+            ServerScripts::unregisterPlayer(script);
+            sendScript(script);
+        }
+        leaveQueue();
+        stopTimers();
+        setStatus("connecting");
+        state = StateMenu;
+        if (isReady())
+        {
+            onLoggedIn();
+        }
+        layoutStatusLine();
+    }
+    else if (state == StateMenu)
+    {
+        setStatus("connecting");
+        if (isReady())
+        {
+            joinBattleRoyaleQueue();
+        }
+    }
+}
+
+void ScenePlayManager::joinDuelQueue()
+{
+    queued = true;
+    queueTimerStarted = false;
+    if (!arena)
+    {
+        state = StateQueuedDuel;
+    }
+    CCText script;
+    ServerScripts::registerPlayer(script, characterType.buffer ? characterType.buffer : "", "1vs1");
+    sendScript(script);
+    refreshStatus();
+}
+
+void ScenePlayManager::joinBattleRoyaleQueue()
+{
+    if (!arena)
+    {
+        state = StateQueuedBattleRoyale;
+    }
+    CCText script;
+    ServerScripts::registerPlayer(script, characterType.buffer ? characterType.buffer : "", "BattleRoyale");
+    sendScript(script);
+    refreshStatus();
+}
+
+void ScenePlayManager::leaveQueue()
+{
+    if (queued)
+    {
+        queued = false;
+        if (isReady())
+        {
+            CCText script;
+            ServerScripts::unregisterPlayer(script);
+            sendScript(script);
+        }
+        if (state == StateQueuedDuel)
+        {
+            setStatus("connecting");
+            state = StateMenu;
+            if (isReady())
+            {
+                onLoggedIn();
+            }
+            layoutStatusLine();
+        }
+    }
+    queueTimerStarted = false;
+}
+
+void ScenePlayManager::refreshStatus()
+{
+    if (messageLine)
+    {
+        messageLine->setText(broadcastMessage.isEmpty() ? " " : broadcastMessage.buffer);
+    }
+    layoutLines();
+    if (queued)
+    {
+        if (queuePosition != 0)
+        {
+            CCText text("queueing to play ");
+            text.appendInt(queuePosition);
+            setStatus(text.buffer);
+        }
+        else
+        {
+            setStatus("waiting for opponent");
+        }
+    }
+}
+
+bool ScenePlayManager::updateScene(const CCFrameTime *time)
+{
+    const bool result = CCSceneAppUI::updateScene(time);
+    stepUpdaters(timers, time ? time->delta : 0.0f);
+    if (queued && state == StateQueuedDuel)
+    {
+        if (!queueTimerStarted)
+        {
+            queueStartTime = engineLifetime();
+            queueTimerStarted = true;
+        }
+        else if (engineLifetime() - queueStartTime > queuePatience)
+        {
+            // Nobody came: practise meanwhile, still in the queue.
+            startPractice();
+        }
+    }
+    return result;
+}
+
+// Matches
+
+void ScenePlayManager::startPractice()
+{
+    if (!arena)
+    {
+        loadGame(nullptr, "1vs1", practiceArenaSize);
+    }
+}
+
+void ScenePlayManager::loadGame(const char *gameID, const char *type, float size)
+{
+    if (background)
+    {
+        background->setFeedVisible(false);
+    }
+    if (!gameID)
+    {
+        if (!queued)
+        {
+            setStatus("loading");
+        }
+    }
+    else
+    {
+        if (queued)
+        {
+            leaveQueue();
+        }
+        if (!queued)
+        {
+            setStatus("loading");
+        }
+    }
+    stopTimers();
+    showIdleScreen();
+    state = StateMatch;
+    if (flagTile)
+    {
+        flagTile->setTileScale(0.0f);
+    }
+    layoutStatusLine();
+    FlowTrace::record(state, statusText.buffer);
+
+    const bool online = gameID != nullptr;
+    const std::string id(gameID ? gameID : "");
+    const std::string mode(type ? type : "");
+    auto *timer = new CCTimer();
+    timer->addCallback(new CCLazyFunctionCallback(this, [this, online, id, mode, size]() {
+        hideVersus();
+        if (background)
+        {
+            background->hideBackground();
+        }
+        if (SceneGameDirevezod *created = createArena(id, online, mode, size))
+        {
+            enterArena(created);
+        }
+    }));
+    timer->start(loadDelay);
+    timers.add(timer);
+}
+
+void ScenePlayManager::enterArena(SceneGameDirevezod *newArena)
+{
+    if (!newArena)
+    {
+        return;
+    }
+    if (arena && arena != newArena)
+    {
+        // One match at a time: a late load replaces whatever still runs.
+        SceneGameDirevezod *leaving = arena;
+        arena = nullptr;
+        leaving->deleteLater();
+    }
+    arena = newArena;
+    newArena->setParent(this);
+    if (gEngine)
+    {
+        gEngine->addScene(newArena);
+    }
+    if (!newArena->gameID.isEmpty())
+    {
+        CCText script;
+        ServerScripts::enteredGame(script, newArena->gameID.buffer);
+        sendScript(script);
+    }
+    else
+    {
+        buildPractice(*newArena);
+    }
+    FlowTrace::record(state, statusText.buffer);
+}
+
+void ScenePlayManager::buildPractice(SceneGameDirevezod &practiceArena)
+{
+    if (buildPracticeMatch(practiceArena, [this](SceneGameDirevezod &a) { createPracticePlayers(a); }) && !queued)
+    {
+        setStatus("");
+    }
+}
+
+void ScenePlayManager::deletingChild(CCSceneBase *child)
+{
+    if (child == arena)
+    {
+        arena = nullptr;
+    }
+    CCSceneAppUI::deletingChild(child);
+}
+
+bool ScenePlayManager::isOnlineMatch() const
+{
+    return arena && !arena->deleteMe && !arena->gameID.isEmpty();
+}
+
+void ScenePlayManager::showVersusOpponent(CharacterPlayer *character)
+{
+    if (!splash || !character)
+    {
+        return;
+    }
+    if (splash->player1Shown)
+    {
+        hideVersus();
+    }
+    if (splash->player2Shown)
+    {
+        return;
+    }
+    const char *id = CharacterPlayer::idOf(character);
+    splash->showPlayer2(character->type.buffer ? character->type.buffer : "",
+                        leaderboards ? leaderboards->countryCodeOf(id) : nullptr, 0.5f);
+    if (splash->player2Stripe)
+    {
+        splash->player2Stripe->setColourAlpha(0.25f, true);
+        if (leaderboards)
+        {
+            leaderboards->showPlayerRecord(splash->player2Stripe->position.y, id);
+        }
+    }
+}
+
+void ScenePlayManager::showVersusPlayer(CharacterPlayer *character)
+{
+    if (!splash || !character)
+    {
+        return;
+    }
+    if (splash->player2Shown)
+    {
+        hideVersus();
+    }
+    if (splash->player1Shown)
+    {
+        return;
+    }
+    const char *id = CharacterPlayer::idOf(character);
+    splash->showPlayer1(character->type.buffer ? character->type.buffer : "",
+                        leaderboards ? leaderboards->countryCodeOf(id) : nullptr, 0.5f);
+    if (splash->player1Stripe)
+    {
+        splash->player1Stripe->setColourAlpha(0.25f, true);
+        if (leaderboards)
+        {
+            leaderboards->showPlayerRecord(splash->player1Stripe->position.y, id);
+        }
+    }
+}
+
+void ScenePlayManager::hideVersus()
+{
+    stopTimers();
+    if (splash)
+    {
+        splash->hidePlayers();
+    }
+    if (leaderboards)
+    {
+        leaderboards->hide();
+    }
+}
+
+void ScenePlayManager::gameOver(bool won)
+{
+    if (!arena)
+    {
+        endGame();
+        return;
+    }
+    if (auto *duel = dynamic_cast<SceneGameDeathmatch *>(arena))
+    {
+        if (won)
+        {
+            duel->matchWon();
+        }
+        else
+        {
+            duel->matchLost();
+        }
+    }
+    else if (arena->hud)
+    {
+        // A battle royale has no ending of its own: the player leaves with the back button.
+        if (won)
+        {
+            arena->hud->win();
+        }
+        else
+        {
+            arena->hud->lose();
+        }
+    }
+}
+
+void ScenePlayManager::endGame()
+{
+    hideVersus();
+    if (leaderboards)
+    {
+        leaderboards->requestBoard();
+    }
+    openResults();
+    if (!arena)
+    {
+        return;
+    }
+    SceneGameDirevezod *leaving = arena;
+    arena = nullptr;
+    leaving->deleteLater();
+    if (queued)
+    {
+        closeResults();
+    }
+}
+
+bool ScenePlayManager::findLeaderboardEntry(const char *userID, PlayerEntry &entry)
+{
+    const LeaderboardEntry *known = leaderboards ? leaderboards->findEntry(2, userID) : nullptr;
+    if (!known)
+    {
+        return false;
+    }
+    entry.facebookID.set(known->facebookID.buffer ? known->facebookID.buffer : "");
+    entry.countryCode.set(known->countryCode.buffer ? known->countryCode.buffer : "");
+    entry.name.set(known->name.buffer ? known->name.buffer : "");
+    return true;
+}
+
+void ScenePlayManager::openResults()
+{
+    if (backButton)
+    {
+        backButton->setColourAlpha(1.0f, true);
+        backButton->enabled = true;
+    }
+    state = StateResults;
+    if (flagTile)
+    {
+        flagTile->setTileScale(0.0f);
+    }
+    if (playScreen)
+    {
+        playScreen->hideMenu();
+    }
+    if (background)
+    {
+        background->showBackground();
+    }
+    if (leaderboards)
+    {
+        leaderboards->show();
+    }
+    if (!queued)
+    {
+        setStatus("");
+    }
+    if (background)
+    {
+        background->setFeedVisible(false);
+    }
+    layoutStatusLine();
+    FlowTrace::record(state, statusText.buffer);
+}
+
+void ScenePlayManager::closeResults()
+{
+    if (state != StateResults)
+    {
+        return;
+    }
+    if (backButton)
+    {
+        backButton->setColourAlpha(0.0f, true);
+        backButton->enabled = false;
+    }
+    if (leaderboards)
+    {
+        leaderboards->hide();
+    }
+    openMenu();
+}
+
+bool ScenePlayManager::handleBackButton()
+{
+    if (state == StateIdle || !gEngine)
+    {
+        return false;
+    }
+    const int from = state;
+    // Runs at the start of the next frame, outside whatever touch or key handling asked.
+    gEngine->queueEngineJob(new CCLazyFunctionCallback(this, [this, from]() {
+        if (from >= StateMenu && from <= StateQueuedBattleRoyale)
+        {
+            backToIdle();
+        }
+        else if (from == StateResults)
+        {
+            closeResults();
+        }
+        else if (from == StateMatch || from == StateMatchLeaving)
+        {
+            leaveQueue();
+            CCText script;
+            ServerScripts::exitedGame(script);
+            sendScript(script);
+            if (arena)
+            {
+                SceneGameDirevezod *leaving = arena;
+                arena = nullptr;
+                leaving->deleteLater();
+            }
+            hideVersus();
+            openMenu();
+        }
+    }));
+    return true;
+}
+
+void ScenePlayManager::appPaused()
+{
+    if (queued)
+    {
+        leaveQueue();
+    }
+    CCSceneAppUI::appPaused();
+}
+
+// Registration and the leaderboards' server side
+
+void ScenePlayManager::registerDevice(const char *device)
+{
+    CCText script;
+    ServerScripts::registerDevice(script, device, KORVELIN_CLIENT_ID);
+    sendScript(script);
+}
+
+void ScenePlayManager::registerFacebook()
+{
+    if (!isReady() || !playScreen || !playScreen->profileLoaded || !playScreen->profileTile)
+    {
+        return;
+    }
+    const TileProfile *profile = playScreen->profileTile;
+    CCText script;
+    ServerScripts::registerFacebook(script, profile->user.buffer ? profile->user.buffer : "",
+                                    profile->name.buffer ? profile->name.buffer : "");
+    sendScript(script);
+}
+
+void ScenePlayManager::refreshFacebookProfile()
+{
+    if (playScreen)
+    {
+        playScreen->loadProfile();
+    }
+    registerFacebook();
+}
+
+void ScenePlayManager::requestLeaderboards(const char *period)
+{
+    if (!isReady())
+    {
+        return;
+    }
+    CCText script;
+    ServerScripts::getLeaderboards(script, period ? period : "all");
+    sendScript(script);
+}
+
+const char *ScenePlayManager::localPlayerID() const
+{
+    return gMultiplayerManager && gMultiplayerManager->loginID.buffer ? gMultiplayerManager->loginID.buffer : "";
+}
+
+// Theme helpers
+
+void ScenePlayManager::stepCycle(CCText &type, const char *const *cycle, int count, int direction)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (type == cycle[i])
+        {
+            const int next = direction <= 0 ? (i + 1) % count : (i + count - 1) % count;
+            type.set(cycle[next]);
+            return;
+        }
+    }
+}
+
+void ScenePlayManager::characterSwitched()
+{
+    if (arena)
+    {
+        // The running match keeps its fighter; the next queue uses the new one.
+        return;
+    }
+    state = StateMenu;
+    if (isReady())
+    {
+        if (queued)
+        {
+            leaveQueue();
+            CCText script;
+            ServerScripts::unregisterPlayer(script);
+            sendScript(script);
+        }
+        onLoggedIn();
+    }
+    layoutStatusLine();
+    if (playScreen)
+    {
+        playScreen->showPlayerView(characterType.buffer ? characterType.buffer : "");
+    }
+    FlowTrace::record(state, statusText.buffer);
+}
+
+void ScenePlayManager::showIdlePair(const char *player1Type, const char *player2Type)
+{
+    if (playScreen)
+    {
+        playScreen->hideMenu();
+    }
+    if (background)
+    {
+        background->showBackground();
+    }
+    if (splash)
+    {
+        splash->showPlayers(player1Type, nullptr, player2Type, nullptr);
+    }
+}
+
+const json_t *ScenePlayManager::broadcastScores(const json_t *update)
+{
+    return json_object_get(json_object_get(update, "broadcast"), "scores");
+}
+
+void ScenePlayManager::setScoreLine(const char *text)
+{
+    if (scoreLine)
+    {
+        scoreLine->setText(text && *text ? text : " ");
+    }
+}

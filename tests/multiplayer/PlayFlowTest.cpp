@@ -1,0 +1,490 @@
+// The game flow headless: the server's game updates (which key wins, how values of the wrong
+// type read, what each does to the arena), the queues and their scripts, the load delay, the
+// practice match and the theme managers.
+#include "FlowTestWorld.h"
+
+#include "engine/CCSettings.h"
+#include "frontend/SceneBackground.h"
+#include "frontend/SceneLeaderboards.h"
+#include "game/CharacterPlayer.h"
+#include "game/CharacterUpdaterAI.h"
+#include "game/PickupBase.h"
+#include "game/SceneGameBattleRoyale.h"
+#include "game/SceneGameDeathmatch.h"
+#include "rendering/CCModelText.h"
+#include "ui/CCTile3DButton.h"
+#include "multiplayer/SceneAndroidsManager.h"
+#include "multiplayer/SceneDedaduzManager.h"
+#include "multiplayer/SceneTanksManager.h"
+#include "multiplayer/ServerLocation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Strings = std::vector<std::string>;
+
+const char duelQueue[] = R"(VozedevAvirez.registerPlayer( "tank", "1vs1" );)";
+const char unregister[] = "VozedevAvirez.unregisterPlayer();";
+
+TEST(ServerLocationTest, ScalesXAndZAndNeverLetsNonFiniteValuesThrough)
+{
+    const struct
+    {
+        const char *text;
+        float x, y, z;
+    } cases[] = {
+        {"0.5,0,-1", 100.0f, 0.0f, -200.0f},
+        {" 0.25 , 7.5 , 1", 50.0f, 7.5f, 200.0f},
+        {"1,2", 0.0f, 0.0f, 0.0f},
+        {"1,2,3,4", 0.0f, 0.0f, 0.0f},
+        {"", 0.0f, 0.0f, 0.0f},
+        {"x,y,z", 0.0f, 0.0f, 0.0f},
+        {"nan,1,inf", 0.0f, 1.0f, 0.0f},
+        {"-inf,NaN,0.5", 0.0f, 0.0f, 100.0f},
+        {"1e39,1e39,1", 0.0f, 0.0f, 200.0f},  // beyond float
+        {"1e37,0,-1e37", 0.0f, 0.0f, 0.0f},   // finite, but not once scaled
+    };
+    for (const auto &c : cases)
+    {
+        const CCVector3 location = parseServerLocation(c.text, 200.0f, 200.0f);
+        EXPECT_FLOAT_EQ(location.x, c.x) << c.text;
+        EXPECT_FLOAT_EQ(location.y, c.y) << c.text;
+        EXPECT_FLOAT_EQ(location.z, c.z) << c.text;
+    }
+    const CCVector3 none = parseServerLocation(nullptr, 200.0f, 200.0f);
+    EXPECT_EQ(none.x + none.y + none.z, 0.0f);
+}
+
+class PlayFlowTest : public ::testing::Test
+{
+protected:
+    FlowTestWorld<SceneTanksManager> w;
+    SceneTanksManager *&flow = w.flow;
+
+    SceneGameDeathmatch *duel() { return dynamic_cast<SceneGameDeathmatch *>(flow->arena); }
+
+    // An online duel with the local player "me.1" and the opponent "op".
+    void startDuel()
+    {
+        w.logIn();
+        flow->startFromIdle();
+        w.loadOnline("g1");
+        ASSERT_NE(duel(), nullptr);
+        w.update(R"({"addPlayer":"me.1","playerType":"tank","health":100,"location":"-0.5,0,0"})");
+        w.update(R"({"addPlayer":"op","playerType":"soldier","health":100,"location":"0.5,0,-1","timer":90})");
+        w.sent();
+    }
+};
+
+TEST_F(PlayFlowTest, TheFirstKnownKeyDecidesAndWrongTypesFallBack)
+{
+    startDuel();
+    CharacterPlayer *op = flow->arena->findCharacter("op");
+    ASSERT_NE(op, nullptr);
+    const float healthBefore = op->updater->health;
+
+    const struct
+    {
+        const char *update;
+        std::function<void()> check;
+    } cases[] = {
+        {R"({"status":"first","broadcast":{"message":"wins"}})",
+         [&] {
+             EXPECT_EQ(std::string(flow->broadcastMessage.buffer), "wins");
+             EXPECT_TRUE(flow->statusMessage.isEmpty());
+         }},
+        {R"({"broadcast":{"queuePosition":4}})",
+         [&] {
+             EXPECT_EQ(std::string(flow->broadcastMessage.buffer), "wins") << "no message keeps the last one";
+             EXPECT_EQ(flow->queuePosition, 4);
+         }},
+        {R"({"broadcast":{"queuePosition":"3"}})", [&] { EXPECT_EQ(flow->queuePosition, 3); }},
+        {R"({"broadcast":{"queuePosition":true}})", [&] { EXPECT_EQ(flow->queuePosition, -1); }},
+        {R"({"broadcast":"not an object"})", [&] { EXPECT_EQ(flow->queuePosition, -1); }},
+        {R"({"status":12,"setHealth":"op","health":1})",
+         [&] {
+             EXPECT_EQ(std::string(flow->statusMessage.buffer), "12");
+             EXPECT_FLOAT_EQ(op->updater->health, healthBefore);
+         }},
+        {R"({"setHealth":"op","health":"40.5"})", [&] { EXPECT_FLOAT_EQ(op->updater->health, 40.5f); }},
+        {R"({"setHealth":"op","health":[1]})", [&] { EXPECT_FLOAT_EQ(op->updater->health, -1.0f); }},
+        {R"({"setHealth":"nobody","health":5})", [&] { EXPECT_FLOAT_EQ(op->updater->health, -1.0f); }},
+        {R"({"gotoLocation":"op","location":"0.5,0,0.5","setHealth":"op","health":3})",
+         [&] { EXPECT_FLOAT_EQ(op->updater->health, -1.0f) << "gotoLocation comes before setHealth"; }},
+        {R"({"nothing":"known"})", [&] { EXPECT_EQ(flow->state, ScenePlayManager::StateMatch); }},
+        {R"([1,2])", [&] { EXPECT_EQ(flow->state, ScenePlayManager::StateMatch); }},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.update);
+        w.update(c.update);
+        c.check();
+    }
+}
+
+TEST_F(PlayFlowTest, AddPlayerPlacesByTheArenaSizeAndStartsTheDuel)
+{
+    startDuel();
+    SceneGameDeathmatch *arena = duel();
+    CharacterPlayer *me = arena->findCharacter("me.1");
+    CharacterPlayer *op = arena->findCharacter("op");
+    ASSERT_NE(me, nullptr);
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(arena->localPlayer, me);
+    EXPECT_TRUE(arena->enemies.contains(op));
+    EXPECT_FLOAT_EQ(op->position.x, 100.0f);
+    EXPECT_FLOAT_EQ(op->position.z, -200.0f);
+    EXPECT_EQ(arena->phase, SceneGameDeathmatch::PhaseIntroduction);
+    EXPECT_NEAR(arena->matchTimer, 90.0f, 1.0f);
+    EXPECT_EQ(w.status(), "");
+
+    // A known id is updated, not added again.
+    w.update(R"({"addPlayer":"op","playerType":"tank","health":"70","location":"0,0,0.25",)"
+             R"("fireChargeRate":2,"bulletTax":0.5})");
+    EXPECT_EQ(arena->characters.count, 2);
+    EXPECT_EQ(op, arena->findCharacter("op"));
+    EXPECT_FLOAT_EQ(op->updater->maxHealth, 70.0f);
+    EXPECT_FLOAT_EQ(op->position.z, 50.0f);
+
+    // Updates that need an arena are dropped while none runs.
+    flow->handleBackButton();
+    w.world.step(2);
+    ASSERT_EQ(flow->arena, nullptr);
+    for (const char *update : {R"({"addPlayer":"x","location":"1,1,1"})", R"({"removePlayer":"op"})",
+                               R"({"spawnPickup":"p","location":"0,0,0"})", R"({"shootAt":"op","target":"me.1"})"})
+    {
+        w.update(update);
+    }
+    EXPECT_EQ(flow->state, ScenePlayManager::StateMenu);
+}
+
+TEST_F(PlayFlowTest, AnOpponentWhoLeavesADuelIsTakenOverByTheComputer)
+{
+    startDuel();
+    CharacterPlayer *op = flow->arena->findCharacter("op");
+    w.update(R"({"removePlayer":"op"})");
+    ASSERT_EQ(flow->arena->findCharacter("op"), nullptr);
+    ASSERT_EQ(flow->arena->findCharacter("ai"), op);
+    EXPECT_EQ(flow->arena->characters.count, 2);
+    auto *ai = dynamic_cast<CharacterUpdaterAI *>(op->updater);
+    ASSERT_NE(ai, nullptr);
+    EXPECT_EQ(ai->enemy, flow->arena->localPlayer);
+    EXPECT_FLOAT_EQ(ai->speedFactor, 0.75f);
+    EXPECT_FALSE(flow->arena->deleteMe);
+}
+
+TEST_F(PlayFlowTest, BattleRoyaleRemovesPlayersAndCountsTheLiving)
+{
+    w.logIn();
+    flow->startFromIdle();
+    w.loadOnline("br", "BattleRoyale");
+    ASSERT_NE(dynamic_cast<SceneGameBattleRoyale *>(flow->arena), nullptr);
+    for (const char *id : {"me.1", "a", "b"})
+    {
+        w.update(std::string(R"({"addPlayer":")") + id + R"(","playerType":"tank","health":50,"location":"0,0,0"})");
+    }
+    EXPECT_EQ(w.status(), "- 3 -");
+    w.update(R"({"removePlayer":"a"})");
+    EXPECT_EQ(flow->arena->findCharacter("a"), nullptr);
+    EXPECT_EQ(w.status(), "- 2 -");
+}
+
+TEST_F(PlayFlowTest, GameWonEndings)
+{
+    startDuel();
+    CharacterPlayer *op = flow->arena->findCharacter("op");
+
+    // The opponent disconnected: the match goes on offline against the computer, requeued.
+    w.update(R"({"GameWon":"true","disconnected":"op"})");
+    ASSERT_NE(duel(), nullptr);
+    EXPECT_TRUE(flow->arena->gameID.isEmpty());
+    EXPECT_FALSE(flow->isOnlineMatch());
+    EXPECT_EQ(flow->arena->findCharacter("ai"), op);
+    auto *ai = dynamic_cast<CharacterUpdaterAI *>(op->updater);
+    ASSERT_NE(ai, nullptr);
+    EXPECT_EQ(ai->active, duel()->isFighting());
+    EXPECT_TRUE(flow->queued);
+    EXPECT_EQ(w.sent(), Strings{duelQueue});
+
+    // A new match replaces it: through the results straight back, and on to the new one.
+    SceneGameDirevezod *old = flow->arena;
+    w.update(R"({"loadGame":"g2","type":"1vs1","size":500,"players":[{"userID":"me.1","playerType":"tank"},)"
+             R"({"userID":"x","playerType":"soldier","wins":3,"losses":1,"countryCode":"se"}]})");
+    EXPECT_EQ(flow->arena, nullptr);
+    EXPECT_TRUE(old->deleteMe);
+    EXPECT_EQ(w.status(), "here comes a new challenger");
+    EXPECT_EQ(flow->state, ScenePlayManager::StateMatch);
+    EXPECT_FALSE(flow->queued);
+    EXPECT_EQ(std::string(flow->leaderboards->countryCodeOf("x")), "se");
+    w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
+    ASSERT_NE(duel(), nullptr);
+    EXPECT_EQ(std::string(flow->arena->gameID.buffer), "g2");
+    const Strings sent = w.sent();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(Strings(sent.end() - 2, sent.end()), (Strings{unregister, R"(VozedevAvirez.enteredGame( "g2" );)"}));
+
+    // Plain results reach the duel's ending.
+    w.update(R"({"addPlayer":"me.1","playerType":"tank","health":100,"location":"0,0,0"})");
+    w.update(R"({"addPlayer":"x","playerType":"soldier","health":100,"location":"0.5,0,0"})");
+    w.update(R"({"GameWon":"true"})");
+    EXPECT_EQ(duel()->phase, SceneGameDeathmatch::PhaseWon);
+    w.world.stepSeconds(SceneGameDeathmatch::endingSeconds + 0.5f);
+    EXPECT_EQ(flow->arena, nullptr);
+    EXPECT_EQ(flow->state, ScenePlayManager::StateResults);
+}
+
+TEST_F(PlayFlowTest, AnAbandonedMatchBecomesPracticeAndRequeues)
+{
+    startDuel();
+    w.update(R"({"GameWon":"abandoned"})");
+    ASSERT_NE(duel(), nullptr);
+    EXPECT_TRUE(flow->arena->gameID.isEmpty());
+    EXPECT_EQ(flow->arena->staticObjects.count, 5);
+    EXPECT_NE(flow->arena->findCharacter("player2"), nullptr);
+    EXPECT_EQ(w.sent(), Strings{duelQueue});
+
+    // Without an arena: back through the idle screen to the menu, queued.
+    flow->handleBackButton();
+    w.world.step(2);
+    w.sent();
+    w.update(R"({"GameWon":"abandoned"})");
+    EXPECT_EQ(flow->state, ScenePlayManager::StateQueuedDuel);
+    EXPECT_EQ(w.sent(), Strings{duelQueue});
+    EXPECT_EQ(w.status(), "waiting for opponent");
+}
+
+TEST_F(PlayFlowTest, ArenaMessagesReachTheArena)
+{
+    startDuel();
+    SceneGameDirevezod *arena = flow->arena;
+    w.update(R"({"spawnPickup":"p1","type":"ammo","location":"0.25,9,0.5"})");
+    ASSERT_EQ(arena->pickups.count, 1);
+    PickupBase *pickup = arena->pickups.get<PickupBase>(0);
+    EXPECT_EQ(std::string(pickup->modelName.buffer), "healthpack");
+    EXPECT_EQ(std::string(pickup->pickupType.buffer), "ammo");
+    EXPECT_FLOAT_EQ(pickup->position.x, 50.0f);
+    EXPECT_FLOAT_EQ(pickup->position.z, 100.0f);
+    w.update(R"({"removePickup":"p1"})");
+    w.world.step(3);
+    EXPECT_EQ(arena->pickups.count, 0);
+
+    w.update(R"({"spawnStaticObject":"s1","obj":"barbedwire.obj","tex":"barbedwire_diffuse.png","width":"30",)"
+             R"("location":"-0.5,0,0.5"})");
+    ASSERT_EQ(arena->staticObjects.count, 1);
+    w.update(R"({"removeStaticObject":"s1"})");
+    w.world.step(3);
+    EXPECT_EQ(arena->staticObjects.count, 0);
+}
+
+TEST_F(PlayFlowTest, LoginRegistersTheDeviceAndTheMenuOffersTheModes)
+{
+    flow->startFromIdle();
+    EXPECT_EQ(flow->state, ScenePlayManager::StateMenu);
+    EXPECT_EQ(w.status(), "connecting");
+    w.logIn("4.7.11");
+    EXPECT_EQ(w.status(), "select game mode");
+    EXPECT_EQ(w.sent(), (Strings{std::string("VozedevAvirez.registerDevice( \"") + ScenePlayManager::devicePlatform() +
+                                     "\", \"" KORVELIN_CLIENT_ID "\", 7 );",
+                                 R"(VozedevAvirez.getLeaderboards( "daily" );)"}));
+    EXPECT_EQ(std::string(ScenePlayManager::devicePlatform()), "Linux");
+
+    // A disconnect asks for a new registration at the next login.
+    w.manager->handleResult(R"([{"id":"disconnected"}])");
+    EXPECT_EQ(w.status(), "connecting");
+    w.logIn("4.7.11");
+    EXPECT_EQ(w.sent().size(), 2u);
+}
+
+TEST_F(PlayFlowTest, PressingAModeAgainLeavesItsQueue)
+{
+    w.logIn();
+    flow->startFromIdle();
+    w.sent();
+
+    flow->queueDuel();
+    EXPECT_EQ(flow->state, ScenePlayManager::StateQueuedDuel);
+    EXPECT_EQ(w.status(), "waiting for opponent");
+    EXPECT_EQ(w.sent(), Strings{duelQueue});
+    w.update(R"({"broadcast":{"queuePosition":"3"}})");
+    EXPECT_EQ(w.status(), "queueing to play 3");
+    flow->queueDuel();
+    EXPECT_EQ(flow->state, ScenePlayManager::StateMenu);
+    EXPECT_EQ(w.status(), "select game mode");
+    EXPECT_EQ(w.sent(), Strings{unregister});
+
+    // The battle royale line is left on the server as well.
+    flow->queueBattleRoyale();
+    EXPECT_EQ(flow->state, ScenePlayManager::StateQueuedBattleRoyale);
+    EXPECT_EQ(w.sent(), Strings{R"(VozedevAvirez.registerPlayer( "tank", "BattleRoyale" );)"});
+    flow->queueBattleRoyale();
+    EXPECT_EQ(flow->state, ScenePlayManager::StateMenu);
+    EXPECT_EQ(w.sent(), Strings{unregister});
+}
+
+TEST_F(PlayFlowTest, AQueueThatWaitsHalfAMinutePractisesMeanwhile)
+{
+    w.logIn();
+    flow->startFromIdle();
+    flow->queueDuel();
+    w.world.stepSeconds(ScenePlayManager::queuePatience - 1.0f);
+    EXPECT_EQ(flow->state, ScenePlayManager::StateQueuedDuel);
+    w.world.stepSeconds(2.0f);
+    EXPECT_EQ(flow->state, ScenePlayManager::StateMatch);
+    EXPECT_TRUE(flow->queued);
+    EXPECT_EQ(w.status(), "waiting for opponent") << "the queue line stays";
+    w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
+    ASSERT_NE(duel(), nullptr);
+    EXPECT_TRUE(flow->arena->gameID.isEmpty());
+    EXPECT_EQ(flow->arena->characters.count, 2);
+    EXPECT_FALSE(flow->isOnlineMatch());
+
+    // The server's match replaces the practice.
+    w.sent();
+    w.update(R"({"loadGame":"g9","type":"1vs1","size":400})");
+    EXPECT_EQ(w.status(), "here comes a new challenger");
+    EXPECT_EQ(w.sent().back(), unregister) << "the match takes the player out of the queue";
+    w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
+    ASSERT_NE(duel(), nullptr);
+    EXPECT_EQ(std::string(flow->arena->gameID.buffer), "g9");
+    EXPECT_TRUE(flow->isOnlineMatch());
+}
+
+TEST_F(PlayFlowTest, PracticeAndTheWayBack)
+{
+    flow->startFromIdle();
+    flow->startPractice();
+    EXPECT_EQ(w.status(), "loading");
+    w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
+    ASSERT_NE(duel(), nullptr);
+    EXPECT_EQ(w.status(), "");
+    flow->startPractice();
+    w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
+    EXPECT_EQ(flow->state, ScenePlayManager::StateMatch) << "one practice at a time";
+
+    // Leaving a match always tells the server, practice included.
+    SceneGameDirevezod *arena = flow->arena;
+    EXPECT_TRUE(flow->handleBackButton());
+    w.world.step();
+    EXPECT_TRUE(arena->deleteMe);
+    EXPECT_EQ(flow->state, ScenePlayManager::StateMenu);
+    EXPECT_EQ(w.sent(), Strings{"VozedevAvirez.exitedGame();"});
+
+    // Results lead back to the menu; the menu back to the idle screen; idle keeps the key.
+    flow->openResults();
+    EXPECT_EQ(flow->state, ScenePlayManager::StateResults);
+    flow->handleBackButton();
+    w.world.step();
+    EXPECT_EQ(flow->state, ScenePlayManager::StateMenu);
+    flow->handleBackButton();
+    w.world.step();
+    EXPECT_EQ(flow->state, ScenePlayManager::StateIdle);
+    EXPECT_EQ(w.status(), "tap to start");
+    EXPECT_FALSE(flow->handleBackButton());
+}
+
+TEST_F(PlayFlowTest, TheInfoButtonOpensTheProjectPageOnTheBackendHost)
+{
+    flow->infoButton->fireReleasedCallbacks();
+    w.world.engine->runNativeJobs();
+    EXPECT_EQ(w.bridge->browsed,
+              Strings{std::string(CCSettings::current().backendHost.buffer) + "/projects/" KORVELIN_CLIENT_ID});
+}
+
+TEST_F(PlayFlowTest, HelpAndFeed)
+{
+    flow->showHelp();
+    ASSERT_NE(flow->helpOverlay, nullptr);
+    flow->showHelp();
+    EXPECT_EQ(flow->helpOverlay, nullptr);
+
+    w.update(R"({"feed":[["ann","hello"],["too","many","items"],"plain",["bob","hi"],[1,"x"]]})");
+    EXPECT_EQ(flow->background->feedLines.count, 2);
+}
+
+TEST(ThemeManagerTest, ArrowsCycleThroughEachThemesCharacters)
+{
+    {
+        FlowTestWorld<SceneTanksManager> w;
+        const Strings left = {"soldier", "miniche", "tank"};
+        for (const std::string &expected : left)
+        {
+            w.flow->switchCharacter(-1);
+            EXPECT_EQ(std::string(w.flow->characterType.buffer), expected);
+        }
+        w.flow->switchCharacter(1);
+        EXPECT_EQ(std::string(w.flow->characterType.buffer), "miniche");
+    }
+    {
+        FlowTestWorld<SceneDedaduzManager> w;
+        EXPECT_EQ(std::string(w.flow->characterType.buffer), "burger");
+        for (const char *expected : {"doublefries", "doubleburger", "fries", "burger"})
+        {
+            w.flow->switchCharacter(0);
+            EXPECT_EQ(std::string(w.flow->characterType.buffer), expected);
+        }
+    }
+    {
+        FlowTestWorld<SceneAndroidsManager> w;
+        EXPECT_EQ(std::string(w.flow->characterType.buffer), "weBot");
+        for (const char *expected : {"iBot", "aBot", "weBot"})
+        {
+            w.flow->switchCharacter(2);
+            EXPECT_EQ(std::string(w.flow->characterType.buffer), expected);
+        }
+        w.flow->characterType.set("unknown");
+        w.flow->switchCharacter(-1);
+        EXPECT_EQ(std::string(w.flow->characterType.buffer), "unknown");
+    }
+}
+
+TEST(ThemeManagerTest, SwitchingWhileQueuedLeavesTheQueueAndKeepsARunningMatch)
+{
+    FlowTestWorld<SceneTanksManager> w;
+    w.logIn();
+    w.flow->startFromIdle();
+    w.flow->queueDuel();
+    w.sent();
+    w.flow->switchCharacter(-1);
+    EXPECT_EQ(w.sent(), (Strings{unregister, unregister}));
+    EXPECT_EQ(w.flow->state, ScenePlayManager::StateMenu);
+    EXPECT_EQ(w.status(), "select game mode");
+
+    w.flow->startPractice();
+    w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
+    ASSERT_NE(w.flow->arena, nullptr);
+    w.flow->switchCharacter(-1);
+    EXPECT_EQ(w.flow->state, ScenePlayManager::StateMatch);
+    EXPECT_EQ(std::string(w.flow->arena->localPlayer->type.buffer), "soldier");
+    EXPECT_EQ(std::string(w.flow->characterType.buffer), "miniche");
+}
+
+TEST(ThemeManagerTest, ScoreLinesReadIntegersAndDecimalStrings)
+{
+    const char *update = R"({"broadcast":{"scores":{"tanks":"12","soldiers":2.5,"dedaduz":7,"fries":"3",)"
+                         R"("aBots":1,"iBots":2,"weBots":3}}})";
+    auto scoreLine = [](ScenePlayManager *flow) { return std::string(flow->scoreLine->textModel->getText()); };
+    {
+        FlowTestWorld<SceneTanksManager> w;
+        EXPECT_EQ(scoreLine(w.flow), "Tanks 0 - 0 Soldiers");
+        w.update(update);
+        EXPECT_EQ(scoreLine(w.flow), "Tanks 12 - -1 Soldiers");
+    }
+    {
+        FlowTestWorld<SceneDedaduzManager> w;
+        w.update(update);
+        EXPECT_EQ(scoreLine(w.flow), "Dedaduz 7 - 3 Fries");
+    }
+    {
+        FlowTestWorld<SceneAndroidsManager> w;
+        w.update(update);
+        EXPECT_EQ(w.flow->weBotsScore, 3);
+        EXPECT_EQ(scoreLine(w.flow), "aBots 1 - 2 iBots");
+    }
+}
+} // namespace
