@@ -368,10 +368,11 @@ TEST_F(PlayFlowTest, PracticeAndTheWayBack)
     EXPECT_EQ(flow->state, ScenePlayManager::StateMatch) << "one practice at a time";
 
     // Leaving a match always tells the server, practice included.
-    SceneGameDirevezod *arena = flow->arena;
+    ASSERT_NE(flow->arena, nullptr);
     EXPECT_TRUE(flow->handleBackButton());
     w.world.step();
-    EXPECT_TRUE(arena->deleteMe);
+    // The arena is gone (deleted by the engine) and forgotten.
+    EXPECT_EQ(flow->arena, nullptr);
     EXPECT_EQ(flow->state, ScenePlayManager::StateMenu);
     EXPECT_EQ(w.sent(), Strings{"VozedevAvirez.exitedGame();"});
 
