@@ -10,7 +10,8 @@ services_pid=""
 if [ -f services/server.js ]; then
   node services/server.js &
   services_pid=$!
-  trap 'kill "$services_pid" 2>/dev/null || true' EXIT
+  # Let the services finish their stop (they write what is pending) before the shell returns.
+  trap 'kill "$services_pid" 2>/dev/null && wait "$services_pid" 2>/dev/null || true' EXIT
   # Wait until the services answer so the game's first lobby request succeeds. A wildcard
   # listen address is reached on loopback.
   health_host="${KORVELIN_SERVICES_HOST:-127.0.0.1}"

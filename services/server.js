@@ -3,6 +3,7 @@
 // sign-in stand-in, all on one port. Settings: see README.md.
 const { loadConfig } = require('./lib/config');
 const { createServices } = require('./lib/app');
+const { stopOnSignals } = require('./lib/stopOnSignals');
 
 async function main() {
   let config;
@@ -16,17 +17,7 @@ async function main() {
   const port = await services.listen();
   console.log(`Korvelin services listening on http://${config.host}:${port}`);
 
-  let stopping = false;
-  const stop = (signal) => {
-    if (stopping) return;
-    stopping = true;
-    console.log(`Stopping (${signal})`);
-    const forced = setTimeout(() => process.exit(1), 5000);
-    forced.unref();
-    services.close().then(() => process.exit(0));
-  };
-  process.on('SIGINT', () => stop('SIGINT'));
-  process.on('SIGTERM', () => stop('SIGTERM'));
+  stopOnSignals(services, { info: (text) => console.log(text), error: (text) => console.error(`ERROR: ${text}`) });
 }
 
 main().catch((err) => {

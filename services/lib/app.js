@@ -17,9 +17,13 @@ const { modelRoute } = require('./http/models');
 const { pageRoutes, projectRoute } = require('./http/page');
 const { SignInService, GRAPH_PATH } = require('./http/signin');
 const { AddressLimits } = require('./game/addressLimits');
+const { within } = require('./within');
 
 // Pages send small events; anything larger than this closes their connection.
 const MAX_MESSAGE_BYTES = 8 * 1024;
+// A stop waits this long for clients to close their connections before cutting them off, then
+// this long for the work already decided to be written, then for each backing service to close.
+const STOP_MS = { grace: 1000, flush: 2000, backing: 1000 };
 
 const consoleLog = {
   info: (text) => console.log(text),
@@ -73,11 +77,12 @@ function announcedAddress(config, port) {
 }
 
 // options: { rules: overrides of the match rules, limits: overrides of the per-address limits,
-//            log: { info, warn, error } }
+//            log: { info, warn, error }, stopMs: overrides of STOP_MS }
 function createServices(config, options = {}) {
   const log = options.log || consoleLog;
   const rules = makeRules(options.rules);
   const limits = { ...config.limits, ...options.limits };
+  const stopMs = { ...STOP_MS, ...options.stopMs };
   const addressLimits = new AddressLimits(limits);
   const backing = openStores(config, log);
   const { stores } = backing;
@@ -91,15 +96,25 @@ function createServices(config, options = {}) {
   const signIn = new SignInService(stores.accounts, limits,
     cluster ? new RedisForms(cluster.redis, limits.signInFormsPerAddress) : null);
   const route = buildRoutes(config, signIn, cluster);
+  let closing = null;
 
+  const requests = new Set(); // requests still being answered: a stop lets them finish writing
   const httpServer = http.createServer((req, res) => {
-    Promise.resolve()
+    const answered = Promise.resolve()
       .then(() => route(req, res))
       .catch((err) => {
         log.error(`${req.method} ${req.url.split('?')[0]} failed: ${err && err.stack ? err.stack : err}`);
         if (!res.headersSent) sendText(res, 500, 'server error\n');
         else res.destroy();
       });
+    requests.add(answered);
+    answered.then(() => requests.delete(answered));
+  });
+  // Every open connection, upgraded ones included, so that a stop can cut off those that hang.
+  const sockets = new Set();
+  httpServer.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.once('close', () => sockets.delete(socket));
   });
   httpServer.headersTimeout = 10000;
   httpServer.requestTimeout = 15000;
@@ -149,16 +164,38 @@ function createServices(config, options = {}) {
       if (cluster) await cluster.start(announcedAddress(config, port));
       return port;
     },
-    async close() {
-      game.close();
-      if (cluster) await cluster.stop();
-      await new Promise((resolve) => {
-        io.close(() => resolve());
-        httpServer.closeAllConnections();
-      });
-      await backing.close();
+    // Stops on purpose, within a few seconds whatever the clients do. Resolves to true when
+    // everything already decided was written and the stores closed, else false (logged).
+    close() {
+      if (!closing) closing = stop();
+      return closing;
     },
   };
+
+  async function stop() {
+    // Nothing is decided from here on: matches end without a result.
+    game.stop();
+    // Every page loses its connection, as on any disconnect, and its client comes back later.
+    httpServer.close();
+    const disconnected = io.close();
+    httpServer.closeAllConnections();
+    if (!(await within(disconnected, stopMs.grace))) {
+      for (const socket of sockets) socket.destroy();
+      await within(disconnected, stopMs.grace);
+    }
+    const flushStarted = Date.now();
+    let written = await game.flush(stopMs.flush);
+    written = written && await within(Promise.all([...requests]), Math.max(0, stopMs.flush - (Date.now() - flushStarted)));
+    if (!written) log.error('stopping before all results and records were written');
+    if (cluster) await cluster.stop(stopMs.backing);
+    const closed = Promise.resolve().then(() => backing.close()).then(() => true, (err) => {
+      log.error(`closing the database: ${err.message}`);
+      return false;
+    });
+    const closedInTime = await within(closed, stopMs.backing);
+    if (!closedInTime) log.error('the database did not close in time');
+    return written && closedInTime && await closed;
+  }
 }
 
 module.exports = { createServices };

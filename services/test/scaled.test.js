@@ -144,18 +144,48 @@ test('game server processes share players, matches and records', { timeout: 1200
       await first.waitFor((e) => e.kind === 'disconnect');
     });
 
-    await t.test('a process that dies costs only its own matches', async () => {
-      // The process of the second player to queue owns the match.
-      const pair = async (first, second) => {
-        const from = [first.mark(), second.mark()];
-        first.emit('registerPlayer', 'tank', '1vs1');
-        await first.waitUpdate('broadcast', (d) => d.broadcast.queuePosition === 0, { from: from[0] });
-        second.emit('registerPlayer', 'soldier', '1vs1');
-        const gameID = (await first.waitUpdate('loadGame', () => true, { from: from[0] })).loadGame;
-        for (const p of [first, second]) p.emit('enteredGame', gameID);
-        await Promise.all([first, second].map((p, i) =>
-          p.waitUpdate('addPlayer', (d) => d.addPlayer === second.userID, { from: from[i] })));
+    // The process of the second player to queue owns the match.
+    const pair = async (first, second) => {
+      const from = [first.mark(), second.mark()];
+      first.emit('registerPlayer', 'tank', '1vs1');
+      await first.waitUpdate('broadcast', (d) => d.broadcast.queuePosition === 0, { from: from[0] });
+      second.emit('registerPlayer', 'soldier', '1vs1');
+      const gameID = (await first.waitUpdate('loadGame', () => true, { from: from[0] })).loadGame;
+      for (const p of [first, second]) p.emit('enteredGame', gameID);
+      await Promise.all([first, second].map((p, i) =>
+        p.waitUpdate('addPlayer', (d) => d.addPlayer === second.userID, { from: from[i] })));
+    };
+
+    await t.test('a process stopped on purpose ends its matches without results', async () => {
+      const leaving = await startGameProcess({ ...backing, rules: RULES, env: TIMING });
+      procs.push(leaving);
+      const [x, y] = [await join(procs[0]), await join(leaving)];
+      const [z, w] = [await join(leaving), await join(procs[0])];
+      await pair(x, y); // owned by the stopping process
+      await pair(z, w); // its player z plays in a match of a process that stays
+      const records = async () => {
+        const all = [];
+        for (const p of [x, y, z, w]) all.push(await record(x, p.userID));
+        return all;
       };
+      const before = await records();
+      const from = [x.mark(), w.mark()];
+      const stopped = Date.now();
+      await leaving.kill('SIGTERM');
+      assert.equal(leaving.child.exitCode, 0, leaving.stderr.join('\n'));
+      assert.ok(Date.now() - stopped < 4000, `took ${Date.now() - stopped} ms to stop`);
+      for (const p of [y, z]) await p.waitFor((e) => e.kind === 'disconnect');
+      // The opponents, connected to a process that stays, are told nobody won, once: not again
+      // when the stopped process is taken for dead.
+      await sleep(1500);
+      for (const [i, p] of [x, w].entries()) {
+        assert.deepEqual(p.updates.slice(from[i]).filter((e) => e.kind === 'update' && 'GameWon' in e.data)
+          .map((e) => e.data), [{ GameWon: 'abandoned' }]);
+      }
+      assert.deepEqual(await records(), before);
+    });
+
+    await t.test('a process that dies costs only its own matches', async () => {
       const [c, d] = [await join(procs[1]), await join(procs[2])];
       const [e, f] = [await join(procs[0]), await join(procs[1])];
       const [g, h] = [await join(procs[2]), await join(procs[0])];

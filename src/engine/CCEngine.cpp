@@ -131,7 +131,7 @@ void CCEngine::runNativeJobs()
             job->run();
             delete job;
         }
-        nativeJobs.count = 0;
+        nativeJobs.clear();
     }
     if (urlManager)
     {

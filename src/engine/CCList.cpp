@@ -30,21 +30,29 @@ CCList &CCList::operator=(CCList &&other) noexcept
     return *this;
 }
 
+void CCList::reserve(int total)
+{
+    if (total <= capacity)
+    {
+        return;
+    }
+    void **grown = new void *[total];
+    if (count > 0)
+    {
+        std::memcpy(grown, items, sizeof(void *) * count);
+    }
+    delete[] items;
+    items = grown;
+    capacity = total;
+}
+
 void CCList::add(void *item)
 {
     if (count == capacity)
     {
         // Doubling keeps a long run of adds linear (a split of a large file makes one entry per
         // line); a fixed step would copy the whole array again every few entries.
-        const int grownCapacity = capacity < 16 ? 16 : (capacity > INT_MAX / 2 ? INT_MAX : capacity * 2);
-        void **grown = new void *[grownCapacity];
-        if (count > 0)
-        {
-            std::memcpy(grown, items, sizeof(void *) * count);
-        }
-        delete[] items;
-        items = grown;
-        capacity = grownCapacity;
+        reserve(capacity < 16 ? 16 : (capacity > INT_MAX / 2 ? INT_MAX : capacity * 2));
     }
     items[count++] = item;
 }
@@ -118,6 +126,14 @@ bool CCList::move(const void *item, int index)
     }
     items[index] = entry;
     return true;
+}
+
+void CCList::truncate(int length)
+{
+    if (length >= 0 && length < count)
+    {
+        count = length;
+    }
 }
 
 void CCList::freeList()

@@ -18,6 +18,8 @@ public:
     CCList &operator=(CCList &&other) noexcept;
 
     void add(void *item);
+    // Makes room for at least total entries, so that adds up to it do not reallocate.
+    void reserve(int total);
     // Appends, then shifts the entries from index up by one. An index past the end appends.
     void insert(void *item, int index);
     // Removes the first entry equal to item. False when absent.
@@ -31,6 +33,10 @@ public:
     bool isEmpty() const { return count == 0; }
     // Frees the array and empties the list; the objects are left alone.
     void freeList();
+    // Keeps the first length entries and the array (a list refilled every frame does not
+    // reallocate); a length beyond the count changes nothing.
+    void truncate(int length);
+    void clear() { truncate(0); }
 
     template <typename T> T *get(int index) const { return static_cast<T *>(items[index]); }
     template <typename T> T *first() const { return count > 0 ? static_cast<T *>(items[0]) : nullptr; }

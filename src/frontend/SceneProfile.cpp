@@ -116,36 +116,10 @@ bool SceneProfile::updateScene(const CCFrameTime *time)
     return true;
 }
 
-bool SceneProfile::updateCamera(const CCFrameTime *time)
+float SceneProfile::cameraSpeed() const
 {
-    if (!camera)
-    {
-        return false;
-    }
     // The same settling as every UI scene, but never faster while a finger is down.
-    if (camera->interpolateCamera(time->delta, CameraSpeed))
-    {
-        for (int i = 0; i < cameraFollowers.count; ++i)
-        {
-            cameraFollowers.get<CCObject>(i)->setPosition(camera->lookAt.x, camera->lookAt.y, camera->lookAt.z);
-        }
-        return true;
-    }
-    bool result = false;
-    if (releaseScrolling)
-    {
-        releaseScrolling = false;
-        lockCameraView();
-        result = true;
-    }
-    if (refreshPending)
-    {
-        refreshPending = false;
-        updateScrollLimits();
-        lockCameraView();
-        return true;
-    }
-    return result;
+    return CameraSpeed;
 }
 
 bool SceneProfile::touchPressed(CCScreenTouch &touch)

@@ -28,7 +28,7 @@ public:
 
     void setup() override;
     bool updateScene(const CCFrameTime *time) override;
-    bool updateCamera(const CCFrameTime *time) override;
+    float cameraSpeed() const override;
     bool touchPressed(CCScreenTouch &touch) override;
     bool touchMoving(CCScreenTouch &touch, const float delta[2]) override;
     bool touchCameraRotating(float x, float y) override;

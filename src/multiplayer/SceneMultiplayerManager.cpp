@@ -231,6 +231,7 @@ void SceneMultiplayerManager::serverConnect()
         }
         else
         {
+            lobbyFailures += 1;
             requestServerConnect();
         }
     });
@@ -355,6 +356,7 @@ void SceneMultiplayerManager::pageLoaded()
     if (CCAppManagerBase::isWebJSLoaded())
     {
         connectAttempts = 0;
+        lobbyFailures = 0;
         loginState = 0;
         connected = false;
         lastAliveTime = engineLifetime();

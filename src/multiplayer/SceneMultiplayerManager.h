@@ -48,6 +48,9 @@ public:
     void handleResult(const char *result);
 
     int connectAttempts = 4;
+    // Lobby requests that failed since a game server's page last loaded: while above zero no
+    // game server can be reached, and the flow says so.
+    int lobbyFailures = 0;
     int disconnectCount = 0;
     float lastAliveTime = 0.0f;
     bool connected = false;

@@ -191,10 +191,25 @@ void ScenePlayManager::setStatus(const char *text)
     statusText.set(text ? text : "");
     if (statusLine)
     {
-        statusLine->setText(statusText.isEmpty() ? " " : statusText.buffer);
+        const char *shown = shownStatus();
+        statusLine->setText(*shown ? shown : " ");
         layoutStatusLine();
     }
-    FlowTrace::record(state, statusText.buffer);
+    traceState();
+}
+
+const char *ScenePlayManager::shownStatus() const
+{
+    if (serversUnreachable && statusText == "connecting")
+    {
+        return "no game server answers, retrying";
+    }
+    return statusText.buffer ? statusText.buffer : "";
+}
+
+void ScenePlayManager::traceState() const
+{
+    FlowTrace::record(state, shownStatus());
 }
 
 const char *ScenePlayManager::devicePlatform()
@@ -232,7 +247,7 @@ void ScenePlayManager::backToIdle()
     {
         flagTile->setTileScale(1.0f);
     }
-    FlowTrace::record(state, statusText.buffer);
+    traceState();
 }
 
 void ScenePlayManager::startFromIdle()
@@ -357,35 +372,21 @@ void ScenePlayManager::onDisconnected()
 
 void ScenePlayManager::queueDuel()
 {
-    if (state == StateQueuedDuel || state == StateQueuedBattleRoyale)
-    {
-        // Pressing a mode button again cancels the queue.
-        leaveQueue();
-        stopTimers();
-        setStatus("connecting");
-        state = StateMenu;
-        if (isReady())
-        {
-            onLoggedIn();
-        }
-        layoutStatusLine();
-    }
-    else if (state == StateMenu)
-    {
-        setStatus("connecting");
-        if (isReady())
-        {
-            joinDuelQueue();
-        }
-    }
+    pressModeButton(false);
 }
 
 void ScenePlayManager::queueBattleRoyale()
 {
+    pressModeButton(true);
+}
+
+void ScenePlayManager::pressModeButton(bool battleRoyale)
+{
     if (state == StateQueuedDuel || state == StateQueuedBattleRoyale)
     {
-        // The battle royale queue never sets `queued`; still take the player out of the
-        // server's line, or the server would start a match nobody is waiting for.
+        // Pressing a mode button again cancels the queue, whichever it is. The battle royale
+        // queue never sets `queued`; still take the player out of the server's line, or the
+        // server would start a match nobody is waiting for.
         if (state == StateQueuedBattleRoyale && !queued && isReady())
         {
             CCText script;
@@ -407,7 +408,14 @@ void ScenePlayManager::queueBattleRoyale()
         setStatus("connecting");
         if (isReady())
         {
-            joinBattleRoyaleQueue();
+            if (battleRoyale)
+            {
+                joinBattleRoyaleQueue();
+            }
+            else
+            {
+                joinDuelQueue();
+            }
         }
     }
 }
@@ -436,6 +444,8 @@ void ScenePlayManager::joinBattleRoyaleQueue()
     ServerScripts::registerPlayer(script, characterType.buffer ? characterType.buffer : "", "BattleRoyale");
     sendScript(script);
     refreshStatus();
+    // This line keeps the status text, so the state change is traced here.
+    traceState();
 }
 
 void ScenePlayManager::leaveQueue()
@@ -489,6 +499,12 @@ bool ScenePlayManager::updateScene(const CCFrameTime *time)
 {
     const bool result = CCSceneAppUI::updateScene(time);
     stepUpdaters(timers, time ? time->delta : 0.0f);
+    const bool unreachable = gMultiplayerManager && gMultiplayerManager->lobbyFailures > 0;
+    if (unreachable != serversUnreachable)
+    {
+        serversUnreachable = unreachable;
+        setStatus(statusText.buffer);
+    }
     if (queued && state == StateQueuedDuel)
     {
         if (!queueTimerStarted)
@@ -547,7 +563,7 @@ void ScenePlayManager::loadGame(const char *gameID, const char *type, float size
         flagTile->setTileScale(0.0f);
     }
     layoutStatusLine();
-    FlowTrace::record(state, statusText.buffer);
+    traceState();
 
     const bool online = gameID != nullptr;
     const std::string id(gameID ? gameID : "");
@@ -597,7 +613,7 @@ void ScenePlayManager::enterArena(SceneGameDirevezod *newArena)
     {
         buildPractice(*newArena);
     }
-    FlowTrace::record(state, statusText.buffer);
+    traceState();
 }
 
 void ScenePlayManager::buildPractice(SceneGameDirevezod &practiceArena)
@@ -624,54 +640,46 @@ bool ScenePlayManager::isOnlineMatch() const
 
 void ScenePlayManager::showVersusOpponent(CharacterPlayer *character)
 {
-    if (!splash || !character)
-    {
-        return;
-    }
-    if (splash->player1Shown)
-    {
-        hideVersus();
-    }
-    if (splash->player2Shown)
-    {
-        return;
-    }
-    const char *id = CharacterPlayer::idOf(character);
-    splash->showPlayer2(character->type.buffer ? character->type.buffer : "",
-                        leaderboards ? leaderboards->countryCodeOf(id) : nullptr, 0.5f);
-    if (splash->player2Stripe)
-    {
-        splash->player2Stripe->setColourAlpha(0.25f, true);
-        if (leaderboards)
-        {
-            leaderboards->showPlayerRecord(splash->player2Stripe->position.y, id);
-        }
-    }
+    showVersusSide(character, false);
 }
 
 void ScenePlayManager::showVersusPlayer(CharacterPlayer *character)
+{
+    showVersusSide(character, true);
+}
+
+void ScenePlayManager::showVersusSide(CharacterPlayer *character, bool playerSide)
 {
     if (!splash || !character)
     {
         return;
     }
-    if (splash->player2Shown)
+    // The other side already up means an old introduction is still showing: clear it first.
+    if (playerSide ? splash->player2Shown : splash->player1Shown)
     {
         hideVersus();
     }
-    if (splash->player1Shown)
+    if (playerSide ? splash->player1Shown : splash->player2Shown)
     {
         return;
     }
     const char *id = CharacterPlayer::idOf(character);
-    splash->showPlayer1(character->type.buffer ? character->type.buffer : "",
-                        leaderboards ? leaderboards->countryCodeOf(id) : nullptr, 0.5f);
-    if (splash->player1Stripe)
+    const char *type = character->type.buffer ? character->type.buffer : "";
+    const char *country = leaderboards ? leaderboards->countryCodeOf(id) : nullptr;
+    if (playerSide)
     {
-        splash->player1Stripe->setColourAlpha(0.25f, true);
+        splash->showPlayer1(type, country, 0.5f);
+    }
+    else
+    {
+        splash->showPlayer2(type, country, 0.5f);
+    }
+    if (CCTile3DButton *stripe = playerSide ? splash->player1Stripe : splash->player2Stripe)
+    {
+        stripe->setColourAlpha(0.25f, true);
         if (leaderboards)
         {
-            leaderboards->showPlayerRecord(splash->player1Stripe->position.y, id);
+            leaderboards->showPlayerRecord(stripe->position.y, id);
         }
     }
 }
@@ -723,6 +731,7 @@ void ScenePlayManager::gameOver(bool won)
 
 void ScenePlayManager::endGame()
 {
+    FlowTrace::recordTree();
     hideVersus();
     if (leaderboards)
     {
@@ -788,7 +797,7 @@ void ScenePlayManager::openResults()
         background->setFeedVisible(false);
     }
     layoutStatusLine();
-    FlowTrace::record(state, statusText.buffer);
+    traceState();
 }
 
 void ScenePlayManager::closeResults()
@@ -940,7 +949,8 @@ void ScenePlayManager::characterSwitched()
     {
         playScreen->showPlayerView(characterType.buffer ? characterType.buffer : "");
     }
-    FlowTrace::record(state, statusText.buffer);
+    traceState();
+    FlowTrace::recordCharacter(characterType.buffer);
 }
 
 void ScenePlayManager::showIdlePair(const char *player1Type, const char *player2Type)

@@ -110,6 +110,9 @@ public:
     // game id; clears the status line once both fighters stand (unless queued).
     void buildPractice(SceneGameDirevezod &practiceArena);
     void setStatus(const char *text);
+    // What the status line shows: the status text, except that "connecting" tells the player
+    // when no game server can be reached.
+    const char *shownStatus() const;
 
     // The platform this client runs on, as the server's device records name it.
     static const char *devicePlatform();
@@ -146,6 +149,8 @@ public:
     SceneGameDirevezod *arena = nullptr;
     // The status line's text, as last set.
     CCText statusText;
+    // The connection has failed to find any game server since it last reached one.
+    bool serversUnreachable = false;
 
 protected:
     // The lines of the dispatcher, one per key that needs more than one call.
@@ -172,6 +177,13 @@ protected:
     void setScoreLine(const char *text);
 
     void stopTimers();
+    // The state and the shown status line to the flow trace.
+    void traceState() const;
+    // A mode button: joins that queue from the menu, or leaves the queue the player is in.
+    void pressModeButton(bool battleRoyale);
+    // One side of the versus splash (the local player's or the opponent's), its country flag
+    // and its record beside the stripe.
+    void showVersusSide(CharacterPlayer *character, bool playerSide);
     // Everything the flow holds outside its own scene: timers, the arena, the menus, the
     // global pointers and the connection's listeners. Safe to run twice.
     void releaseFlow();

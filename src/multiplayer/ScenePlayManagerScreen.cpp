@@ -150,7 +150,9 @@ void ScenePlayManager::layoutStatusLine()
     // Long lines ("waiting for opponent") would run under the menu: they get smaller instead.
     const float height = statusLineHeight * camera->cameraHeight;
     statusLine->setTextHeight(height);
-    const float room = camera->cameraWidth * (menuOpen ? 0.8f : 1.0f) * 0.95f;
+    // In a match the HUD's two rows take both ends of the bottom edge: the line stays between.
+    const bool inMatch = state == StateMatch || state == StateMatchLeaving;
+    const float room = camera->cameraWidth * (menuOpen ? 0.8f : inMatch ? 0.42f : 1.0f) * 0.95f;
     const float width = statusLine->getTextWidth();
     if (width > room)
     {

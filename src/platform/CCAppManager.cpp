@@ -1,14 +1,13 @@
 #include "platform/CCAppManager.h"
 
-#include "platform/CCFBWebView.h"
 #include "platform/CCGLView.h"
 #include "platform/CCMainWindow.h"
 #include "platform/CCWebJS.h"
 #include "platform/CCWebView.h"
+#include "platform/WebViews.h"
 
 #include <QDesktopServices>
 #include <QUrl>
-#include <QWebView>
 
 CCAppManager *gAppManager = nullptr;
 
@@ -16,28 +15,45 @@ CCAppManager *gAppManager = nullptr;
 // manager is gone; here they are only forgotten.
 CCAppManager::~CCAppManager() = default;
 
+// The views are driven only through WebPageView, whose operations are all virtual: the game's
+// executable then needs none of the views' code, which it loads as a module (WebViews.h).
+namespace
+{
+WebPageView *page(CCWebJS *view)
+{
+    return view;
+}
+
+WebPageView *page(CCWebView *view)
+{
+    return view;
+}
+} // namespace
+
 void CCAppManager::webJSOpenNative(const char *url)
 {
     if (!webJS)
     {
-        webJS = new CCWebJS(gMainWindow);
+        const WebViews *views = webViews();
+        if (!views)
+        {
+            return;
+        }
+        webJS = views->createServerPage(gMainWindow);
         if (gMainWindow)
         {
-            gMainWindow->addChild(webJS);
+            gMainWindow->addChild(page(webJS));
         }
     }
-    webJS->openPage(url);
-    if (webJS->view())
-    {
-        webJS->view()->hide();
-    }
+    page(webJS)->openPage(url);
+    page(webJS)->hideView();
 }
 
 void CCAppManager::webJSCloseNative()
 {
     if (webJS)
     {
-        webJS->close();
+        page(webJS)->close();
         webJS = nullptr;
     }
 }
@@ -46,19 +62,21 @@ void CCAppManager::webViewOpenNative(const char *url, bool hidden)
 {
     if (!webView)
     {
-        webView = new CCWebView(gMainWindow);
+        const WebViews *views = webViews();
+        if (!views)
+        {
+            return;
+        }
+        webView = views->createPage(gMainWindow);
         if (gMainWindow)
         {
-            gMainWindow->addChild(webView);
+            gMainWindow->addChild(page(webView));
         }
     }
-    webView->openPage(url);
+    page(webView)->openPage(url);
     if (hidden)
     {
-        if (webView->view())
-        {
-            webView->view()->hide();
-        }
+        page(webView)->hideView();
     }
     else if (glView)
     {
@@ -70,7 +88,7 @@ void CCAppManager::webViewCloseNative()
 {
     if (webView)
     {
-        webView->close();
+        page(webView)->close();
         webView = nullptr;
     }
 }
@@ -82,11 +100,16 @@ void CCAppManager::webBrowserOpenNative(const char *url)
 
 void CCAppManager::fbLoginOpenNative()
 {
+    const WebViews *views = webViews();
+    if (!views)
+    {
+        return;
+    }
     if (glView)
     {
         glView->hide();
     }
-    CCFBWebView *login = new CCFBWebView(gMainWindow);
+    MainWindowChild *login = views->openSignIn(gMainWindow);
     if (gMainWindow)
     {
         gMainWindow->addChild(login);
@@ -103,19 +126,19 @@ void CCAppManager::glViewShowNative(bool show)
 
 bool CCAppManager::webJSLoadedNative() const
 {
-    return webJS && webJS->isLoaded();
+    return webJS && page(webJS)->isPageLoaded();
 }
 
 bool CCAppManager::webViewLoadedNative() const
 {
-    return webView && webView->isLoaded();
+    return webView && page(webView)->isPageLoaded();
 }
 
 void CCAppManager::evaluateWebJS(const char *script, CCText &result)
 {
     if (webJS)
     {
-        webJS->evaluateScript(script, result);
+        page(webJS)->evaluateScript(script, result);
     }
 }
 
@@ -123,6 +146,6 @@ void CCAppManager::evaluateWebView(const char *script, CCText &result)
 {
     if (webView)
     {
-        webView->evaluateScript(script, result);
+        page(webView)->evaluateScript(script, result);
     }
 }

@@ -4,6 +4,7 @@
 #include "engine/CCScreenTouch.h"
 #include "engine/CCTouchInput.h"
 #include "platform/CCMainWindow.h"
+#include "platform/WebViews.h"
 #include "rendering/CCCameraBase.h"
 #include "rendering/CCDeviceRenderer.h"
 
@@ -158,12 +159,36 @@ void CCGLView::resizeGL(int, int)
     }
 }
 
+void CCGLView::revalidateDrawableSize()
+{
+    // Mesa's software drivers read the window's size only after a buffer swap. The view's GL
+    // start-up runs while its window still has its first small size, so without this the first
+    // frame after start-up (or after any resize) is drawn into the old, smaller buffer and shows
+    // as a black window with a corner of the picture. Swapping a black buffer first shows what
+    // the window showed before and makes the frame that follows fill the window.
+    const int deviceWidth = static_cast<int>(width() * devicePixelRatioF());
+    const int deviceHeight = static_cast<int>(height() * devicePixelRatioF());
+    if (deviceWidth == validatedWidth && deviceHeight == validatedHeight)
+    {
+        return;
+    }
+    validatedWidth = deviceWidth;
+    validatedHeight = deviceHeight;
+    GLfloat clearColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    swapBuffers();
+}
+
 void CCGLView::paintGL()
 {
     if (!gEngine || !gEngine->running)
     {
         return;
     }
+    revalidateDrawableSize();
     gEngine->runNativeJobs();
     if (gEngine->paused)
     {
@@ -173,6 +198,14 @@ void CCGLView::paintGL()
     {
         gEngine->runBackgroundJob();
         gEngine->updateAndRender();
+    }
+    if (!webViewsRequested)
+    {
+        // The first frame is drawn: the web views' module loads on another processor while the
+        // frame is shown, before the server page (opened once the lobby has answered, two frames
+        // on at the earliest) asks for it.
+        webViewsRequested = true;
+        preloadWebViews();
     }
     update();
 }

@@ -30,8 +30,12 @@ protected:
 
 private:
     bool acceptsMouseEvent() const;
+    void revalidateDrawableSize();
 
     float lastTouchEventTime = 0.0f; // engine lifetime at the last touch event
+    int validatedWidth = -1;         // device pixels the GL drawable was last revalidated for
+    int validatedHeight = -1;
+    bool webViewsRequested = false;
     CCDeviceFrameClock frameClock;   // the engine's only time source, started with the view
 };
 

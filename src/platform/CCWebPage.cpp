@@ -85,6 +85,14 @@ QWebView *CCWebPage::view() const
     return webView.data();
 }
 
+void CCWebPage::hideView()
+{
+    if (webView)
+    {
+        webView->hide();
+    }
+}
+
 QNetworkAccessManager *CCWebPage::network() const
 {
     return networkManager.data();

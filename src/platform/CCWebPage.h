@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/CCText.h"
-#include "platform/MainWindowChild.h"
+#include "platform/WebPageView.h"
 
 #include <QList>
 #include <QNetworkProxy>
@@ -21,7 +21,7 @@ class QWidget;
 // connection probe beside the page load), reports the load once to the engine, shows the page's
 // title and progress as the window title, and evaluates scripts. CCWebJS (the hidden server
 // page) and CCWebView (a visible page) differ only in where they report.
-class CCWebPage : public QObject, public MainWindowChild
+class CCWebPage : public QObject, public WebPageView
 {
     Q_OBJECT
 
@@ -33,13 +33,13 @@ public:
     explicit CCWebPage(QWidget *parent);
     ~CCWebPage() override;
 
-    void openPage(const char *url);
-    // Stores the script's value as UTF-8 text (empty when it has no text form); without a view
-    // result is left unchanged.
-    void evaluateScript(const char *script, CCText &result);
+    void openPage(const char *url) override;
+    void evaluateScript(const char *script, CCText &result) override;
     bool isLoaded() const { return progress == 100 && !failed; }
+    bool isPageLoaded() const override { return isLoaded(); }
+    void hideView() override;
     const char *pageURL() const { return url.buffer ? url.buffer : ""; }
-    void close();
+    void close() override;
 
     void setViewGeometry(int x, int y, int width, int height) override;
 

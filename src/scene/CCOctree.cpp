@@ -357,3 +357,20 @@ int countTreeLeaves(const CCOctree *node)
     }
     return count;
 }
+
+int countTreeEntries(const CCOctree *node)
+{
+    if (!node)
+    {
+        return 0;
+    }
+    int count = node->objects.count;
+    if (!node->isLeaf())
+    {
+        for (const auto &child : node->children)
+        {
+            count += countTreeEntries(child.get());
+        }
+    }
+    return count;
+}

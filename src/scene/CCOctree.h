@@ -168,6 +168,8 @@ void pruneTree(CCOctree *node);
 // Debug view: outlines every node holding collideables, green when nearly empty, red when full.
 void renderTree(CCOctree *node);
 
-// For tests and benchmarks: every node, and the leaves, below and including node.
+// For tests, benchmarks and the soak run: every node, the leaves, and the entries the leaves
+// list (a collideable in three leaves counts three times), below and including node.
 int countTreeNodes(const CCOctree *node);
 int countTreeLeaves(const CCOctree *node);
+int countTreeEntries(const CCOctree *node);

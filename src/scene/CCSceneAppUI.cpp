@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/CCEngine.h"
 #include "engine/CCFrameTime.h"
@@ -239,9 +240,15 @@ int CCSceneAppUI::handleTilesTouch(CCScreenTouch &touch, CCTouchAction action)
     {
         return 0;
     }
+    std::vector<CCCollideable *> candidates;
+    candidates.reserve(static_cast<size_t>(tiles.count));
+    for (int i = 0; i < tiles.count; ++i)
+    {
+        candidates.push_back(tiles.get<CCCollideable>(i));
+    }
     CCVector3 hitPosition;
-    CCCollideable *hit = basicLineCollisionCheck(reinterpret_cast<CCCollideable **>(tiles.items), tiles.count,
-                                                 nullptr, camera->rayStart, camera->rayEnd, &hitPosition, true,
+    CCCollideable *hit = basicLineCollisionCheck(candidates.data(), static_cast<int>(candidates.size()), nullptr,
+                                                 camera->rayStart, camera->rayEnd, &hitPosition, true,
                                                  TouchableCollisionFlag, false);
     if (!hit)
     {
@@ -413,8 +420,7 @@ bool CCSceneAppUI::updateCamera(const CCFrameTime *time)
     {
         return false;
     }
-    const float speed = (!currentTouch || releaseScrolling) ? SettleSpeed : FollowSpeed;
-    if (camera->interpolateCamera(time->delta, speed))
+    if (camera->interpolateCamera(time->delta, cameraSpeed()))
     {
         for (int i = 0; i < cameraFollowers.count; ++i)
         {
@@ -438,6 +444,11 @@ bool CCSceneAppUI::updateCamera(const CCFrameTime *time)
         return true;
     }
     return result;
+}
+
+float CCSceneAppUI::cameraSpeed() const
+{
+    return (!currentTouch || releaseScrolling) ? SettleSpeed : FollowSpeed;
 }
 
 bool CCSceneAppUI::render(CCCameraBase *renderCamera, int pass, bool alpha)

@@ -51,6 +51,8 @@ public:
     bool handleScreenTouches(CCScreenTouch &touch1, CCScreenTouch &touch2, const CCFrameTime *time) override;
     bool updateScene(const CCFrameTime *time) override;
     bool updateCamera(const CCFrameTime *time) override;
+    // How fast the camera closes on its target: slow when settling, quick while a finger drags.
+    virtual float cameraSpeed() const;
     bool render(CCCameraBase *camera, int pass, bool alpha) override;
     void renderOctreeObject(CCObject *object, CCCameraBase *camera, int pass, bool alpha) override;
     void refreshCameraView() override;

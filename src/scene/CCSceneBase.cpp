@@ -13,8 +13,7 @@ constexpr int ReservedObjects = 2048;
 
 CCSceneBase::CCSceneBase()
 {
-    objects.items = new void *[ReservedObjects];
-    objects.capacity = ReservedObjects;
+    objects.reserve(ReservedObjects);
 }
 
 CCSceneBase::~CCSceneBase()

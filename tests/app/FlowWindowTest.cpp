@@ -103,11 +103,18 @@ public:
         return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     }
 
-    // The flow's latest "<state> <status line>".
+    // The flow's latest "<state> <status line>" (a picked character's line is not a state).
     QString now() const
     {
         const QStringList lines = trace();
-        return lines.isEmpty() ? QString() : lines.last().trimmed();
+        for (auto line = lines.crbegin(); line != lines.crend(); ++line)
+        {
+            if (!line->startsWith("character "))
+            {
+                return line->trimmed();
+            }
+        }
+        return QString();
     }
 
     ::testing::AssertionResult reaches(const QString &expected, int timeoutMs = 20000)
@@ -243,6 +250,7 @@ TEST_F(FlowWindowTest, MenuQueueCharacterAndPractice)
     // The player view shows the tank; one arrow on, it shows a soldier.
     const double tankWarmth = warmShare(game.picture(), 0.1f, 0.15f, 0.7f, 0.75f);
     game.tap(rightArrowX, arrowY);
+    EXPECT_TRUE(waitUntil([&] { return game.trace().contains("character miniche"); }, 5000)) << "the arrow was not taken";
     EXPECT_TRUE(waitUntil([&] { return warmShare(game.picture(), 0.1f, 0.15f, 0.7f, 0.75f) > tankWarmth + 0.02; },
                           10000))
         << "the character did not change (warm share " << tankWarmth << ")";

@@ -283,6 +283,27 @@ TEST(CCList, GrowthOrderAndRemoval)
     EXPECT_EQ(list.first<int>(), &values[30]);
     EXPECT_EQ(list.get<int>(3), &values[2]);
 
+    // Truncating keeps the front and the storage; a length past the end or below zero is no change.
+    void **storage = list.items;
+    list.truncate(25);
+    list.truncate(-1);
+    EXPECT_EQ(list.count, 19);
+    list.truncate(2);
+    EXPECT_EQ(list.count, 2);
+    EXPECT_EQ(list.last<int>(), &values[0]);
+    list.clear();
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(list.items, storage);
+    list.add(&values[9]);
+    EXPECT_EQ(list.first<int>(), &values[9]);
+
+    // Reserving keeps the entries and only ever grows the room.
+    list.reserve(100);
+    EXPECT_EQ(list.capacity, 100);
+    EXPECT_EQ(list.first<int>(), &values[9]);
+    list.reserve(10);
+    EXPECT_EQ(list.capacity, 100);
+
     list.freeList();
     EXPECT_EQ(list.count, 0);
     EXPECT_EQ(list.items, nullptr);

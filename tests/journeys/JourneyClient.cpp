@@ -4,9 +4,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QScreen>
 #include <QThread>
+
+// Last: its macros would collide with the headers above.
+#include <X11/Xlib.h>
 
 namespace
 {
@@ -16,6 +22,20 @@ QString run(const QString &program, const QStringList &arguments)
     process.start(program, arguments);
     process.waitForFinished(10000);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// Where a window is comes from the X server directly, and its pixels from this program's own
+// connection to the screen: a program started for each look takes seconds on a loaded machine,
+// and a fight looks many times.
+Display *xDisplay()
+{
+    static Display *const display = [] {
+        // A window that closed between two looks is an error from the server, not a reason to end
+        // the test program (the default handler exits).
+        XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+        return XOpenDisplay(nullptr);
+    }();
+    return display;
 }
 } // namespace
 
@@ -66,6 +86,15 @@ bool JourneyClient::start(const QStringList &environment)
         !QFile::link(QStringLiteral(KORVELIN_RUN_DIR "/Resources"), root.filePath("Resources")))
     {
         return false;
+    }
+    // The modules the program loads from its own folder (the web views).
+    const QDir runDirectory(QStringLiteral(KORVELIN_RUN_DIR));
+    for (const QString &module : runDirectory.entryList({"*.so"}, QDir::Files))
+    {
+        if (!QFile::link(runDirectory.filePath(module), root.filePath(module)))
+        {
+            return false;
+        }
     }
     // Windowed, as a player who turned full screen off left it.
     QFile marker(root.filePath("cache/windowed"));
@@ -140,7 +169,27 @@ QStringList JourneyClient::trace() const
 QString JourneyClient::now() const
 {
     const QStringList lines = trace();
-    return lines.isEmpty() ? QString() : lines.last();
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line)
+    {
+        if (!line->startsWith("character "))
+        {
+            return *line;
+        }
+    }
+    return QString();
+}
+
+QStringList JourneyClient::characters() const
+{
+    QStringList picked;
+    for (const QString &line : trace())
+    {
+        if (line.startsWith("character "))
+        {
+            picked.append(line.mid(10));
+        }
+    }
+    return picked;
 }
 
 ::testing::AssertionResult JourneyClient::reaches(const QString &expected, int timeoutMs)
@@ -163,20 +212,18 @@ QString JourneyClient::title() const
 
 QRect JourneyClient::geometry() const
 {
-    QRect rect;
-    for (const QString &line : run("xdotool", {"getwindowgeometry", "--shell", windowId}).split('\n'))
+    Display *display = xDisplay();
+    bool valid = false;
+    const Window window = windowId.toULong(&valid);
+    XWindowAttributes attributes;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!display || !valid || !XGetWindowAttributes(display, window, &attributes) ||
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
     {
-        const QString key = line.section('=', 0, 0), value = line.section('=', 1);
-        if (key == "X")
-            rect.moveLeft(value.toInt());
-        else if (key == "Y")
-            rect.moveTop(value.toInt());
-        else if (key == "WIDTH")
-            rect.setWidth(value.toInt());
-        else if (key == "HEIGHT")
-            rect.setHeight(value.toInt());
+        return QRect();
     }
-    return rect;
+    return QRect(x, y, attributes.width, attributes.height);
 }
 
 void JourneyClient::tap(double fx, double fy) const
@@ -189,8 +236,8 @@ void JourneyClient::tapAt(QPoint point) const
 {
     const QRect rect = geometry();
     // From a corner first, so the window sees the pointer arrive at the point.
-    run("xdotool", {"mousemove", QString::number(rect.x() + 2), QString::number(rect.y() + 2)});
-    run("xdotool", {"mousemove", QString::number(point.x()), QString::number(point.y()), "mousedown", "1", "sleep",
+    run("xdotool", {"mousemove", QString::number(rect.x() + 2), QString::number(rect.y() + 2), "sleep", "0.05",
+                    "mousemove", QString::number(point.x()), QString::number(point.y()), "mousedown", "1", "sleep",
                     "0.12", "mouseup", "1"});
 }
 
@@ -201,14 +248,27 @@ void JourneyClient::press(const QString &key)
     run("xdotool", {"key", "--clearmodifiers", key});
 }
 
+void JourneyClient::type(const QString &text)
+{
+    run("xdotool", {"windowfocus", "--sync", windowId});
+    run("xdotool", {"type", "--clearmodifiers", "--delay", "40", text});
+}
+
 QImage JourneyClient::picture(const QString &saveAs) const
 {
     const QRect rect = geometry();
-    const QString file = saveAs.isEmpty() ? root.filePath("picture.png")
-                                          : journeyPictureFolder() + "/" + saveAs + ".png";
-    run("import", {"-window", "root", "-crop",
-                   QString("%1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y()), file});
-    return QImage(file);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen || rect.isEmpty())
+    {
+        return QImage();
+    }
+    // The whole screen's pixels where the window is, as the player sees them.
+    const QImage image = screen->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage();
+    if (!saveAs.isEmpty())
+    {
+        image.save(journeyPictureFolder() + "/" + saveAs + ".png");
+    }
+    return image;
 }
 
 QPoint JourneyClient::findColour(const QImage &image, const std::function<bool(QRgb)> &match, QRectF part, int minimum,
@@ -238,14 +298,23 @@ QPoint JourneyClient::findColour(const QImage &image, const std::function<bool(Q
 
 QImage JourneyClient::settledPicture(const QString &saveAs) const
 {
+    // Pictures half a second apart: a loaded machine may draw a frame only now and then, so two
+    // looks in a row can agree while an animation is still under way.
     QImage last = picture();
+    QElapsedTimer sinceLast;
+    sinceLast.start();
     waitFor(
         [&] {
+            if (sinceLast.elapsed() < 500)
+            {
+                return false;
+            }
             QImage next = picture();
+            sinceLast.restart();
             const bool same = next == last;
             last = next;
             return same;
         },
-        4000);
+        6000);
     return picture(saveAs);
 }

@@ -38,6 +38,8 @@ public:
     QStringList trace() const;
     // The latest "<state> <status>" line.
     QString now() const;
+    // The characters picked with the arrows since start, in order.
+    QStringList characters() const;
     // Waits until the latest line equals the expected one (or, with a trailing '*', starts with
     // what comes before it).
     ::testing::AssertionResult reaches(const QString &expected, int timeoutMs = 30000);
@@ -50,11 +52,14 @@ public:
     void tap(double fx, double fy) const;
     void tapAt(QPoint screenPoint) const;
     void press(const QString &key);
+    // Types the text, key by key, into whatever has the keyboard focus in the window.
+    void type(const QString &text);
 
     // The window as the screen shows it; saved under the test's picture folder when named.
     QImage picture(const QString &saveAs = QString()) const;
-    // The picture once two in a row agree (animations over), or the last one after a few seconds.
-    QImage settledPicture(const QString &saveAs) const;
+    // The picture once two taken half a second apart agree (animations over), or the last one
+    // after a few seconds.
+    QImage settledPicture(const QString &saveAs = QString()) const;
     // The centre of the pixels of an image that satisfy the predicate (and lie where the filter
     // allows), searched in the given part of it (fractions), in image coordinates; a null point
     // when fewer than minimum pixels match.

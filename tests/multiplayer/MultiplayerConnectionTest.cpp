@@ -208,8 +208,10 @@ TEST_F(MultiplayerConnectionTest, ALobbyThatIsDownIsAskedAgainEveryThreeSeconds)
         EXPECT_LE(gap, 4000) << "attempt " << i;
     }
     EXPECT_TRUE(serverAddress.isEmpty());
+    EXPECT_GE(manager->lobbyFailures, 2) << "the game flow is not told that no server answers";
 
     ASSERT_TRUE(services->restart()) << services->error().toStdString();
     ASSERT_TRUE(ready(20000));
+    EXPECT_EQ(manager->lobbyFailures, 0);
 }
 } // namespace

@@ -301,6 +301,22 @@ TEST_F(PlayFlowTest, LoginRegistersTheDeviceAndTheMenuOffersTheModes)
     EXPECT_EQ(w.sent().size(), 2u);
 }
 
+TEST_F(PlayFlowTest, ConnectingSaysSoWhileNoGameServerAnswers)
+{
+    flow->startFromIdle();
+    w.manager->lobbyFailures = 1; // as after a refused lobby request
+    w.world.step();
+    EXPECT_STREQ(flow->shownStatus(), "no game server answers, retrying");
+    EXPECT_EQ(w.status(), "connecting") << "the flow's own status stays";
+
+    // A server's page loads: back to plain connecting, then the login.
+    w.manager->pageLoaded();
+    w.world.step();
+    EXPECT_STREQ(flow->shownStatus(), "connecting");
+    w.logIn();
+    EXPECT_STREQ(flow->shownStatus(), "select game mode");
+}
+
 TEST_F(PlayFlowTest, PressingAModeAgainLeavesItsQueue)
 {
     w.logIn();
@@ -323,6 +339,13 @@ TEST_F(PlayFlowTest, PressingAModeAgainLeavesItsQueue)
     EXPECT_EQ(flow->state, ScenePlayManager::StateQueuedBattleRoyale);
     EXPECT_EQ(w.sent(), Strings{R"(VozedevAvirez.registerPlayer( "tank", "BattleRoyale" );)"});
     flow->queueBattleRoyale();
+    EXPECT_EQ(flow->state, ScenePlayManager::StateMenu);
+    EXPECT_EQ(w.sent(), Strings{unregister});
+
+    // So is it when the other mode's button cancels it.
+    flow->queueBattleRoyale();
+    w.sent();
+    flow->queueDuel();
     EXPECT_EQ(flow->state, ScenePlayManager::StateMenu);
     EXPECT_EQ(w.sent(), Strings{unregister});
 }

@@ -11,6 +11,7 @@ const { countryOf } = require('../geo');
 const { AddressLimits, addressKey } = require('./addressLimits');
 const { ResultCache } = require('./ResultCache');
 const { hashSecret } = require('../store/PlayerStore');
+const { within } = require('../within');
 
 const SERVICE_ID = 'dedaduz.js';
 const PERIODS = ['daily', 'weekly', 'all'];
@@ -48,6 +49,9 @@ class GameServer {
     this.queues = cluster ? cluster.createQueues(this) : new Queues(this);
     this.summaryPending = null;
     this.lastSummary = '';
+    // Work already decided that a stopping process waits for: store writes, match updates.
+    this.pending = new Set();
+    this.closing = false;
   }
 
   attach() {
@@ -76,8 +80,16 @@ class GameServer {
   // Logs the failure of work nobody waits for (a store write, a handler's promise).
   settle(name, result) {
     if (result && typeof result.then === 'function') {
-      result.then(null, (err) => this.log.error(`${name} failed: ${err && err.stack ? err.stack : err}`));
+      this.track(result.then(null, (err) => this.log.error(`${name} failed: ${err && err.stack ? err.stack : err}`)));
     }
+  }
+
+  // Keeps `work` (a promise) among what stop() waits for until it settles.
+  track(work) {
+    if (!work || typeof work.then !== 'function') return;
+    const settled = work.then(() => {}, () => {});
+    this.pending.add(settled);
+    settled.then(() => this.pending.delete(settled));
   }
 
   // What a new connection brings: the identity it presents, when its secret matches the stored
@@ -152,6 +164,11 @@ class GameServer {
   }
 
   connected(socket) {
+    if (this.closing) {
+      // Closed as a lost connection, not refused, so that the page comes back later.
+      socket.conn.close();
+      return;
+    }
     const identity = this.assignIdentity(socket);
     if (!identity) {
       socket.disconnect(true);
@@ -210,8 +227,12 @@ class GameServer {
   }
 
   disconnected(session) {
-    this.queues.leave(session);
-    if (session.match) session.match.leave(session);
+    this.track(this.queues.leave(session));
+    // A process stopping on purpose closes every connection: that is not its players leaving.
+    if (session.match) {
+      if (this.closing) session.match.withdraw(session);
+      else session.match.leave(session);
+    }
     if (this.sessions.get(session.userID) === session) this.sessions.delete(session.userID);
     this.connectionIDs.delete(session.socket.conn.id);
     if (this.cluster) this.cluster.release(session);
@@ -306,6 +327,8 @@ class GameServer {
     this.matches.set(match.id, match);
     this.log.info(`match ${match.id} (${mode}, ${theme}) with ${entries.length} players`);
     match.begin();
+    // Players taken off a shared line just as this process stops.
+    if (this.closing) this.halt(match);
   }
 
   // Runs once the match's results are written. The scores go to every process's lobby.
@@ -348,7 +371,7 @@ class GameServer {
 
   // The online summary goes to every logged-in page when it changes, at most twice a second.
   scheduleSummary() {
-    if (this.summaryPending) return;
+    if (this.summaryPending || this.closing) return;
     this.summaryPending = setTimeout(this.guard('summary', () => {
       this.summaryPending = null;
       const text = this.summaryText();
@@ -359,14 +382,34 @@ class GameServer {
     }), 500);
   }
 
-  close() {
+  halt(match) {
+    const elsewhere = match.alivePlayers().map((p) => p.session).filter((s) => !(s instanceof Session));
+    match.halt(elsewhere);
+    this.matches.delete(match.id);
+  }
+
+  // The process is stopping on purpose: from now on nothing is decided here. Matches end
+  // without a result, players whose connection closes withdraw instead of losing, no new
+  // session or match starts. Call before closing the connections.
+  stop() {
+    if (this.closing) return;
+    this.closing = true;
     clearTimeout(this.summaryPending);
     this.summaryPending = null;
     this.queues.clear();
-    for (const match of [...this.matches.values()]) {
-      match.timers.clear();
-      this.matches.delete(match.id);
+    for (const match of [...this.matches.values()]) this.halt(match);
+  }
+
+  // Resolves to true once the work already decided (results, feed lines, player records,
+  // updates to other processes) is done, or to false when `ms` pass first.
+  async flush(ms) {
+    const deadline = Date.now() + ms;
+    // Settled work may have queued more (a match's next step): wait until none is left.
+    while (this.pending.size > 0) {
+      const left = deadline - Date.now();
+      if (left <= 0 || !(await within(Promise.all([...this.pending]), left))) return false;
     }
+    return true;
   }
 }
 

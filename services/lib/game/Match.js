@@ -18,7 +18,8 @@ function newMatchID() {
 
 class Match {
   // host: { rules, results, log, obstacles(), deliver(sessions, data), displayName(userID),
-  //         addFeed(name, text), matchFinished(match) }; the store calls may answer promises.
+  //         addFeed(name, text), matchFinished(match), track(promise) }; the store calls may
+  //         answer promises.
   // entries: [{ session, type }] in queue order; a session may be this process's connection or
   // a player connected to another process (lib/scale).
   constructor(host, mode, theme, entries) {
@@ -58,6 +59,8 @@ class Match {
     this.outbox = this.outbox.then(step).then(null, (err) => {
       this.host.log.error(`match ${this.id}: ${err && err.stack ? err.stack : err}`);
     });
+    // A stopping process waits for what was decided to be sent and written.
+    this.host.track(this.outbox);
   }
 
   attached() {
@@ -289,6 +292,33 @@ class Match {
     } else {
       this.finish();
     }
+  }
+
+  // The player's connection ends because a game server process is stopping on purpose, not
+  // because they left: they are out of the match with no result. When too few remain to go on,
+  // nobody wins.
+  withdraw(session) {
+    const p = this.players.get(session.userID);
+    if (!p || p.session !== session) return;
+    const wasAlive = p.alive;
+    p.alive = false;
+    this.detach(session);
+    if (this.state === 'over' || !wasAlive) return;
+    const alive = this.alivePlayers();
+    if (alive.length < 2) this.abandon();
+    else if (this.state === 'running') this.emit({ removePlayer: p.userID });
+    else if (alive.every((q) => q.entered)) this.start();
+  }
+
+  // This process is stopping on purpose: the match ends here with no result. `elsewhere` are
+  // its players whose connection outlives this process; they are told it was abandoned. The
+  // others learn it from their connection closing.
+  halt(elsewhere) {
+    if (this.state === 'over') return;
+    for (const session of elsewhere) this.tell(session, { GameWon: 'abandoned' });
+    this.state = 'over';
+    this.timers.clear();
+    for (const p of this.players.values()) this.detach(p.session);
   }
 
   // The timer ran out: the healthiest player wins; a shared best health wins nobody.

@@ -16,6 +16,7 @@ const { RedisQueues, LINES_CHANNEL } = require('./RedisQueues');
 const { RemoteSession, RemoteMatch, FORWARDED } = require('./RemoteSession');
 const { TAKE, PEEK } = require('./lineScripts');
 const { SafeTimers } = require('../game/SafeTimers');
+const { within } = require('../within');
 
 const PROCESSES = 'korvelin:procs';
 const HEARTBEAT_PREFIX = 'korvelin:proc:';
@@ -60,6 +61,7 @@ class Cluster {
     this.remoteMatches = new Set(); // sessions of this process playing a match owned elsewhere
     this.timers = new SafeTimers(log, 'cluster');
     this.stopped = false;
+    this.sending = new Set(); // commands (messages to other processes, releases) not yet answered
   }
 
   // Adapter clients for socket.io's Redis adapter: a publisher and a subscriber of their own.
@@ -197,9 +199,16 @@ class Cluster {
   }
 
   send(proc, message) {
-    this.redis.publish(CHANNEL_PREFIX + proc, JSON.stringify(message)).catch((err) => {
+    const sent = this.redis.publish(CHANNEL_PREFIX + proc, JSON.stringify(message)).catch((err) => {
       this.log.warn(`message to ${proc} failed: ${err.message}`);
     });
+    this.unsent(sent);
+  }
+
+  // Keeps a command that must reach Redis before this process leaves (stop).
+  unsent(command) {
+    this.sending.add(command);
+    command.then(() => this.sending.delete(command));
   }
 
   // `claimed` ({ userID, stored, secretHash }) when no other live process holds that player or
@@ -226,8 +235,8 @@ class Cluster {
   }
 
   release(session) {
-    this.redis.korvelinRelease(USER_PREFIX + session.userID, session.socket.id)
-      .catch((err) => this.log.warn(`releasing ${session.userID}: ${err.message}`));
+    this.unsent(this.redis.korvelinRelease(USER_PREFIX + session.userID, session.socket.id)
+      .catch((err) => this.log.warn(`releasing ${session.userID}: ${err.message}`)));
   }
 
   remoteSession(proc, userID, conn, entry) {
@@ -324,16 +333,27 @@ class Cluster {
     }
   }
 
-  async stop() {
+  // Leaves the list of live processes and closes the connections, within `ms` even when Redis
+  // does not answer. Messages sent before are delivered first: each connection keeps order.
+  async stop(ms = 1000) {
     this.stopped = true;
     this.timers.clear();
-    try {
-      await this.redis.multi().del(HEARTBEAT_PREFIX + this.id).srem(PROCESSES, this.id).exec();
-    } catch (err) {
-      this.log.warn(`leaving the cluster: ${err.message}`);
-    }
     const clients = [this.redis, this.sub, this.adapterPub, this.adapterSub].filter(Boolean);
-    await Promise.all(clients.map((c) => c.quit().catch(() => c.disconnect())));
+    const leaving = (async () => {
+      // The last messages to other processes go out before this process leaves the list, so
+      // they learn what ended here before they take it for dead.
+      await Promise.all([...this.sending]);
+      try {
+        await this.redis.multi().del(HEARTBEAT_PREFIX + this.id).srem(PROCESSES, this.id).exec();
+      } catch (err) {
+        this.log.warn(`leaving the cluster: ${err.message}`);
+      }
+      await Promise.all(clients.map((c) => c.quit().catch(() => c.disconnect())));
+    })();
+    if (!(await within(leaving, ms))) {
+      this.log.warn('redis did not answer while leaving the cluster');
+      for (const c of clients) c.disconnect();
+    }
   }
 }
 

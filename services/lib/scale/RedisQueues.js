@@ -22,6 +22,8 @@ class RedisQueues {
     this.lines = new Map(); // "mode theme" → local view { mode, theme, key, entries, startsAt, timer }
     this.entryOf = new Map(); // Session → its entry text
     this.timers = new SafeTimers(host.log, 'queues');
+    // A stopping process takes no more players off the lines.
+    this.stopped = false;
   }
 
   line(mode, theme) {
@@ -57,14 +59,15 @@ class RedisQueues {
       .catch((err) => this.failed('join', err));
   }
 
+  // Resolves once the line is updated in Redis.
   leave(session) {
     const line = session.queue;
     const entry = this.entryOf.get(session);
-    if (!line || !entry) return;
+    if (!line || !entry) return undefined;
     session.queue = null;
     this.entryOf.delete(session);
     this.host.queueChanged(line, [session]);
-    this.redis.lrem(line.list, 1, entry)
+    return this.redis.lrem(line.list, 1, entry)
       .then(() => this.update(line))
       .catch((err) => this.failed('leave', err));
   }
@@ -75,7 +78,7 @@ class RedisQueues {
     const most = duel ? 2 : this.rules.royaleMaxPlayers;
     const fewest = duel ? 2 : this.rules.royaleMinPlayers;
     const wait = duel ? 0 : Math.round(this.rules.royaleWaitSeconds * 1000);
-    for (;;) {
+    while (!this.stopped) {
       const [, ...taken] = await this.redis.korvelinTake(line.list, line.deadline, most, fewest, wait,
         this.cluster.heartbeatPrefix);
       if (taken.length === 0) break;
@@ -150,6 +153,7 @@ class RedisQueues {
   }
 
   clear() {
+    this.stopped = true;
     this.timers.clear();
   }
 }

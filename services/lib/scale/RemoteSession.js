@@ -31,7 +31,7 @@ class RemoteSession {
 }
 
 // Match operations a holding process may ask of the owner for its player.
-const FORWARDED = new Set(['entered', 'leave', 'gotoLocation', 'shootAt', 'attackDamage', 'pickup']);
+const FORWARDED = new Set(['entered', 'leave', 'withdraw', 'gotoLocation', 'shootAt', 'attackDamage', 'pickup']);
 
 // A match owned by another process, as seen by the process holding one of its players: the
 // player's events go to the owner, which decides.
@@ -58,6 +58,13 @@ class RemoteMatch {
   leave(session) {
     if (session.match !== this) return;
     this.forward(session, 'leave', []);
+    this.cluster.detachRemote(session);
+  }
+
+  // This process is stopping: its player is out of the match without a result.
+  withdraw(session) {
+    if (session.match !== this) return;
+    this.forward(session, 'withdraw', []);
     this.cluster.detachRemote(session);
   }
 

@@ -9,6 +9,7 @@ const { spawn } = require('node:child_process');
 async function serve(rulesText) {
   const { loadConfig } = require('../../lib/config');
   const { createServices } = require('../../lib/app');
+  const { stopOnSignals } = require('../../lib/stopOnSignals');
   const log = {
     info: () => {},
     warn: (text) => console.error(`warn ${text}`),
@@ -17,9 +18,7 @@ async function serve(rulesText) {
   const services = createServices(loadConfig(process.env), { rules: JSON.parse(rulesText || '{}'), log });
   const port = await services.listen();
   console.log(`listening ${port}`);
-  const stop = () => services.close().then(() => process.exit(0));
-  process.on('SIGTERM', stop);
-  process.on('SIGINT', stop);
+  stopOnSignals(services, log);
 }
 
 // Loopback players come from one address: lift the per-address limits for them.

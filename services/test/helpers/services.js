@@ -25,8 +25,8 @@ function quietLog() {
   };
 }
 
-// limits: overrides of the per-address limits.
-async function startServices({ rules = {}, limits = {}, dir, modelDir = FIXTURE_MODELS, defaultCountry = 'uk' } = {}) {
+// limits: overrides of the per-address limits; stopMs: of how long a stop waits.
+async function startServices({ rules = {}, limits = {}, stopMs, dir, modelDir = FIXTURE_MODELS, defaultCountry = 'uk' } = {}) {
   const dataDir = dir || fs.mkdtempSync(path.join(os.tmpdir(), 'korvelin-services-'));
   const config = {
     port: 0,
@@ -37,7 +37,7 @@ async function startServices({ rules = {}, limits = {}, dir, modelDir = FIXTURE_
     gameServerAddress: '',
   };
   const log = quietLog();
-  const services = createServices(config, { rules: { ...TEST_RULES, ...rules }, limits, log });
+  const services = createServices(config, { rules: { ...TEST_RULES, ...rules }, limits, stopMs, log });
   const port = await services.listen();
   return {
     services,
