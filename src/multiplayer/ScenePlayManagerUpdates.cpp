@@ -17,6 +17,7 @@
 #include "multiplayer/ServerLocation.h"
 #include "ui/CCTile3DButton.h"
 
+#include <algorithm>
 #include <jansson.h>
 
 namespace
@@ -158,8 +159,11 @@ void ScenePlayManager::handleUpdate(json_t *update)
             ServerJSON::keyAsText(update, "obj", obj);
             ServerJSON::keyAsText(update, "tex", tex);
             const CCVector3 location = locationOf(update, *arena);
-            arena->spawnStaticObject(textOf(id), textOf(obj), textOf(tex), ServerJSON::keyAsNumber(update, "width"),
-                                     location.x, location.z);
+            // No obstacle is wider than the arena; a width beyond it would overflow the path
+            // network's grid arithmetic.
+            const float width = std::min(ServerJSON::keyAsNumber(update, "width"),
+                                         2.0f * std::max(arena->halfWidth, arena->halfDepth));
+            arena->spawnStaticObject(textOf(id), textOf(obj), textOf(tex), width, location.x, location.z);
         }
         break;
     case KeyRemoveStaticObject:
@@ -393,8 +397,13 @@ void ScenePlayManager::handleGameWon(json_t *update, const CCText &result)
     {
         if (arena)
         {
-            arena->gameID.set("");
-            buildPractice(*arena);
+            // Only an online match turns into practice: a repeated notice must not stack another
+            // set of practice content into an arena that already has it.
+            if (!arena->gameID.isEmpty())
+            {
+                arena->gameID.set("");
+                buildPractice(*arena);
+            }
         }
         else
         {

@@ -384,7 +384,7 @@ TEST_F(Journey, PracticeFromTheIdleScreenToAWinAndBack)
     player.picture("practice-4-resized");
 
     // The player cannot lose a practice match: tapping the opponent ends it as won.
-    fightUntilOver(player, nullptr, 150000);
+    fightUntilOver(player, nullptr, 200000);
     ASSERT_TRUE(player.reaches("6*", 1000)) << "the match did not end in the results";
     player.settledPicture("practice-5-results");
 

@@ -248,6 +248,12 @@ TEST_F(PlayFlowTest, AnAbandonedMatchBecomesPracticeAndRequeues)
     EXPECT_EQ(flow->arena->staticObjects.count, 5);
     EXPECT_NE(flow->arena->findCharacter("player2"), nullptr);
     EXPECT_EQ(w.sent(), Strings{duelQueue});
+    // A repeated notice finds a practice arena: nothing is built into it again.
+    const int fighters = flow->arena->characters.count;
+    w.update(R"({"GameWon":"abandoned"})");
+    EXPECT_EQ(flow->arena->staticObjects.count, 5);
+    EXPECT_EQ(flow->arena->characters.count, fighters);
+    w.sent();
 
     // Without an arena: back through the idle screen to the menu, queued.
     flow->handleBackButton();
@@ -280,6 +286,10 @@ TEST_F(PlayFlowTest, ArenaMessagesReachTheArena)
     w.update(R"({"removeStaticObject":"s1"})");
     w.world.step(3);
     EXPECT_EQ(arena->staticObjects.count, 0);
+    // A width far beyond the arena is cut to the arena's size.
+    w.update(R"({"spawnStaticObject":"s2","obj":"barbedwire.obj","tex":"barbedwire_diffuse.png","width":1e30,)"
+             R"("location":"0,0,0"})");
+    EXPECT_EQ(arena->staticObjects.count, 1);
 }
 
 TEST_F(PlayFlowTest, LoginRegistersTheDeviceAndTheMenuOffersTheModes)
