@@ -15,6 +15,7 @@ constexpr float kFloorThickness = 0.01f;
 CollideableFloor::CollideableFloor(CCSceneBase *scene, float size, const char *texture)
 {
     setCollisionSize(size, kFloorThickness, size);
+    opaqueBackdrop = true;
     setPosition(0.0f, -kFloorThickness * 0.5f, 0.0f);
     model = new CCModelBase();
     model->setColour(CCColour{});

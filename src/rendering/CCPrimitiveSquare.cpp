@@ -1,13 +1,24 @@
 #include "rendering/CCPrimitiveSquare.h"
 
+#include "rendering/CCCameraBase.h"
 #include "rendering/CCOpenGL.h"
 #include "rendering/CCRenderState.h"
+#include "rendering/CCSpriteOutline.h"
 #include "rendering/CCTextureBase.h"
 #include "rendering/CCTextureManager.h"
+
+#include <cmath>
 
 namespace
 {
 const GLubyte outlineIndices[5] = {0, 1, 3, 2, 0};
+
+// What llvmpipe spends on one more triangle of a sprite, in blended fragments (about 1.3 us
+// against 8 ns a fragment, measured at 1280x720): the outline is drawn only when it saves more.
+constexpr float kFragmentsPerTriangle = 200.0f;
+// Triangles of the two outline shapes: an octagon, and the band between two octagons.
+constexpr int kOctagonTriangles = CCSpriteOutline::sides - 2;
+constexpr int kBandTriangles = CCSpriteOutline::sides * 2;
 
 // Image / allocated size of the primitive's texture; (1, 1) without one.
 void textureRatios(const CCPrimitiveBase::TextureInfo *info, float &u, float &v)
@@ -34,6 +45,89 @@ CCPrimitiveSquare::CCPrimitiveSquare()
 {
     vertices = new float[12]();
 }
+
+// The outline's triangles for the current vertices: a fan over the octagon, or a strip round
+// the band, both wound as the square's own strip so that culling treats them alike.
+struct CCPrimitiveSquare::OutlineMesh
+{
+    static constexpr int maxVertices = (CCSpriteOutline::sides + 1) * 2;
+
+    float builtFrom[12] = {};
+    CCSpriteOutline outline;
+    float positions[maxVertices * 3] = {};
+    float uvs[maxVertices * 2] = {};
+    int count = 0;
+    GLenum mode = GL_TRIANGLE_FAN;
+
+    bool matches(const float *vertices, const CCSpriteOutline &wanted) const
+    {
+        for (int i = 0; i < 12; ++i)
+        {
+            if (builtFrom[i] != vertices[i])
+            {
+                return false;
+            }
+        }
+        if (outline.innerRadius != wanted.innerRadius)
+        {
+            return false;
+        }
+        for (int k = 0; k < CCSpriteOutline::sides; ++k)
+        {
+            if (outline.corners[k][0] != wanted.corners[k][0] || outline.corners[k][1] != wanted.corners[k][1])
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // With the default table, texture coordinate (u, v) sits at v2 + u (v3 - v2) + v (v0 - v2):
+    // exactly where the square's own triangles put it, as long as the square is a parallelogram.
+    void add(const float *vertices, float u, float v)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const float v0 = vertices[axis], v2 = vertices[6 + axis], v3 = vertices[9 + axis];
+            positions[count * 3 + axis] = v2 + u * (v3 - v2) + v * (v0 - v2);
+        }
+        uvs[count * 2] = u;
+        uvs[count * 2 + 1] = v;
+        ++count;
+    }
+
+    // The square's strip runs clockwise in texture space, and so do these: the octagon's
+    // corners are counter-clockwise, so both walk them backwards.
+    void build(const float *vertices, const CCSpriteOutline &wanted)
+    {
+        for (int i = 0; i < 12; ++i)
+        {
+            builtFrom[i] = vertices[i];
+        }
+        outline = wanted;
+        count = 0;
+        if (wanted.innerRadius > 0.0f)
+        {
+            mode = GL_TRIANGLE_STRIP;
+            for (int step = 0; step <= CCSpriteOutline::sides; ++step)
+            {
+                const int k = (CCSpriteOutline::sides - step) % CCSpriteOutline::sides;
+                const float x = wanted.corners[k][0] - 0.5f, y = wanted.corners[k][1] - 0.5f;
+                const float scale = wanted.innerRadius / std::sqrt(x * x + y * y);
+                add(vertices, 0.5f + x * scale, 0.5f + y * scale);
+                add(vertices, wanted.corners[k][0], wanted.corners[k][1]);
+            }
+        }
+        else
+        {
+            mode = GL_TRIANGLE_FAN;
+            for (int k = CCSpriteOutline::sides - 1; k >= 0; --k)
+            {
+                add(vertices, wanted.corners[k][0], wanted.corners[k][1]);
+            }
+        }
+    }
+};
 
 CCPrimitiveSquare::~CCPrimitiveSquare()
 {
@@ -120,6 +214,7 @@ void CCPrimitiveSquare::destruct()
 {
     delete[] customTextureCoordinates;
     customTextureCoordinates = nullptr;
+    outlineMesh.reset();
     CCPrimitiveBase::destruct();
 }
 
@@ -150,7 +245,12 @@ void CCPrimitiveSquare::adjustTextureUVs()
 
 void CCPrimitiveSquare::renderVertices(bool textured)
 {
-    (void)textured;
+    CCApplyMatrices();
+    if (const CCSpriteOutline *outline = outlineToDraw(textured))
+    {
+        renderOutlineMesh(*outline);
+        return;
+    }
     if (customTextureCoordinates)
     {
         CCSetTexCoords(customTextureCoordinates);
@@ -159,9 +259,89 @@ void CCPrimitiveSquare::renderVertices(bool textured)
     {
         CCSetDefaultTexCoords();
     }
-    CCApplyMatrices();
     CCSetPositionArray(3, GL_FLOAT, 0, vertices);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+const CCSpriteOutline *CCPrimitiveSquare::outlineToDraw(bool textured) const
+{
+    // Only where the fragments left out would change nothing: blended (the one blend function
+    // the renderer sets), no depth written, the whole texture over a flat parallelogram.
+    if (!textured || customTextureCoordinates || !textureInfo || !vertices || !CCBlendEnabled() ||
+        (CCDepthTestEnabled() && CCDepthWriteEnabled()))
+    {
+        return nullptr;
+    }
+    CCTextureManager *manager = CCEngineTextureManager();
+    if (!manager || !manager->isTextureLoaded(textureInfo->textureIndex))
+    {
+        return nullptr;
+    }
+    const CCSpriteOutline &outline = manager->getTexture(textureInfo->textureIndex)->outline;
+    if (!outline.trims)
+    {
+        return nullptr;
+    }
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float across = vertices[axis] + vertices[9 + axis];
+        const float other = vertices[3 + axis] + vertices[6 + axis];
+        if (std::fabs(across - other) > 1.0e-5f * (std::fabs(across) + std::fabs(other) + 1.0f))
+        {
+            return nullptr;
+        }
+    }
+
+    // The square's size on screen decides whether the extra triangles pay. A corner behind the
+    // eye leaves the size unknown; the outline is right either way.
+    const CCCameraBase *camera = gCurrentCamera;
+    if (!camera)
+    {
+        return &outline;
+    }
+    const CCMatrix &m = CCAppliedModelViewProjection();
+    const float halfWidth = float(camera->viewportPixels.width) * 0.5f;
+    const float halfHeight = float(camera->viewportPixels.height) * 0.5f;
+    float screen[4][2];
+    const int strip[4] = {0, 1, 3, 2}; // round the square
+    for (int i = 0; i < 4; ++i)
+    {
+        const float *p = vertices + strip[i] * 3;
+        float clip[4];
+        for (int j = 0; j < 4; ++j)
+        {
+            clip[j] = p[0] * m.m[0][j] + p[1] * m.m[1][j] + p[2] * m.m[2][j] + m.m[3][j];
+        }
+        if (!(clip[3] > 1.0e-6f))
+        {
+            return &outline;
+        }
+        screen[i][0] = clip[0] / clip[3] * halfWidth;
+        screen[i][1] = clip[1] / clip[3] * halfHeight;
+    }
+    float twiceArea = 0.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        twiceArea += screen[i][0] * screen[(i + 1) % 4][1] - screen[(i + 1) % 4][0] * screen[i][1];
+    }
+    const float saved = std::fabs(twiceArea) * 0.5f * (1.0f - outline.coveredFraction);
+    const int extraTriangles = (outline.innerRadius > 0.0f ? kBandTriangles : kOctagonTriangles) - 2;
+    return saved > kFragmentsPerTriangle * float(extraTriangles) ? &outline : nullptr;
+}
+
+void CCPrimitiveSquare::renderOutlineMesh(const CCSpriteOutline &outline)
+{
+    if (!outlineMesh)
+    {
+        outlineMesh = std::make_unique<OutlineMesh>();
+    }
+    if (outlineMesh->count == 0 || !outlineMesh->matches(vertices, outline))
+    {
+        outlineMesh->build(vertices, outline);
+    }
+    CCSetTexCoords(outlineMesh->uvs);
+    CCSetPositionArray(3, GL_FLOAT, 0, outlineMesh->positions);
+    glDrawArrays(outlineMesh->mode, 0, outlineMesh->count);
 }
 
 void CCPrimitiveSquare::renderOutline()

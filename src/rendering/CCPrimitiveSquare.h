@@ -2,8 +2,14 @@
 
 #include "rendering/CCPrimitiveBase.h"
 
+#include <memory>
+
+struct CCSpriteOutline;
+
 // A textured quad of four vertices drawn as a strip: the basis of tiles, indicators and floors.
-// Sizes are full extents.
+// Sizes are full extents. Drawn blended without depth writes, a square whose texture shows only
+// in part (a ring, a glow, a burst) is drawn as the outline of that part when it is large
+// enough on screen for the saved fragments to outweigh the extra triangles.
 class CCPrimitiveSquare : public CCPrimitiveBase
 {
 public:
@@ -28,7 +34,14 @@ public:
     void renderOutline() override;
 
 private:
+    struct OutlineMesh;
+
     void setVertex(int index, float x, float y, float z);
+    // The outline to draw instead of the whole square now, or null.
+    const CCSpriteOutline *outlineToDraw(bool textured) const;
+    void renderOutlineMesh(const CCSpriteOutline &outline);
+
+    std::unique_ptr<OutlineMesh> outlineMesh; // built on first use, rebuilt when anything changes
     // Coordinates chosen by setTextureUVs survive a texture arriving later.
     bool userTextureUVs = false;
 };

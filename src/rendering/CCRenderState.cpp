@@ -8,13 +8,15 @@
 
 namespace
 {
-// The last state set through the helpers. All zero/false at start, apart from the colour.
+// The last state set through the helpers. All zero/false at start, apart from the colour and
+// depth writes, which start as GL's defaults.
 struct RenderStateCache
 {
     GLenum cullFace = 0;
     bool culling = false;
     bool depthTest = false;
     bool blend = false;
+    bool depthWrite = true;
     bool colourArray = false;
     bool normalArray = false;
     CCColour colour; // opaque white
@@ -23,6 +25,7 @@ struct RenderStateCache
     bool applyProjection = false;
 };
 RenderStateCache cache;
+CCMatrix appliedModelViewProjection;
 
 const float defaultTexCoords[8] = {0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f};
 
@@ -120,7 +123,26 @@ void CCCullFront()
 
 void CCSetDepthWrite(bool write)
 {
-    glDepthMask(write ? GL_TRUE : GL_FALSE);
+    if (write != cache.depthWrite)
+    {
+        glDepthMask(write ? GL_TRUE : GL_FALSE);
+        cache.depthWrite = write;
+    }
+}
+
+bool CCBlendEnabled()
+{
+    return cache.blend;
+}
+
+bool CCDepthTestEnabled()
+{
+    return cache.depthTest;
+}
+
+bool CCDepthWriteEnabled()
+{
+    return cache.depthWrite;
 }
 
 void CCSetApplyProjection(bool apply)
@@ -208,6 +230,7 @@ void CCApplyMatrices()
     {
         multiply(mvp, modelView, gCurrentCamera->projectionMatrix);
     }
+    appliedModelViewProjection = mvp;
     glUniformMatrix4fv(shader->uniforms[UniformModelViewProjectionMatrix], 1, GL_FALSE, mvp.data());
     if (shader->uniforms[UniformModelViewMatrix] != -1)
     {
@@ -222,6 +245,11 @@ void CCApplyMatrices()
         transpose(normalMatrix, normalMatrix);
         glUniformMatrix4fv(shader->uniforms[UniformModelNormalMatrix], 1, GL_FALSE, normalMatrix.data());
     }
+}
+
+const CCMatrix &CCAppliedModelViewProjection()
+{
+    return appliedModelViewProjection;
 }
 
 void CCResetRenderState()

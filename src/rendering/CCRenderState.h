@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rendering/CCMatrix.h"
+
 struct CCColour;
 class CCShader;
 
@@ -12,8 +14,12 @@ void CCEnableCulling();
 void CCDisableCulling();
 void CCCullBack();
 void CCCullFront();
-// Depth writes, for objects drawn without writing depth (not cached: they come in pairs).
+// Depth writes, for objects drawn without writing depth.
 void CCSetDepthWrite(bool write);
+// The cached switches as the helpers last set them.
+bool CCBlendEnabled();
+bool CCDepthTestEnabled();
+bool CCDepthWriteEnabled();
 
 // While on, CCApplyMatrices follows the model-view matrix with the camera's projection.
 void CCSetApplyProjection(bool apply);
@@ -38,6 +44,8 @@ const float *CCDefaultTexCoords();
 // Uploads the model-view-projection matrix (and the model-view and normal matrices to shaders
 // that declare them) from the top of gCurrentCamera's matrix stack. Every draw calls it.
 void CCApplyMatrices();
+// The model-view-projection matrix CCApplyMatrices last uploaded.
+const CCMatrix &CCAppliedModelViewProjection();
 
 // Renderer internals.
 // Forgets every cached state: a new context starts from GL's defaults.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CCResourceType.h"
+#include "rendering/CCSpriteOutline.h"
 
 // The owner of one GL texture.
 class CCTextureBase
@@ -11,6 +12,8 @@ public:
     // Uploaded size: equal to the image (no power-of-two enlargement).
     int allocatedWidth = 0, allocatedHeight = 0;
     int allocatedBytes = 0; // what the texture manager's budget counts
+    // Where the image can show when drawn blended; loaders with alpha fill it in.
+    CCSpriteOutline outline;
 
     CCTextureBase() = default;
     // Deletes the GL texture when there is one.

@@ -183,6 +183,11 @@ bool CCTexturePNG::load(const char *path, CCResourceType resourceType, bool mipm
         pixelFormat = GL_RGBA;
     }
     allocatedBytes = allocatedWidth * allocatedHeight * bytesPerPixel;
+    if (image.depth() == 32 && image.hasAlphaChannel())
+    {
+        // Alpha is the fourth byte of every 32-bit layout used here, swapped or not.
+        outline = computeSpriteOutline(image.constBits(), image.width(), image.height(), image.bytesPerLine(), 4, 3);
+    }
 
     // Rows are packed to the image's own line length, which QImage pads to 4 bytes.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

@@ -78,6 +78,9 @@ public:
     bool updateCollisions = true;
     CCList octreeLeaves; // CCOctree leaves listing this collideable, not owned
     int drawOrder = 100; // among visible transparent objects; 200 sorts by camera distance
+    // Everything opaque stands on it or in front of it (a floor): drawn after the other opaque
+    // objects, so that the parts they cover fail the depth test instead of being shaded twice.
+    bool opaqueBackdrop = false;
     bool visible = false; // found in a camera's frustum this frame
     CCCollideable *owner = nullptr; // not owned
     CCList owns;                    // CCCollideable, not owned: they are scene objects

@@ -11,6 +11,7 @@
 #include "scene/CCCollisionQueries.h"
 #include "scene/CCOctree.h"
 
+
 CCSceneEngine::CCSceneEngine(CCFrameClock *clock) : CCEngine(clock)
 {
     collisionTree.root = createCollisionTreeRoot();
@@ -245,6 +246,7 @@ void CCSceneEngine::renderCamera(CCCameraBase *camera)
     camera->applyViewport();
     CCSetApplyProjection(true);
     camera->update();
+    orderOpaque(*camera);
     for (int pass = 0; pass < 2; ++pass)
     {
         CCDisableBlend();
@@ -278,11 +280,39 @@ void CCSceneEngine::renderCamera(CCCameraBase *camera)
     CCSetApplyProjection(false);
 }
 
+void CCSceneEngine::orderOpaque(const CCCameraBase &camera)
+{
+    const int count = camera.visibleCollideables.count;
+    opaqueOrder.clear();
+    bool depthTested = true;
+    for (int i = 0; i < count; ++i)
+    {
+        const CCCollideable *object = camera.visibleCollideables.get<CCCollideable>(i);
+        depthTested = depthTested && (object->transparent || (object->readDepth && object->writeDepth));
+        if (!object->opaqueBackdrop)
+        {
+            opaqueOrder.push_back(i);
+        }
+    }
+    if (!depthTested)
+    {
+        opaqueOrder.clear();
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        if (!depthTested || camera.visibleCollideables.get<CCCollideable>(i)->opaqueBackdrop)
+        {
+            opaqueOrder.push_back(i);
+        }
+    }
+}
+
 void CCSceneEngine::renderVisible(CCCameraBase *camera, int pass, bool alpha)
 {
     for (int i = 0; i < camera->visibleCollideables.count; ++i)
     {
-        CCCollideable *object = camera->visibleCollideables.get<CCCollideable>(camera->visibleOrder[i]);
+        const int index = alpha ? camera->visibleOrder[i] : opaqueOrder[static_cast<size_t>(i)];
+        CCCollideable *object = camera->visibleCollideables.get<CCCollideable>(index);
         if (object->renderPass == pass && object->inScene)
         {
             object->inScene->renderOctreeObject(object, camera, pass, alpha);
