@@ -26,8 +26,9 @@ if [ ! -f "$dir/build.ninja" ]; then
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVELIN_BUILD_TESTS=OFF -DKORVELIN_BUILD_BENCH=ON
 fi
 
-# The benchmark executables are the ones linked under bench/.
-mapfile -t benches < <(ninja -C "$dir" -t targets all | sed -n 's|^\(bench/[^:]*\): CXX_EXECUTABLE_LINKER.*|\1|p' | sort)
+# The benchmark executables are the ones linked under bench/ and named *_bench (the frame probe
+# and the soak run there are tools run by hand).
+mapfile -t benches < <(ninja -C "$dir" -t targets all | sed -n 's|^\(bench/[^:]*_bench\): CXX_EXECUTABLE_LINKER.*|\1|p' | sort)
 if [ ${#benches[@]} -eq 0 ]; then
   echo "No benchmarks found under bench/." >&2
   exit 1

@@ -280,7 +280,7 @@ void FrustumQueryScan(benchmark::State &state)
     Arena &a = arena(static_cast<int>(state.range(0)));
     CCList visible;
     measure(state, [&](int i) {
-        visible.count = 0;
+        visible.clear();
         for (CCCollideable *c : a.all)
         {
             if (c->shouldRender && c->octreeRender && boxInFrustum(a.frustums[i].planes, c->aabbMin, c->aabbMax) != 0)

@@ -30,6 +30,5 @@ void CCInterpolator::runCallbacks()
         CCLambdaCallback *callback = running.get<CCLambdaCallback>(i);
         callback->run();
         delete callback;
-        running.items[i] = nullptr;
     }
 }

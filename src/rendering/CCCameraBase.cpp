@@ -206,14 +206,14 @@ void CCCameraBase::update()
         }
     }
 
-    visibleCollideables.count = 0;
+    visibleCollideables.clear();
     if (visibleQuery)
     {
         visibleQuery(*this);
     }
     if (visibleCollideables.count > maxVisibleCollideables)
     {
-        visibleCollideables.count = maxVisibleCollideables;
+        visibleCollideables.truncate(maxVisibleCollideables);
     }
     for (int i = 0; i < visibleCollideables.count; ++i)
     {

@@ -319,7 +319,6 @@ void CCTextureManager::runLoadCallbacks(CCTextureHandle *handle)
         CCLambdaCallback *callback = callbacks.get<CCLambdaCallback>(i);
         callback->run();
         delete callback;
-        callbacks.items[i] = nullptr;
     }
 }
 

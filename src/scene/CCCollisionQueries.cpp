@@ -581,7 +581,7 @@ void collideablesInFrustum(const float planes[6][4], CCList &out)
 
 void collideablesInFrustum(CCOctree *root, const float planes[6][4], CCList &out)
 {
-    out.count = 0;
+    out.clear();
     if (!root)
     {
         return;

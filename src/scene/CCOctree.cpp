@@ -208,7 +208,7 @@ bool removeFromTree(CCCollideable *collideable)
         }
     }
     // Keep the storage: moving collideables leave and re-enter the tree every frame.
-    leaves.count = 0;
+    leaves.clear();
     if (emptied)
     {
         schedulePrune();
