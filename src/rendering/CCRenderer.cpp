@@ -41,7 +41,11 @@ CCRenderer::~CCRenderer()
 
 void CCRenderer::clear()
 {
-    glClear(clearColour ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_DEPTH_BUFFER_BIT);
+    // Nothing draws with the stencil, but the window's depth buffer usually shares its words with
+    // it: clearing both is a plain fill, while depth alone must keep every stencil byte, which a
+    // software rasteriser does pixel by pixel.
+    const GLbitfield depth = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    glClear(clearColour ? (GL_COLOR_BUFFER_BIT | depth) : depth);
 }
 
 void CCRenderer::finishFrame()
