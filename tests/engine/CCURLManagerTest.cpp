@@ -1,5 +1,4 @@
-#include "CoreTestEngine.h"
-#include "TestHttpServer.h"
+#include "DownloadTest.h"
 
 #include "engine/CCApplicationRoot.h"
 #include "engine/CCFileManager.h"
@@ -59,53 +58,18 @@ private:
     std::string name;
 };
 
-class CCURLManagerTest : public ::testing::Test
+class CCURLManagerTest : public DownloadTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance())
-        {
-            static int argc = 1;
-            static char name[] = "engine_url_manager_test";
-            static char *argv[] = {name, nullptr};
-            new QCoreApplication(argc, argv);
-        }
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(root.isValid());
-        ASSERT_TRUE(QDir(root.path()).mkpath("cache"));
-        setApplicationRootPath(root.path().toUtf8().constData());
-        ASSERT_TRUE(server.start());
-        engine.createNativeServices();
-        ASSERT_TRUE(engine.urlManager);
-        urls = engine.urlManager.get();
-    }
-
-    void TearDown() override
-    {
-        engine.urlManager.reset();
-        setApplicationRootPath(nullptr);
-    }
-
-    // Paints until done() or the timeout; Qt delivers the network events between paints.
-    bool pumpUntil(const std::function<bool()> &done, int timeoutMilliseconds = 5000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done())
+        DownloadTest::SetUp();
+        if (!HasFatalFailure())
         {
-            if (timer.elapsed() > timeoutMilliseconds)
-            {
-                return false;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            engine.paint();
+            urls = engine.urlManager.get();
         }
-        return true;
     }
+
     void pumpFor(int milliseconds)
     {
         pumpUntil([] { return false; }, milliseconds);
@@ -130,9 +94,6 @@ protected:
         return length < 0 ? "<missing>" : std::string(data.buffer, length);
     }
 
-    QTemporaryDir root;
-    TestHttpServer server;
-    CoreTestEngine engine;
     CCURLManager *urls = nullptr;
     DeliveryLog log;
 };

@@ -117,10 +117,16 @@ void TestHttpServer::respond(QTcpSocket *socket, const QByteArray &path)
     {
         route.body = "body of " + path;
     }
-    QByteArray reply = "HTTP/1.1 " + QByteArray::number(route.status) + (route.status == 200 ? " OK" : " Error") +
-                       "\r\nContent-Type: text/plain\r\nX-Test-Path: " + path +
-                       "\r\nContent-Length: " + QByteArray::number(route.body.size()) + "\r\nConnection: close\r\n\r\n" +
-                       route.body;
-    socket->write(reply);
+    const QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + (route.status == 200 ? " OK" : " Error") +
+                            "\r\nContent-Type: text/plain\r\nX-Test-Path: " + path +
+                            "\r\nContent-Length: " + QByteArray::number(route.body.size()) +
+                            "\r\nConnection: close\r\n\r\n";
+    if (route.stopMidReply)
+    {
+        socket->write(head + route.body.left(route.body.size() / 2));
+        stalled.append(socket);
+        return;
+    }
+    socket->write(head + route.body);
     socket->disconnectFromHost();
 }

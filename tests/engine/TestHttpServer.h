@@ -11,7 +11,8 @@ class QTcpSocket;
 
 // A small HTTP/1.1 server on 127.0.0.1 for download tests. It runs on the test's event loop,
 // records every request it receives, and can delay or hold its answers so tests see how many
-// requests are open at once.
+// requests are open at once, or fail the way real services do: a held answer that is never
+// released is a server fallen silent, and a reply can stop half way with the connection open.
 class TestHttpServer
 {
 public:
@@ -25,7 +26,8 @@ public:
         int status = 200;
         QByteArray body;
         int delayMilliseconds = 0;
-        bool hold = false; // answered only by releaseHeld()
+        bool hold = false;       // answered only by releaseHeld()
+        bool stopMidReply = false; // the headers and half the body, then nothing, connection open
     };
 
     TestHttpServer();
@@ -53,4 +55,5 @@ private:
     quint16 port = 0;
     QHash<QByteArray, Route> routes;
     QList<QPair<QPointer<QTcpSocket>, QByteArray>> held;
+    QList<QPointer<QTcpSocket>> stalled; // left open mid-reply until the server goes
 };

@@ -1,9 +1,7 @@
 // A download whose server stops answering, seen from the player's side: the request fails (or
 // falls back to what the cache has) in bounded time, and the downloads queued behind it, such
 // as the leaderboards behind a stuck model, still arrive.
-#include "FaultyServer.h"
-
-#include "../engine/CoreTestEngine.h"
+#include "DownloadTest.h"
 
 #include "engine/CCApplicationRoot.h"
 #include "engine/CCDeviceURLManager.h"
@@ -53,55 +51,8 @@ private:
     const QElapsedTimer *clock;
 };
 
-class DownloadRecovery : public ::testing::Test
+class DownloadRecovery : public DownloadTest
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance())
-        {
-            static int argc = 1;
-            static char name[] = "journey_download_recovery_test";
-            static char *argv[] = {name, nullptr};
-            new QCoreApplication(argc, argv);
-        }
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(root.isValid());
-        ASSERT_TRUE(QDir(root.path()).mkpath("cache"));
-        setApplicationRootPath(root.path().toUtf8().constData());
-        ASSERT_TRUE(server.start());
-        engine.createNativeServices();
-        ASSERT_TRUE(engine.urlManager);
-    }
-
-    void TearDown() override
-    {
-        engine.urlManager.reset();
-        setApplicationRootPath(nullptr);
-    }
-
-    bool pumpUntil(const std::function<bool()> &done, int timeoutMilliseconds)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done())
-        {
-            if (timer.elapsed() > timeoutMilliseconds)
-            {
-                return false;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            engine.paint();
-        }
-        return true;
-    }
-
-    QTemporaryDir root;
-    FaultyServer server;
-    CoreTestEngine engine;
 };
 
 TEST_F(DownloadRecovery, AServerThatFallsSilentFailsTheRequestAndTheQueueMovesOn)
@@ -115,16 +66,17 @@ TEST_F(DownloadRecovery, AServerThatFallsSilentFailsTheRequestAndTheQueueMovesOn
     struct Case
     {
         const char *name;
-        FaultyServer::Fault fault;
+        bool silent;      // never answers
+        bool stopsMidReply; // answers half and falls silent
         const char *cachedCopy; // an older copy in the cache, or null
         int state;
         const char *data;
     };
     const Case cases[] = {
-        {"never answers", FaultyServer::Fault::Silent, nullptr, CCURLRequest::StateNetworkError, ""},
-        {"stops mid-reply", FaultyServer::Fault::MidReply, nullptr, CCURLRequest::StateNetworkError, ""},
+        {"never answers", true, false, nullptr, CCURLRequest::StateNetworkError, ""},
+        {"stops mid-reply", false, true, nullptr, CCURLRequest::StateNetworkError, ""},
         // The half that arrived is neither delivered nor cached: the older copy stands in.
-        {"stops mid-reply with a cached copy", FaultyServer::Fault::MidReply, "yesterday's board",
+        {"stops mid-reply with a cached copy", false, true, "yesterday's board",
          CCURLRequest::StateStaleCache, "yesterday's board"},
     };
     int index = 0;
@@ -133,7 +85,11 @@ TEST_F(DownloadRecovery, AServerThatFallsSilentFailsTheRequestAndTheQueueMovesOn
         SCOPED_TRACE(c.name);
         const std::string stuck = "/stuck" + std::to_string(index), next = "/next" + std::to_string(index);
         const std::string cacheName = "board" + std::to_string(index++) + ".json";
-        server.setRoute(stuck.c_str(), FaultyServer::Route{200, QByteArray(4096, 'x'), c.fault});
+        TestHttpServer::Route route;
+        route.body = QByteArray(4096, 'x');
+        route.hold = c.silent;
+        route.stopMidReply = c.stopsMidReply;
+        server.setRoute(stuck.c_str(), route);
         if (c.cachedCopy)
         {
             ASSERT_TRUE(CCFileManager::saveCachedFile(cacheName.c_str(), c.cachedCopy,
