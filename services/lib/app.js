@@ -11,6 +11,7 @@ const { GameServer } = require('./game/GameServer');
 const { makeRules } = require('./game/rules');
 const { availableObstacles, missingServedFiles } = require('./game/obstacles');
 const { sendText, notFound } = require('./http/respond');
+const { HealthCheck } = require('./http/health');
 const { lobbyRoute } = require('./http/lobby');
 const { mapperRoute, facebookRoute } = require('./http/backend');
 const { modelRoute } = require('./http/models');
@@ -31,10 +32,10 @@ const consoleLog = {
   error: (text) => console.error(`ERROR: ${text}`),
 };
 
-function buildRoutes(config, signIn, cluster) {
+function buildRoutes(config, signIn, cluster, health) {
   const page = pageRoutes();
   const routes = [
-    ['GET', /^\/health$/, (req, res) => sendText(res, 200, 'ok')],
+    ['GET', /^\/health$/, (req, res) => health.route(req, res)],
     ['GET', /^\/app\.html$/, page.page],
     ['GET', /^\/js\/app\.js$/, page.script],
     ['GET', /^\/js\/socket\.io\.min\.js$/, page.socketClient],
@@ -95,7 +96,11 @@ function createServices(config, options = {}) {
   if (cluster) stores.results = cluster.shareResults(stores.results);
   const signIn = new SignInService(stores.accounts, limits,
     cluster ? new RedisForms(cluster.redis, limits.signInFormsPerAddress) : null);
-  const route = buildRoutes(config, signIn, cluster);
+  // The stores this process cannot serve players without, beyond its own SQLite file.
+  const probes = {};
+  if (cluster) probes.redis = () => cluster.redis.ping();
+  if (backing.ping) probes.database = backing.ping;
+  const route = buildRoutes(config, signIn, cluster, new HealthCheck(probes));
   let closing = null;
 
   const requests = new Set(); // requests still being answered: a stop lets them finish writing

@@ -126,17 +126,21 @@ test('stopping the services mid-duel records nothing and exits promptly', { time
 });
 
 test('a stop writes the result of a duel decided just before it, or says it could not', async (t) => {
-  // The result store answers slowly, as a busy database does.
+  // The result store answers slowly, as a busy database does, or fails every write.
   const cases = [
     { name: 'in time', writeMs: 150, clean: true, rows: 2 },
     { name: 'too slow', writeMs: 1200, clean: false, rows: 0 },
+    { name: 'failing', writeMs: 10, fails: true, flushMs: 3000, clean: false, rows: 0 },
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
-      const server = await startServices({ rules: { duelHealth: 5 }, stopMs: { flush: 1000 } });
+      const server = await startServices({ rules: { duelHealth: 5 }, stopMs: { flush: c.flushMs || 1000 } });
       const store = server.services.stores.results;
       const add = store.add.bind(store);
-      store.add = (...args) => new Promise((resolve) => setTimeout(resolve, c.writeMs)).then(() => add(...args));
+      store.add = (...args) => new Promise((resolve) => setTimeout(resolve, c.writeMs)).then(() => {
+        if (c.fails) throw new Error('disk I/O error');
+        return add(...args);
+      });
       const a = await new ScriptedPlayer(server.url).join();
       const b = await new ScriptedPlayer(server.url).join();
       try {

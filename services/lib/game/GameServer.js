@@ -52,6 +52,7 @@ class GameServer {
     // Work already decided that a stopping process waits for: store writes, match updates.
     this.pending = new Set();
     this.closing = false;
+    this.lostWhileClosing = false; // a write given up on during a stop: the stop says so
   }
 
   attach() {
@@ -400,8 +401,15 @@ class GameServer {
     for (const match of [...this.matches.values()]) this.halt(match);
   }
 
+  // Something decided could not be written and is given up on (a result, after its retries).
+  unwritten(text) {
+    this.log.error(text);
+    if (this.closing) this.lostWhileClosing = true;
+  }
+
   // Resolves to true once the work already decided (results, feed lines, player records,
-  // updates to other processes) is done, or to false when `ms` pass first.
+  // updates to other processes) is done, or to false when `ms` pass first or a result of it
+  // could not be written.
   async flush(ms) {
     const deadline = Date.now() + ms;
     // Settled work may have queued more (a match's next step): wait until none is left.
@@ -409,7 +417,7 @@ class GameServer {
       const left = deadline - Date.now();
       if (left <= 0 || !(await within(Promise.all([...this.pending]), left))) return false;
     }
-    return true;
+    return !this.lostWhileClosing;
   }
 }
 

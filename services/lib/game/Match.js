@@ -2,6 +2,7 @@
 // One match, decided here: who plays, health after reported hits, pickups, obstacles, the
 // timer and the result. Clients only report what happened to their own player.
 const crypto = require('node:crypto');
+const { backOff } = require('exponential-backoff');
 const { SafeTimers } = require('./SafeTimers');
 const { formatLocation, parseLocation } = require('./location');
 const { spawnPoints, initialObstacleSpots, freeSpot } = require('./layout');
@@ -11,6 +12,9 @@ const MAX_PICKUPS_DUEL = 2;
 const MAX_PICKUPS_ROYALE = 4;
 // Seconds after the timer runs out before the server decides, so the clients show 0 first.
 const TIMER_GRACE = 0.5;
+// A result write that fails is tried twice more, 0.1 s and 0.4 s later: long enough to ride
+// out a dropped database connection, short enough not to hold up the match's next updates.
+const RESULT_WRITES = { numOfAttempts: 3, startingDelay: 100, timeMultiple: 4 };
 
 function newMatchID() {
   return `g${Date.now().toString(36)}${crypto.randomBytes(3).toString('hex')}`;
@@ -18,8 +22,8 @@ function newMatchID() {
 
 class Match {
   // host: { rules, results, log, obstacles(), deliver(sessions, data), displayName(userID),
-  //         addFeed(name, text), matchFinished(match), track(promise) }; the store calls may
-  //         answer promises.
+  //         addFeed(name, text), matchFinished(match), track(promise), unwritten(text) }; the
+  //         store calls may answer promises.
   // entries: [{ session, type }] in queue order; a session may be this process's connection or
   // a player connected to another process (lib/scale).
   constructor(host, mode, theme, entries) {
@@ -82,8 +86,12 @@ class Match {
     this.later(() => this.host.deliver([session], data));
   }
 
+  // The match happened whatever the store does: its players are told how it ended even when
+  // the result could not be written, which is then logged.
   record(p, won) {
-    this.later(() => this.host.results.add(p.userID, this.id, this.mode, p.type, won));
+    this.later(() => backOff(() => this.host.results.add(p.userID, this.id, this.mode, p.type, won), RESULT_WRITES)
+      .catch((err) => this.host.unwritten(
+        `match ${this.id}: writing the ${won ? 'win' : 'loss'} of ${p.userID} failed: ${err && err.message}`)));
   }
 
   // feedText: (name of userID) => text of the news line.

@@ -40,10 +40,15 @@ class ResultCache {
   }
 
   add(...args) {
-    const stored = this.results.add(...args);
-    this.entries.clear();
+    let stored;
+    try {
+      stored = this.results.add(...args);
+    } finally {
+      // A write that failed may have been applied all the same (its answer was lost).
+      this.entries.clear();
+    }
     // Boards read while a later store was still writing are stale as well.
-    if (isPromise(stored)) stored.then(() => this.entries.clear(), () => {});
+    if (isPromise(stored)) stored.then(() => this.entries.clear(), () => this.entries.clear());
     return stored;
   }
 

@@ -17,6 +17,7 @@ const { RemoteSession, RemoteMatch, FORWARDED } = require('./RemoteSession');
 const { TAKE, PEEK } = require('./lineScripts');
 const { SafeTimers } = require('../game/SafeTimers');
 const { within } = require('../within');
+const { commit } = require('./transaction');
 
 const PROCESSES = 'korvelin:procs';
 const HEARTBEAT_PREFIX = 'korvelin:proc:';
@@ -121,10 +122,9 @@ class Cluster {
   async beat() {
     if (this.stopped) return;
     const mine = this.load();
-    await this.redis.multi()
+    await commit(this.redis.multi()
       .set(HEARTBEAT_PREFIX + this.id, JSON.stringify(mine), 'PX', this.timing.ttlMs)
-      .sadd(PROCESSES, this.id)
-      .exec();
+      .sadd(PROCESSES, this.id));
     const ids = await this.redis.smembers(PROCESSES);
     const values = ids.length > 0 ? await this.redis.mget(ids.map((id) => HEARTBEAT_PREFIX + id)) : [];
     const peers = new Map();
@@ -344,7 +344,7 @@ class Cluster {
       // they learn what ended here before they take it for dead.
       await Promise.all([...this.sending]);
       try {
-        await this.redis.multi().del(HEARTBEAT_PREFIX + this.id).srem(PROCESSES, this.id).exec();
+        await commit(this.redis.multi().del(HEARTBEAT_PREFIX + this.id).srem(PROCESSES, this.id));
       } catch (err) {
         this.log.warn(`leaving the cluster: ${err.message}`);
       }

@@ -4,6 +4,7 @@
 // sorted set of its forms by expiry, to keep to its share of places.
 const crypto = require('node:crypto');
 const { FORM_LIFETIME_MS } = require('../http/PendingForms');
+const { commit } = require('./transaction');
 
 const FORM_PREFIX = 'korvelin:form:';
 const OWNER_PREFIX = 'korvelin:forms:';
@@ -28,12 +29,11 @@ class RedisForms {
       const ids = oldest.filter((_, i) => i % 2 === 0);
       if (ids.length > 0) await this.redis.del(...ids.map((old) => FORM_PREFIX + old));
     }
-    await this.redis.multi()
+    await commit(this.redis.multi()
       .hset(FORM_PREFIX + id, 'state', state, 'redirectUri', redirectUri, 'owner', owner, 'attempts', 0)
       .pexpire(FORM_PREFIX + id, FORM_LIFETIME_MS)
       .zadd(ownKey, now + FORM_LIFETIME_MS, id)
-      .pexpire(ownKey, FORM_LIFETIME_MS)
-      .exec();
+      .pexpire(ownKey, FORM_LIFETIME_MS));
     return id;
   }
 

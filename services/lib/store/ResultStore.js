@@ -34,8 +34,10 @@ function entryOf(row) {
 class ResultStore {
   constructor(db) {
     this.db = db;
+    // Writing a result again (a retry) leaves the one stored.
     this.insert = db.prepare(
-      `INSERT INTO results (user_id, match_id, mode, character_type, won, at) VALUES (?, ?, ?, ?, ?, ?)`);
+      `INSERT INTO results (user_id, match_id, mode, character_type, won, at) VALUES (?, ?, ?, ?, ?, ?)
+       ON CONFLICT (match_id, user_id) DO NOTHING`);
     this.board = db.prepare(
       `SELECT p.*, SUM(r.won) AS wins, SUM(1 - r.won) AS losses
        FROM results r JOIN players p ON p.user_id = r.user_id

@@ -47,6 +47,10 @@ const MIGRATIONS = [
      facebook_id TEXT NOT NULL REFERENCES accounts(facebook_id),
      expires_at INTEGER NOT NULL
    );`,
+  // One result per player and match, so that a write tried again after its answer was lost
+  // does not count twice. Should a result have been stored twice before, the first is kept.
+  `DELETE FROM results WHERE id NOT IN (SELECT MIN(id) FROM results GROUP BY match_id, user_id);
+   CREATE UNIQUE INDEX results_match_user ON results(match_id, user_id);`,
 ];
 
 function openDatabase(dbPath) {

@@ -6,13 +6,15 @@ const { PlayerStore } = require('./PlayerStore');
 const { ResultStore } = require('./ResultStore');
 const { FeedStore } = require('./FeedStore');
 const { AccountStore } = require('./AccountStore');
-const { createPool, migrate } = require('./pg/postgres');
+const { createPool, migrate, run } = require('./pg/postgres');
 const { PgPlayerStore } = require('./pg/PgPlayerStore');
 const { PgResultStore } = require('./pg/PgResultStore');
 const { PgFeedStore } = require('./pg/PgFeedStore');
 const { PgAccountStore } = require('./pg/PgAccountStore');
 
-// Resolves nothing yet: { stores, ready() (schema up to date), close() }.
+// Resolves nothing yet: { stores, ready() (schema up to date), close(), ping() }. ping, a cheap
+// query that resolves once PostgreSQL answers, is absent for the SQLite file, which is there
+// whenever the process runs.
 function openStores(config, log) {
   if (config.databaseUrl) {
     const pool = createPool(config.databaseUrl, log);
@@ -25,6 +27,7 @@ function openStores(config, log) {
       },
       ready: () => migrate(pool),
       close: () => pool.end(),
+      ping: () => run(pool, 'ping', 'SELECT 1', []),
     };
   }
   const db = openDatabase(config.dbPath);

@@ -120,8 +120,10 @@ function stopChild(child) {
   });
 }
 
-// Resolves to { redisUrl, databaseUrl, dir, stop() }.
-async function startBackingServices() {
+// Resolves to { redisUrl, databaseUrl, dir, processes: { redis, postgres }, stop() }; the
+// processes are there for tests that pause or stop a backing service. `postgres: false` starts
+// Redis alone (databaseUrl is then empty).
+async function startBackingServices({ postgres: withPostgres = true } = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvelin-scaled-'));
   let redis = null;
   let postgres = null;
@@ -131,12 +133,18 @@ async function startBackingServices() {
   };
   try {
     redis = await startRedis(dir);
-    postgres = await startPostgres(dir);
+    if (withPostgres) postgres = await startPostgres(dir);
   } catch (err) {
     await stop();
     throw err;
   }
-  return { redisUrl: redis.url, databaseUrl: postgres.url, dir, stop };
+  return {
+    redisUrl: redis.url,
+    databaseUrl: postgres ? postgres.url : '',
+    dir,
+    processes: { redis: redis.child, postgres: postgres && postgres.child },
+    stop,
+  };
 }
 
-module.exports = { startBackingServices, haveBackingServices, freePort };
+module.exports = { startBackingServices, haveBackingServices, freePort, stopChild };

@@ -10,9 +10,11 @@ class PgResultStore {
     this.pool = pool;
   }
 
+  // Writing a result again (a retry) leaves the one stored.
   async add(userID, matchID, mode, characterType, won) {
     await run(this.pool, 'results_insert',
-      'INSERT INTO results (user_id, match_id, mode, character_type, won, at) VALUES ($1, $2, $3, $4, $5, $6)',
+      `INSERT INTO results (user_id, match_id, mode, character_type, won, at) VALUES ($1, $2, $3, $4, $5, $6)
+       ON CONFLICT (match_id, user_id) DO NOTHING`,
       [userID, matchID, mode, characterType, won ? 1 : 0, Date.now()]);
   }
 

@@ -47,6 +47,10 @@ const MIGRATIONS = [
      facebook_id TEXT NOT NULL REFERENCES accounts(facebook_id),
      expires_at BIGINT NOT NULL
    );`,
+  // One result per player and match, so that a write tried again after its answer was lost
+  // does not count twice. Should a result have been stored twice before, the first is kept.
+  `DELETE FROM results a USING results b WHERE a.match_id = b.match_id AND a.user_id = b.user_id AND a.id > b.id;
+   CREATE UNIQUE INDEX results_match_user ON results (match_id, user_id);`,
 ];
 
 // Any 64-bit number of our own: it names the lock that serialises migrations.

@@ -1,0 +1,106 @@
+'use strict';
+// A match result whose write fails: the write is tried again a few times; the players are told
+// how the match ended either way, and what they see of the records is what the store holds.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const Database = require('better-sqlite3');
+const fs = require('node:fs');
+const os = require('node:os');
+const { startServices, removeDir } = require('./helpers/services');
+const { ScriptedPlayer, playMatch } = require('./helpers/player');
+const { openDatabase } = require('../lib/store/database');
+const { ResultStore } = require('../lib/store/ResultStore');
+
+function storedResults(server) {
+  const db = new Database(path.join(server.dataDir, 'test.sqlite'), { readonly: true });
+  try {
+    return db.prepare('SELECT user_id, won FROM results ORDER BY won').all();
+  } finally {
+    db.close();
+  }
+}
+
+async function ownEntry(player) {
+  const from = player.mark();
+  player.emit('getLeaderboards', 'all');
+  const board = await player.waitUpdate('leaderboards', (d) => d.type === 'all', { from });
+  const own = board.leaderboards.find((e) => e.userID === player.userID);
+  return own ? [own.wins, own.losses] : null;
+}
+
+test('a result write that fails is retried, and never passes for stored', async (t) => {
+  // write(attempt, add): the store's answer to the attempt'th write (from 1) of one result.
+  const cases = [
+    { name: 'the second attempt gets through', write: (n, add) => { if (n === 1) throw new Error('database is locked'); add(); }, stored: true, lost: 0 },
+    { name: 'written, but the answer was lost', write: (n, add) => { add(); if (n === 1) throw new Error('connection reset'); }, stored: true, lost: 0 },
+    { name: 'every attempt fails', write: () => { throw new Error('disk I/O error'); }, stored: false, lost: 2 },
+    { name: 'written, then every answer lost', write: (n, add) => { add(); throw new Error('connection reset'); }, stored: true, lost: 2 },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const server = await startServices({ rules: { duelHealth: 5 } });
+      const store = server.services.stores.results;
+      const add = store.add.bind(store);
+      const attempts = new Map(); // userID → attempts so far
+      store.add = (...args) => {
+        attempts.set(args[0], (attempts.get(args[0]) || 0) + 1);
+        return c.write(attempts.get(args[0]), () => add(...args));
+      };
+      const a = await new ScriptedPlayer(server.url).join();
+      const b = await new ScriptedPlayer(server.url).join();
+      try {
+        const gameID = await playMatch([a, b], ['tank', 'soldier'], '1vs1');
+        const from = a.mark();
+        b.emit('BSRegisterAttackDamage', b.userID, a.userID, 1);
+        // The match happened: its players hear how it ended whatever the store did.
+        assert.equal((await b.waitUpdate('GameWon')).GameWon, 'false');
+        assert.equal((await a.waitUpdate('GameWon')).GameWon, 'true');
+        // The day's scores that follow the result come from the store.
+        const scores = await a.waitUpdate('broadcast', (d) => d.broadcast.scores, { from });
+        assert.equal(scores.broadcast.scores.tanks, c.stored ? 1 : 0);
+
+        assert.deepEqual(storedResults(server), c.stored ? [{ user_id: b.userID, won: 0 }, { user_id: a.userID, won: 1 }] : []);
+        assert.deepEqual([await ownEntry(a), await ownEntry(b)], c.stored ? [[1, 0], [0, 1]] : [null, null]);
+        assert.ok([...attempts.values()].every((n) => n <= 3), `attempts: ${[...attempts.values()]}`);
+        // A result given up on is logged once, with its match and player.
+        const lost = server.log.lines.filter((l) => l.startsWith('error'));
+        assert.equal(lost.length, c.lost, lost.join('\n'));
+        for (const p of c.lost ? [a, b] : []) {
+          assert.equal(lost.filter((l) => l.includes(gameID) && l.includes(p.userID)).length, 1, lost.join('\n'));
+        }
+      } finally {
+        a.close();
+        b.close();
+        await server.stop();
+        removeDir(server.dataDir);
+      }
+    });
+  }
+});
+
+test('a database from before keeps one result per player and match, and takes no second', () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvelin-results-'));
+  const file = path.join(dir, 'old.sqlite');
+  try {
+    // The schema as it was before results were unique, holding one result twice.
+    const old = openDatabase(file);
+    old.exec(`DROP INDEX results_match_user; PRAGMA user_version = 1;
+      INSERT INTO players (user_id, secret_hash, created_at, last_seen) VALUES ('4821937', 'x', 0, 0);
+      INSERT INTO results (user_id, match_id, mode, character_type, won, at) VALUES
+        ('4821937', 'g1', '1vs1', 'tank', 1, 1), ('4821937', 'g1', '1vs1', 'tank', 1, 2), ('4821937', 'g2', '1vs1', 'tank', 0, 3);`);
+    old.close();
+    const db = openDatabase(file);
+    try {
+      const store = new ResultStore(db);
+      store.add('4821937', 'g2', '1vs1', 'tank', false);
+      assert.deepEqual(db.prepare('SELECT match_id, at FROM results ORDER BY at').all(),
+        [{ match_id: 'g1', at: 1 }, { match_id: 'g2', at: 3 }]);
+      assert.deepEqual([store.playerEntry('4821937').wins, store.playerEntry('4821937').losses], [1, 1]);
+    } finally {
+      db.close();
+    }
+  } finally {
+    removeDir(dir);
+  }
+});
