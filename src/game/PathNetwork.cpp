@@ -52,8 +52,17 @@ void PathNetwork::addObstacleNodes(const CCCollideable &obstacle, float floorHal
     const float z0 = centre.z - bounds.z - kObstacleMargin;
     const float z1 = centre.z + bounds.z + kObstacleMargin;
     // round(r + 0.5): one more column than whole spacings fit, so no gap exceeds the spacing.
-    const int nx = std::max(1, static_cast<int>(std::round((x1 - x0) / kNodeSpacing + 0.5f)));
-    const int nz = std::max(1, static_cast<int>(std::round((z1 - z0) / kNodeSpacing + 0.5f)));
+    // Capped: a width no floor could hold must neither overflow the count nor cost a loop the
+    // length of the obstacle.
+    const float stepsX = std::round((x1 - x0) / kNodeSpacing + 0.5f);
+    const float stepsZ = std::round((z1 - z0) / kNodeSpacing + 0.5f);
+    if (!std::isfinite(stepsX) || !std::isfinite(stepsZ))
+    {
+        return;
+    }
+    constexpr float kMaxSteps = 1 << 20;
+    const int nx = static_cast<int>(std::clamp(stepsX, 1.0f, kMaxSteps));
+    const int nz = static_cast<int>(std::clamp(stepsZ, 1.0f, kMaxSteps));
     const float dx = (x1 - x0) / static_cast<float>(nx);
     const float dz = (z1 - z0) / static_cast<float>(nz);
 
@@ -63,19 +72,23 @@ void PathNetwork::addObstacleNodes(const CCCollideable &obstacle, float floorHal
             addNode(x, z);
         }
     };
+    // Only the columns that can lie on the floor, give or take one: the others would be dropped.
+    const auto column = [&](double at) { return static_cast<int>(std::clamp(at, 0.0, double(nx))); };
+    const int first = column(std::ceil((double(-floorHalfWidth) - x0) / dx) - 1.0);
+    const int last = column(std::floor((double(floorHalfWidth) - x0) / dx) + 1.0);
     // Columns by index rather than by accumulating dx, so rounding never drops the last one.
-    for (int column = 0; column <= nx; ++column)
+    for (int i = first; i <= last; ++i)
     {
-        const float x = x0 + dx * static_cast<float>(column);
+        const float x = x0 + dx * static_cast<float>(i);
         addInsideFloor(x, z0);
         addInsideFloor(x, z1);
     }
     // One row just inside the near edge; with two rows of spacing that is the middle row.
     if (nz >= 2)
     {
-        for (int column = 0; column <= nx; ++column)
+        for (int i = first; i <= last; ++i)
         {
-            addInsideFloor(x0 + dx * static_cast<float>(column), z0 + dz);
+            addInsideFloor(x0 + dx * static_cast<float>(i), z0 + dz);
         }
     }
 }

@@ -94,6 +94,22 @@ TEST_F(PathNetworkFixture, ObstacleGetsTwoEdgeRowsAndOneInnerRowInsideTheFloor)
     obstacle->setPosition(225.0f, 15.0f, 0.0f); // columns at 185, 225, 265
     edge.addObstacleNodes(*obstacle, 250.0f, 250.0f);
     EXPECT_EQ(edge.nodeCount(), 6);
+
+    // Wider than any floor: at most the one column that falls on the floor, found without
+    // walking the others; a width past a float's range adds nothing.
+    PathNetwork wall;
+    obstacle->collisionBounds = CCVector3{1.0e30f, 15.0f, 15.0f};
+    obstacle->setPosition(0.0f, 15.0f, 0.0f);
+    wall.addObstacleNodes(*obstacle, 250.0f, 250.0f);
+    EXPECT_LE(wall.nodeCount(), 3) << "columns 2e30 / 2^20 apart";
+    PathNetwork infinite;
+    obstacle->collisionBounds = CCVector3{INFINITY, 15.0f, 15.0f};
+    infinite.addObstacleNodes(*obstacle, 250.0f, 250.0f);
+    EXPECT_EQ(infinite.nodeCount(), 0);
+    PathNetwork across;
+    obstacle->collisionBounds = CCVector3{300.0f, 15.0f, 15.0f}; // -325..325 in 14 steps of 46.4
+    across.addObstacleNodes(*obstacle, 250.0f, 250.0f);
+    EXPECT_EQ(across.nodeCount(), 33) << "eleven columns on the floor, three rows each";
 }
 
 TEST_F(PathNetworkFixture, LinksRingTheObstacleWithoutCrossingIt)
