@@ -1,11 +1,11 @@
 #include "SoakDuelPair.h"
 
-#include "DuelProbe.h"
+#include "JourneyFight.h"
 #include "JourneyClient.h"
 
 #include <QDateTime>
 
-using namespace MenuLayout;
+using namespace JourneyLayout;
 
 bool SoakDuelPair::queueGateTaken = false;
 
@@ -115,7 +115,7 @@ void SoakDuelPair::recoverStep()
         }
         else if (inMatch(now))
         {
-            duelStep(*client, true);
+            fightStep(*client, true);
         }
     }
     if (bothInMenu)
@@ -206,11 +206,11 @@ void SoakDuelPair::step(bool stopping)
         }
         if (inMatch(shooter.now()))
         {
-            duelStep(shooter, true);
+            fightStep(shooter, true);
         }
         if (inMatch(target.now()))
         {
-            duelStep(target, false);
+            fightStep(target, false);
         }
         if (expired())
         {

@@ -3,6 +3,7 @@
 // through the screen, the window title, the status line's trace and the services' records.
 // Set KORVELIN_JOURNEY_PICTURES to keep the pictures of the key moments.
 #include "JourneyClient.h"
+#include "JourneyFight.h"
 
 #include "../platform/XServerConnection.h"
 #include "../platform/support/OnlineTestKit.h"
@@ -28,14 +29,7 @@
 
 namespace
 {
-// Where the menu layout puts its buttons, as fractions of the window.
-constexpr double kDuelX = 0.234, kBattleRoyaleX = 0.5625, kModeY = 0.825;
-constexpr double kPanelX = 0.898, kProfileY = 0.19, kPracticeY = 0.365, kLeaderboardsY = 0.475;
-constexpr double kLeftArrowX = 0.047, kRightArrowX = 0.75, kArrowY = 0.5;
-constexpr double kBackX = 0.96, kBackY = 0.055;
-
-// The arena between the score lines and the HUD.
-const QRectF kArena(0.0, 0.17, 1.0, 0.6);
+using namespace JourneyLayout;
 
 // Share of the pixels in a part of the picture (fractions) that satisfy the predicate.
 double share(const QImage &image, const QRectF &part, const std::function<bool(QRgb)> &match)
@@ -129,17 +123,6 @@ double litShare(const QImage &image)
         }
     }
     return total ? static_cast<double>(lit) / total : 0.0;
-}
-
-// The ring under an enemy is red or orange, the player's own is blue. The arena's edge stripes
-// are yellow, which is not red enough.
-bool enemyRing(QRgb pixel)
-{
-    return qRed(pixel) > 180 && qRed(pixel) - qGreen(pixel) > 60 && qBlue(pixel) < 100;
-}
-bool ownRing(QRgb pixel)
-{
-    return qBlue(pixel) > 180 && qRed(pixel) < 120 && qGreen(pixel) > 90 && qGreen(pixel) < 200;
 }
 
 // The HUD's banners: "you win" on blue, "you lose" on a purplish dark red, also while they fade
@@ -258,56 +241,6 @@ protected:
         }
         // A loaded machine may take its time to load the game server's page and log in.
         ASSERT_TRUE(client.reaches("1 select game mode", 60000));
-    }
-
-    // One step on the client's screen, where the enemy stands in a red ring and the player in a
-    // blue one. Shooting taps the enemy when it is in sight; closing in taps the floor short of
-    // it (a player with a target keeps it, so the one who closes in is the one who does not
-    // shoot). Without the enemy in sight, the player walks across the middle of the screen,
-    // where the camera, which leans towards the enemy, shows the way to it.
-    static QImage fightStep(const JourneyClient &client, bool shoot)
-    {
-        const QImage image = client.picture();
-        const QRect rect = client.geometry();
-        // A tap meant for the arena must not land on the results that may have replaced it.
-        const auto tapIfFighting = [&](QPoint point) {
-            if (client.now().startsWith("4"))
-            {
-                client.tapAt(rect.topLeft() + point);
-            }
-        };
-        const QPoint own = JourneyClient::findColour(image, ownRing, kArena);
-        // Leaves out what is near the player's own ring: a red headband, its own bullets.
-        const double keepAway = 0.08 * image.width();
-        const QPoint enemy = JourneyClient::findColour(image, enemyRing, kArena, 12, [&](int x, int y) {
-            return own.isNull() || std::hypot(x - own.x(), y - own.y()) > keepAway;
-        });
-        if (!enemy.isNull() && (shoot || own.isNull()))
-        {
-            if (shoot)
-            {
-                tapIfFighting(enemy);
-            }
-            return image;
-        }
-        if (!enemy.isNull())
-        {
-            const QPoint gap = enemy - own;
-            // Halfway, well beside the straight line, where an obstacle between the two often
-            // stands; step by step this curls in on the enemy.
-            if (std::hypot(gap.x(), gap.y()) > 0.12 * image.width())
-            {
-                tapIfFighting(own + gap * 0.5 + QPoint(-gap.y(), gap.x()) * 0.45);
-            }
-            return image;
-        }
-        const QPoint middle(image.width() / 2, static_cast<int>(image.height() * kArena.center().y()));
-        QPoint step = own.isNull() ? middle : middle + (middle - own);
-        step.setX(std::clamp(step.x(), image.width() / 10, image.width() * 9 / 10));
-        step.setY(std::clamp(step.y(), static_cast<int>(image.height() * kArena.top()) + 10,
-                             static_cast<int>(image.height() * kArena.bottom()) - 10));
-        tapIfFighting(step);
-        return image;
     }
 
     // The shooter fights and the target (if any) closes in until the shooter leaves its match,
