@@ -2,7 +2,7 @@
 # Frames per second and processor use of the practice match next to a peer game, BZFlag, each
 # playing alone against computer players in a 1280x720 window on the same private X server
 # (Xvfb, drawn by Mesa's llvmpipe). Frames are counted where they are shown, at the buffer swap,
-# by a small preloaded library (bench/tools/swap_counter.c); processor use is the program's
+# by a small preloaded library (bench/tools/frame_probe.c); processor use is the program's
 # own user and system time over the same seconds, in cores. The two programs take turns,
 # several rounds, so that other load on the machine falls on both alike.
 #
@@ -24,30 +24,14 @@ if [ -z "$practice" ]; then
     [ -x "$candidate" ] && practice=$candidate && break
   done
 fi
-for tool in bzflag bzfs Xvfb xdotool cc; do
-  command -v "$tool" >/dev/null 2>&1 || [ -x "/usr/games/$tool" ] || { echo "missing: $tool" >&2; exit 1; }
-done
+. bench/tools/session.sh
+bench_need bzflag bzfs Xvfb xdotool cc
 [ -n "$practice" ] && [ -x "$practice" ] || { echo "korvelin_practice not built (set KORVELIN_PRACTICE)" >&2; exit 1; }
 export PATH="$PATH:/usr/games"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cc -O2 -shared -fPIC -o "$work/swap_counter.so" bench/tools/swap_counter.c -ldl
-
-# A display number nobody uses.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 ${size}x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=":$display"
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+bench_begin
+bench_build_probe
+bench_xvfb "$size"
 
 port=$((20000 + RANDOM % 20000))
 bzfs -p "$port" -mp 12 -ms 3 >/dev/null 2>&1 &
@@ -66,7 +50,7 @@ measure() {
   shift
   local counter=$work/swaps
   rm -f "$counter"
-  HOME=$work/home KORVELIN_SWAP_COUNT_FILE=$counter LD_PRELOAD=$work/swap_counter.so "$@" >"$work/log" 2>&1 &
+  HOME=$work/home KORVELIN_SWAP_COUNT_FILE=$counter LD_PRELOAD=$work/frame_probe.so "$@" >"$work/log" 2>&1 &
   local pid=$!
   if [ "$click" = click ]; then
     sleep $((warmup / 2))

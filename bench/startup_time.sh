@@ -46,28 +46,13 @@ if [ -n "$reference" ]; then
   [ -x "$reference" ] || { echo "not an executable: $reference" >&2; exit 1; }
   reference=$(cd "$(dirname "$reference")" && pwd)/$(basename "$reference")
 fi
-for tool in Xvfb node cc; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "missing: $tool" >&2; exit 1; }
-done
+. bench/tools/session.sh
+bench_need Xvfb node cc
 [ -d services/node_modules ] || { echo "services/node_modules missing (run scripts/setup.sh)" >&2; exit 1; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cc -O2 -shared -fPIC -o "$work/frame_probe.so" bench/tools/frame_probe.c -ldl -lGL
-
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=":$display"
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+bench_begin
+bench_build_probe
+bench_xvfb 1280x800
 
 # The services on a free port with their own database; the model server serves the level objects
 # the asset build wrote next to the executable's run folder.

@@ -11,6 +11,10 @@
 // costs nothing afterwards. With KORVELIN_PROBE_DUMP set to a folder, every probed frame is also
 // saved there as <swap number>.ppm to be looked at. With KORVELIN_PROBE_EXIT_AFTER=N the program
 // ends right after its Nth swap, so that a profiler sees start-up and nothing else.
+// Counting only: with KORVELIN_SWAP_COUNT_FILE set, the count of frames shown is kept in that file,
+// rewritten at most every 100 ms as "<swaps> <seconds>" (seconds on the monotonic clock). SDL
+// programs (BZFlag) swap through SDL_GL_SwapWindow, which looks up its GL swap past any preload,
+// so that is wrapped too, for counting.
 #define _GNU_SOURCE
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -154,6 +158,52 @@ static void probe(Display *display, GLXDrawable drawable, double seconds)
     dump(swaps, (int)width, (int)height);
 }
 
+// Counts one shown frame and, every 100 ms at most, writes the count file.
+static void countSwap(void)
+{
+    static double lastWrite;
+    ++swaps;
+    const char *path = getenv("KORVELIN_SWAP_COUNT_FILE");
+    if (!path || !*path)
+    {
+        return;
+    }
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    const double now = (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+    if (now - lastWrite < 0.1)
+    {
+        return;
+    }
+    lastWrite = now;
+    // Written beside and renamed, so a reader never sees half a line.
+    char temporary[4096];
+    snprintf(temporary, sizeof temporary, "%s.part", path);
+    FILE *file = fopen(temporary, "w");
+    if (file)
+    {
+        fprintf(file, "%ld %.6f\n", swaps, now);
+        fclose(file);
+        rename(temporary, path);
+    }
+}
+
+typedef void (*SdlSwapFunction)(void *);
+
+void SDL_GL_SwapWindow(void *window)
+{
+    static SdlSwapFunction real;
+    if (!real)
+    {
+        real = (SdlSwapFunction)dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+    }
+    countSwap();
+    if (real)
+    {
+        real(window);
+    }
+}
+
 void glXSwapBuffers(Display *display, GLXDrawable drawable)
 {
     static SwapFunction real;
@@ -161,7 +211,7 @@ void glXSwapBuffers(Display *display, GLXDrawable drawable)
     {
         real = (SwapFunction)dlsym(RTLD_NEXT, "glXSwapBuffers");
     }
-    ++swaps;
+    countSwap();
     if (!finished)
     {
         const double now = wallClock();
