@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "PageClient.h"
-#include "ServicesProcess.h"
+#include "../platform/support/ServicesProcess.h"
 
 namespace
 {
@@ -36,12 +36,10 @@ protected:
 
     void SetUp() override
     {
-        const QString missing = ServicesProcess::missingPrerequisite();
-        if (!missing.isEmpty())
-            GTEST_SKIP() << "Skipped: " << missing.toStdString();
+        if (!ServicesProcess::packagesInstalled())
+            GTEST_SKIP() << "Skipped: node or services/node_modules is missing (run scripts/setup.sh)";
         services = std::make_unique<ServicesProcess>();
-        QString error;
-        ASSERT_TRUE(services->start(error)) << error.toStdString();
+        ASSERT_TRUE(services->start()) << services->error().toStdString();
     }
 
     void TearDown() override
@@ -53,7 +51,7 @@ protected:
     std::unique_ptr<PageClient> openPage()
     {
         auto page = std::make_unique<PageClient>();
-        EXPECT_TRUE(page->load(services->baseUrl() + "/app.html"));
+        EXPECT_TRUE(page->load(services->baseURL() + "/app.html"));
         return page;
     }
 
@@ -66,7 +64,7 @@ QApplication *ServicesPageTest::app = nullptr;
 TEST_F(ServicesPageTest, PageLogsInUpgradesAndAnswersCalls)
 {
     auto page = openPage();
-    ASSERT_TRUE(page->logIn()) << page->lastPoll().toStdString() << services->output().toStdString();
+    ASSERT_TRUE(page->logIn()) << page->lastPoll().toStdString();
     EXPECT_FALSE(page->loginID().isEmpty());
     ASSERT_TRUE(page->poll());
     EXPECT_EQ(page->lastPoll(), "[]");
