@@ -9,6 +9,7 @@
 #include "game/CollideableIndicator.h"
 #include "game/CollideableParticle.h"
 #include "game/GameGeometry.h"
+#include "game/ModelBounds.h"
 #include "game/PickupBase.h"
 #include "game/SceneGameDirevezod.h"
 #include "game/WeaponBase.h"
@@ -333,6 +334,17 @@ void CharacterPlayer::layoutHead(bool headAtBack)
 void CharacterPlayer::finishLayout(float scale, float width, float height, float depth)
 {
     model->setScale(scale);
+    // What is drawn must be hit: a part reaching above or below the box (the tank's turret sits
+    // on a hull-high box) makes the box as tall as the drawing, and the drawing is moved to
+    // stand on the box's floor. Bullets fly level at their muzzle's height, so this also keeps
+    // every muzzle inside every target's height.
+    CCVector3 low;
+    CCVector3 high;
+    if (drawnBounds(model, low, high) && high.y - low.y > height)
+    {
+        height = high.y - low.y;
+        model->translate(0.0f, -height * 0.5f - low.y, 0.0f);
+    }
     setCollisionSize(width, height, depth);
     setPosition(0.0f, collisionBounds.y, 0.0f);
     setRotationY(180.0f);

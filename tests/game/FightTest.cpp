@@ -1,0 +1,166 @@
+// Fights on the packaged models: every side of a theme can hit every side, wherever they stand.
+#include "GameTestWorld.h"
+
+#include "engine/CCScalarHelpers.h"
+#include "game/CharacterPlayer.h"
+#include "game/CharacterUpdaterPlayer.h"
+#include "game/ModelBounds.h"
+#include "game/MoveableBullet.h"
+#include "game/SceneGameDirevezod.h"
+#include "game/WeaponBase.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const std::vector<std::vector<const char *>> kThemes = {
+    {"tank", "soldier", "miniche"},
+    {"burger", "doubleburger", "fries", "doublefries"},
+    {"aBot", "iBot", "weBot"},
+};
+
+void clearBullets(SceneGameDirevezod *arena)
+{
+    for (int i = 0; i < arena->objects.count; ++i)
+    {
+        CCObject *object = arena->objects.get<CCObject>(i);
+        if (dynamic_cast<MoveableBullet *>(object) && object->deleteMe == 0)
+        {
+            object->deleteLater();
+        }
+    }
+}
+
+// The drawing of every character stands on the floor inside its hit box, and the box is no
+// taller than needed to hold it (so it can be trusted as what a bullet meets).
+TEST(FightTest, HitBoxHoldsWhatIsDrawn)
+{
+    GameTestWorld world;
+    auto *arena = new SceneGameDirevezod("", "test", 500.0f);
+    world.engine->addScene(arena);
+    for (const auto &theme : kThemes)
+    {
+        for (const char *type : theme)
+        {
+            SCOPED_TRACE(type);
+            CharacterPlayer *character = arena->createCharacter(type, type);
+            CCVector3 low;
+            CCVector3 high;
+            ASSERT_TRUE(drawnBounds(character->model, low, high));
+            const float half = character->collisionBounds.y;
+            EXPECT_NEAR(character->position.y, half, 1e-3f);
+            EXPECT_GE(low.y, -half - 1e-3f);
+            EXPECT_LE(high.y, half + 1e-3f);
+            EXPECT_NEAR(low.y, -half, 0.05f); // standing on the floor
+        }
+    }
+}
+
+enum class Shooter
+{
+    local,  // the player taps the target
+    remote, // the server relays another player's "shootAt"
+};
+
+struct Placement
+{
+    float distance;
+    float heading; // degrees, where the target stands seen from the shooter
+};
+
+// Runs one shooting order (a second of fire) per placement; returns the placements where fewer
+// than three bullets hit.
+std::vector<std::string> missedPlacements(const char *shooterType, const char *targetType, Shooter kind)
+{
+    const Placement placements[] = {
+        {45.0f, 0.0f},    {45.0f, 135.0f},  {45.0f, 250.0f},  {45.0f, 300.0f},
+        {120.0f, 30.0f},  {120.0f, 90.0f},  {120.0f, 180.0f}, {120.0f, 315.0f},
+        {280.0f, 45.0f},  {280.0f, 160.0f}, {280.0f, 225.0f}, {280.0f, 270.0f},
+    };
+    GameTestWorld world;
+    auto *arena = new SceneGameDirevezod("", "test", 500.0f);
+    world.engine->addScene(arena);
+    CharacterPlayer *shooter = arena->createCharacter("shooter", shooterType);
+    CharacterPlayer *target = arena->createCharacter("target", targetType);
+    if (kind == Shooter::local)
+    {
+        arena->addLocalPlayer(shooter);
+        arena->addEnemy(target);
+    }
+    else
+    {
+        arena->addLocalPlayer(target);
+        arena->addEnemy(shooter);
+    }
+
+    std::vector<std::string> missed;
+    for (const Placement &place : placements)
+    {
+        clearBullets(arena);
+        world.step();
+        const float radians = place.heading * 3.14159265f / 180.0f;
+        const float dx = std::sin(radians) * place.distance * 0.5f;
+        const float dz = std::cos(radians) * place.distance * 0.5f;
+        shooter->setPosition(-dx, shooter->position.y, -dz);
+        target->setPosition(dx, target->position.y, dz);
+        shooter->setRotationY(180.0f);
+        target->updater->health = 100.0f;
+        world.step();
+
+        if (kind == Shooter::local)
+        {
+            // A tap straight above the target.
+            const CCVector3 &at = target->position;
+            arena->tapRay(CCVector3{at.x, 200.0f, at.z}, CCVector3{at.x, -10.0f, at.z});
+        }
+        else
+        {
+            arena->shoot("shooter", "target");
+        }
+        world.stepSeconds(3.0f);
+        if (target->updater->health > 100.0f - 3.0f * 5.0f)
+        {
+            missed.push_back(std::to_string(static_cast<int>(place.distance)) + "@" +
+                             std::to_string(static_cast<int>(place.heading)));
+        }
+        shooter->rechargeWeapons(1.0f);
+    }
+    return missed;
+}
+
+std::string join(const std::vector<std::string> &items)
+{
+    std::string text;
+    for (const std::string &item : items)
+    {
+        text += item + " ";
+    }
+    return text;
+}
+
+TEST(FightTest, EveryShooterHitsEveryTargetOfItsTheme)
+{
+    for (const auto &theme : kThemes)
+    {
+        for (const char *shooter : theme)
+        {
+            for (const char *target : theme)
+            {
+                for (Shooter kind : {Shooter::local, Shooter::remote})
+                {
+                    const std::vector<std::string> missed = missedPlacements(shooter, target, kind);
+                    EXPECT_TRUE(missed.empty())
+                        << (kind == Shooter::local ? "local " : "remote ") << shooter << " at " << target
+                        << " missed at distance@heading: " << join(missed);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
