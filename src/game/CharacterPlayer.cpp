@@ -209,6 +209,12 @@ CCCollideable *CharacterPlayer::collisionResponse(CCCollideable *from, float x, 
 
 int CharacterPlayer::reportAttack(CCCollideable *attacker, float force, float damage, float x, float y, float z)
 {
+    return takeHit(attacker, force, damage, CCVector3{x, y, z}, position);
+}
+
+int CharacterPlayer::takeHit(CCCollideable *attacker, float force, float damage, const CCVector3 &direction,
+                             const CCVector3 &impactPoint)
+{
     if (deleteMe > 0 || !updater)
     {
         return 0;
@@ -217,13 +223,13 @@ int CharacterPlayer::reportAttack(CCCollideable *attacker, float force, float da
     if (now - lastImpactTime > impactInterval)
     {
         lastImpactTime = now;
-        spawnImpact();
+        spawnImpact(impactPoint);
     }
-    updater->reportAttack(attacker, force, damage, x, y, z);
+    updater->reportAttack(attacker, force, damage, direction.x, direction.y, direction.z);
     return 0;
 }
 
-void CharacterPlayer::spawnImpact()
+void CharacterPlayer::spawnImpact(const CCVector3 &at)
 {
     if (!inScene)
     {
@@ -237,7 +243,7 @@ void CharacterPlayer::spawnImpact()
     square->setTexture(kImpactTexture, ResourcePackage, true, true, false);
     particle->model->addPrimitive(square);
     particle->model->setScale(impactSize);
-    particle->setPosition(position.x, position.y, position.z);
+    particle->setPosition(at.x, at.y, at.z);
     // Facing the arena camera.
     if (scene && scene->camera)
     {

@@ -4,6 +4,8 @@
 #include "engine/CCScalarHelpers.h"
 #include "game/CharacterPlayer.h"
 #include "game/CharacterUpdaterPlayer.h"
+#include "game/CollideableParticle.h"
+#include "game/GameGeometry.h"
 #include "game/ModelBounds.h"
 #include "game/MoveableBullet.h"
 #include "game/SceneGameDirevezod.h"
@@ -158,6 +160,59 @@ TEST(FightTest, EveryShooterHitsEveryTargetOfItsTheme)
                         << (kind == Shooter::local ? "local " : "remote ") << shooter << " at " << target
                         << " missed at distance@heading: " << join(missed);
                 }
+            }
+        }
+    }
+}
+
+CollideableParticle *firstImpact(SceneGameDirevezod *arena)
+{
+    for (int i = 0; i < arena->objects.count; ++i)
+    {
+        auto *particle = dynamic_cast<CollideableParticle *>(arena->objects.get<CCObject>(i));
+        if (particle && particle->deleteMe == 0)
+        {
+            return particle;
+        }
+    }
+    return nullptr;
+}
+
+// The flash of a hit shows on the face of the target the bullet came through, at the bullet's
+// height, and stays there until it is gone.
+TEST(FightTest, ImpactShowsWhereTheBulletMetTheTarget)
+{
+    for (const char *shooterType : {"tank", "soldier", "weBot"})
+    {
+        for (float heading : {0.0f, 90.0f, 200.0f, 315.0f})
+        {
+            SCOPED_TRACE(std::string(shooterType) + " from " + std::to_string(static_cast<int>(heading)));
+            GameTestWorld world;
+            auto *arena = new SceneGameDirevezod("", "test", 500.0f);
+            world.engine->addScene(arena);
+            CharacterPlayer *shooter = arena->createCharacter("shooter", shooterType);
+            CharacterPlayer *target = arena->createCharacter("target", shooterType);
+            const float radians = heading * 3.14159265f / 180.0f;
+            shooter->setPosition(-std::sin(radians) * 50.0f, shooter->position.y, -std::cos(radians) * 50.0f);
+            target->setPosition(std::sin(radians) * 50.0f, target->position.y, std::cos(radians) * 50.0f);
+            world.stepSeconds(0.5f); // past the first quarter second, when impacts may show
+            const float bulletHeight = shooter->position.y + shooter->weapons.at(0)->muzzleOffset.y;
+            const CCVector3 centre = target->position;
+            shooter->updater->shootAt(target);
+
+            CollideableParticle *impact = nullptr;
+            ASSERT_TRUE(world.stepUntil(2.0f, [&] { return (impact = firstImpact(arena)) != nullptr; }));
+            const CCVector3 at = impact->position;
+            // On the shooter's side of the target, on its box, at the bullet's height.
+            EXPECT_LT(groundDistance(at, shooter->position), groundDistance(centre, shooter->position) - 5.0f);
+            const float halfWidth = target->collisionBounds.x + 1.0f;
+            EXPECT_LE(std::fabs(at.x - target->position.x), halfWidth);
+            EXPECT_LE(std::fabs(at.z - target->position.z), halfWidth);
+            EXPECT_NEAR(at.y, bulletHeight, 0.5f);
+            world.stepSeconds(0.3f);
+            if (firstImpact(arena) == impact)
+            {
+                EXPECT_NEAR(impact->position.y, at.y, 1e-3f);
             }
         }
     }
