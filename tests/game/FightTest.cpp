@@ -8,7 +8,10 @@
 #include "game/GameGeometry.h"
 #include "game/ModelBounds.h"
 #include "game/MoveableBullet.h"
+#include "game/SceneGameDeathmatch.h"
 #include "game/SceneGameDirevezod.h"
+#include "rendering/CCCameraAppUI.h"
+#include "rendering/CCMathTypes.h"
 #include "game/WeaponBase.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +216,92 @@ TEST(FightTest, ImpactShowsWhereTheBulletMetTheTarget)
             if (firstImpact(arena) == impact)
             {
                 EXPECT_NEAR(impact->position.y, at.y, 1e-3f);
+            }
+        }
+    }
+}
+
+// Where a world point shows in the arena camera's view as it stands (fractions, y from the top).
+bool shownAt(const CCCameraAppUI &camera, const CCVector3 &point, float &x, float &y)
+{
+    const CCVector3 toEye = camera.position - camera.lookAt;
+    const CCVector3 zAxis = normalised(toEye);
+    const CCVector3 xAxis = normalised(cross(CCVector3{0.0f, 1.0f, 0.0f}, zAxis));
+    const CCVector3 yAxis = cross(zAxis, xAxis);
+    const CCVector3 v = point - camera.position;
+    const float depth = -dot(v, zAxis);
+    if (depth <= 0.0f)
+    {
+        return false;
+    }
+    const float halfHeight = std::tan(camera.fov * 3.14159265f / 360.0f);
+    x = (dot(v, xAxis) / depth / (halfHeight * camera.frustumAspect) + 1.0f) * 0.5f;
+    y = (1.0f - dot(v, yAxis) / depth / halfHeight) * 0.5f;
+    return true;
+}
+
+// Wherever the two stand, both are seen whole, clear of the HUD, in a wide and a narrow window
+// and with the camera turned by a drag.
+TEST(FightTest, DuelCameraKeepsBothFightersClearOfTheHud)
+{
+    struct Case
+    {
+        float playerX, playerZ, enemyX, enemyZ;
+    };
+    const Case cases[] = {
+        {-50.0f, 0.0f, 50.0f, 0.0f},      // the practice start
+        {0.0f, -100.0f, 0.0f, 150.0f},    // the enemy on the camera's side
+        {0.0f, 150.0f, 0.0f, -150.0f},    // the enemy far ahead
+        {-190.0f, 190.0f, 190.0f, -190.0f}, // opposite corners
+        {190.0f, 190.0f, -190.0f, 190.0f},  // along the near wall
+        {-190.0f, -190.0f, -150.0f, -190.0f}, // together in a far corner
+        {100.0f, 180.0f, 120.0f, 195.0f}, // together at the near wall
+        {0.0f, 0.0f, 30.0f, 10.0f},       // side by side in the middle
+    };
+    for (float aspect : {1.6f, 1.25f})
+    {
+        for (float yaw : {0.0f, 120.0f})
+        {
+            GameTestWorld world;
+            auto *arena = new SceneGameDeathmatch("", 500.0f);
+            world.engine->addScene(arena);
+            CharacterPlayer *player = arena->createCharacter("me", "tank");
+            CharacterPlayer *enemy = arena->createCharacter("player2", "soldier");
+            arena->addLocalPlayer(player);
+            arena->addEnemy(enemy);
+            arena->phase = SceneGameDeathmatch::PhaseFight;
+            arena->camera->frustumAspect = aspect;
+            arena->camera->setFOV(arena->camera->fov);
+            arena->camera->setRotationY(yaw);
+            const CameraFraming::Area free = arena->hudFreeArea();
+            // The HUD's rows take the bottom corners and its buttons the top one.
+            EXPECT_GE(1.0f - free.bottom, 0.17f * aspect);
+            EXPECT_GE(free.top, 0.075f * aspect);
+            for (const Case &place : cases)
+            {
+                SCOPED_TRACE("aspect " + std::to_string(aspect) + " yaw " + std::to_string(yaw) + " player " +
+                             std::to_string(place.playerX) + "," + std::to_string(place.playerZ) + " enemy " +
+                             std::to_string(place.enemyX) + "," + std::to_string(place.enemyZ));
+                player->setPosition(place.playerX, player->position.y, place.playerZ);
+                enemy->setPosition(place.enemyX, enemy->position.y, place.enemyZ);
+                world.stepSeconds(4.0f);
+                for (const CharacterPlayer *fighter : {player, enemy})
+                {
+                    for (float height : {0.0f, fighter->collisionBounds.y * 2.0f})
+                    {
+                        float x = 0.0f, y = 0.0f;
+                        const CCVector3 point{fighter->position.x, height, fighter->position.z};
+                        if (!shownAt(*arena->camera, point, x, y))
+                        {
+                            ADD_FAILURE() << CharacterPlayer::idOf(fighter) << " is behind the camera";
+                            continue;
+                        }
+                        EXPECT_GE(x, free.left - 0.01f) << CharacterPlayer::idOf(fighter);
+                        EXPECT_LE(x, free.right + 0.01f) << CharacterPlayer::idOf(fighter);
+                        EXPECT_GE(y, free.top - 0.01f) << CharacterPlayer::idOf(fighter);
+                        EXPECT_LE(y, free.bottom + 0.01f) << CharacterPlayer::idOf(fighter);
+                    }
+                }
             }
         }
     }
