@@ -197,6 +197,8 @@ bool SceneGameDirevezod::updateScene(const CCFrameTime *time)
         }
     }
 
+    pushCharactersApart();
+
     if (tapMarker)
     {
         const float alpha = tapMarker->getAlpha();

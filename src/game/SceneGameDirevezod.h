@@ -35,6 +35,11 @@ public:
     static constexpr float tapToMoveDelay = 0.2f; // seconds after release before a tap walks
     static constexpr float separationStep = 10.0f;
     static constexpr float tapMarkerHeight = 0.1f; // just above the floor
+    // Characters keep this much floor between their boxes: touching, their drawings (a burger's
+    // bazooka, a soldier's head seen from above) run into each other and a tap cannot tell
+    // them apart.
+    static constexpr float keepApartGap = 12.0f;
+    static constexpr float keepApartSpeed = 30.0f; // units per second, when closer
 
     SceneGameDirevezod(const char *gameID, const char *modeName, float arenaSize);
     ~SceneGameDirevezod() override;
@@ -85,6 +90,11 @@ public:
     void removeStaticObject(const char *id);
     int livingPlayerCount();
 
+    // Whether the walker has come within the keep-apart reach of a character that stands
+    // within that reach of the goal.
+    bool closeToCharacterAt(const CharacterPlayer *walker, const CCVector3 &goal) const;
+    // Pushes characters that came closer than the gap (walking past, pushed by hits) apart.
+    void pushCharactersApart();
     // A new computer controller on this arena's path network and random source.
     CharacterUpdaterAI *createAIController();
     // A tap along a pick ray (touch handling builds it from the camera): shoots the character it

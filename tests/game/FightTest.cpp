@@ -7,6 +7,7 @@
 #include "game/CollideableParticle.h"
 #include "game/GameGeometry.h"
 #include "game/ModelBounds.h"
+#include "game/PracticeMatch.h"
 #include "game/MoveableBullet.h"
 #include "game/SceneGameDeathmatch.h"
 #include "game/SceneGameDirevezod.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -305,6 +307,70 @@ TEST(FightTest, DuelCameraKeepsBothFightersClearOfTheHud)
             }
         }
     }
+}
+
+// The floor between two characters' boxes (the larger of the gaps along x and z; negative when
+// they overlap).
+float boxGap(CharacterPlayer *a, CharacterPlayer *b)
+{
+    a->refreshAABB(false);
+    b->refreshAABB(false);
+    const float x = std::max(a->aabbMin.x, b->aabbMin.x) - std::min(a->aabbMax.x, b->aabbMax.x);
+    const float z = std::max(a->aabbMin.z, b->aabbMin.z) - std::min(a->aabbMax.z, b->aabbMax.z);
+    return std::max(x, z);
+}
+
+// The computer chases the player and stops at arm's length, whether the player stands or walks
+// at it; characters that touch anyway drift apart.
+TEST(FightTest, CharactersKeepApart)
+{
+    const float kept = SceneGameDirevezod::keepApartGap * 0.5f;
+    for (const char *types : {"tank/soldier", "soldier/tank", "burger/doublefries", "aBot/weBot"})
+    {
+        for (bool playerWalksAtIt : {false, true})
+        {
+            const std::string pair(types);
+            const std::string playerType = pair.substr(0, pair.find('/'));
+            const std::string computerType = pair.substr(pair.find('/') + 1);
+            SCOPED_TRACE(pair + (playerWalksAtIt ? ", the player walking at the computer" : ", the player standing"));
+            GameTestWorld world;
+            RecordingGameFlow flow;
+            auto *arena = new SceneGameDeathmatch(nullptr, 500.0f);
+            world.engine->addScene(arena);
+            arena->random.setSeed(playerWalksAtIt ? 2 : 3);
+            ASSERT_TRUE(buildPracticeMatch(*arena, [&](SceneGameDirevezod &a) {
+                addPracticePlayers(a, "me", playerType.c_str(), computerType.c_str());
+            }));
+            world.stepSeconds(7.5f); // the introduction
+            CharacterPlayer *player = arena->localPlayer;
+            CharacterPlayer *computer = arena->findCharacter("player2");
+            float closest = boxGap(player, computer);
+            for (int frame = 0; frame < 40 * 30; ++frame)
+            {
+                if (playerWalksAtIt && frame % 90 == 0)
+                {
+                    player->updater->gotoLocation(computer->position);
+                }
+                world.step();
+                closest = std::min(closest, boxGap(player, computer));
+            }
+            EXPECT_GE(closest, kept);
+            // It came to fight, not to stand off out of range.
+            EXPECT_LT(player->updater->health, player->updater->maxHealth);
+        }
+    }
+
+    GameTestWorld world;
+    auto *arena = new SceneGameDirevezod("", "test", 500.0f);
+    world.engine->addScene(arena);
+    CharacterPlayer *a = arena->createCharacter("a", "tank");
+    CharacterPlayer *b = arena->createCharacter("b", "burger");
+    arena->addLocalPlayer(a);
+    arena->addEnemy(b);
+    a->setPosition(0.0f, a->position.y, 0.0f);
+    b->setPosition(a->collisionBounds.x + b->collisionBounds.x + 0.5f, b->position.y, 3.0f);
+    world.stepSeconds(2.0f);
+    EXPECT_GE(boxGap(a, b), kept);
 }
 
 } // namespace
