@@ -139,6 +139,9 @@ protected:
     void followLocalPlayer();
     // Keeps the target inside the arena and glides the camera there; true while it moves.
     bool stepCamera(float delta);
+    // The character whose body a pick ray that hit nothing passes next to (within half its
+    // width); null when there is none or the local player is the nearest.
+    CharacterPlayer *nearMiss(const CCVector3 &rayStart, const CCVector3 &rayEnd);
     // Shoots the character, reporting it to the server when it is an enemy.
     void tapShoot(CharacterPlayer *target);
     void tapGround(const CCVector3 &point);
