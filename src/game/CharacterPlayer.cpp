@@ -40,7 +40,6 @@ constexpr float kRingHeight = 0.1f;
 
 const CCColour kLocalHighlight{0.35f, 0.5f, 0.75f, 1.0f};
 const CCColour kOtherHighlight{0.75f, 0.25f, 0.25f, 0.5f};
-const CCColour kLocalShooting{0.5f, 0.75f, 1.0f, 0.9f};
 const CCColour kOtherShooting{1.0f, 0.75f, 0.25f, 0.9f};
 } // namespace
 
@@ -548,8 +547,14 @@ void CharacterPlayer::addIndicators(bool localPlayer)
     highlightIndicator->setScale(kHighlightScale);
     highlightIndicator->setPosition(position.x, kRingHeight, position.z);
 
+    // The local player's shots are marked on their target (the arena's target ring), so a ring
+    // growing round the player itself would only hide it.
+    if (localPlayer)
+    {
+        return;
+    }
     shootingIndicator = new CollideableIndicator(this, kShootingTexture);
-    shootingIndicator->setColour(localPlayer ? kLocalShooting : kOtherShooting);
+    shootingIndicator->setColour(kOtherShooting);
     shootingIndicator->setScale(0.0f);
     shootingIndicator->setPosition(position.x, kRingHeight, position.z);
 }

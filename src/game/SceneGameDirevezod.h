@@ -122,6 +122,9 @@ public:
     CharacterPlayer *localPlayer = nullptr;  // scene object
     std::unique_ptr<CCVector3> pendingMove;  // a tap waiting to become a walk order
     CollideableIndicator *tapMarker = nullptr; // scene object
+    // The ring under the character the local player shoots at, while the shot lasts.
+    CollideableIndicator *targetMarker = nullptr; // scene object
+    CharacterPlayer *markedTarget = nullptr;      // scene object
     CCList enemies;          // CharacterPlayer, scene objects
     SceneGameManager waves;
     CCList waveCharacters;   // CharacterPlayer brought in by waves (none in the shipped modes)
@@ -145,6 +148,10 @@ protected:
     // Shoots the character, reporting it to the server when it is an enemy.
     void tapShoot(CharacterPlayer *target);
     void tapGround(const CCVector3 &point);
+    void markTarget(CharacterPlayer *target);
+    // Keeps the target ring under its character while the local player's shot lasts, then
+    // fades it.
+    void updateTargetMarker(float delta);
     // After obstacles came or went: relink the network for the local player's size.
     void reconnectPathNetwork();
     void renderPathNetwork();

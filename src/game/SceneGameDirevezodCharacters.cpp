@@ -112,6 +112,10 @@ void SceneGameDirevezod::characterGone(CharacterPlayer *character)
     {
         localPlayer = nullptr;
     }
+    if (markedTarget == character)
+    {
+        markedTarget = nullptr;
+    }
     for (int i = 0; i < characters.count; ++i)
     {
         CharacterPlayer *other = characters.get<CharacterPlayer>(i);

@@ -195,6 +195,7 @@ void SceneGameDirevezod::tapShoot(CharacterPlayer *target)
     if (localPlayer && localPlayer->updater)
     {
         localPlayer->updater->shootAt(target);
+        markTarget(target);
     }
     if (enemies.contains(target) && gGameServerLink)
     {

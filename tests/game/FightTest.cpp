@@ -4,6 +4,7 @@
 #include "engine/CCScalarHelpers.h"
 #include "game/CharacterPlayer.h"
 #include "game/CharacterUpdaterPlayer.h"
+#include "game/CollideableIndicator.h"
 #include "game/CollideableParticle.h"
 #include "game/GameGeometry.h"
 #include "game/ModelBounds.h"
@@ -13,8 +14,13 @@
 #include "game/SceneGameDirevezod.h"
 #include "rendering/CCCameraAppUI.h"
 #include "rendering/CCMathTypes.h"
+#include "rendering/CCModelBase.h"
+#include "engine/CCColour.h"
 #include "game/WeaponBase.h"
 
+#include <QColor>
+#include <QImage>
+#include <QString>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -371,6 +377,82 @@ TEST(FightTest, CharactersKeepApart)
     b->setPosition(a->collisionBounds.x + b->collisionBounds.x + 0.5f, b->position.y, 3.0f);
     world.stepSeconds(2.0f);
     EXPECT_GE(boxGap(a, b), kept);
+}
+
+// A shot is marked on its target, which the ring follows until the shot is over; the player
+// itself grows no ring.
+TEST(FightTest, ShotIsMarkedOnItsTarget)
+{
+    GameTestWorld world;
+    auto *arena = new SceneGameDirevezod("", "test", 500.0f);
+    world.engine->addScene(arena);
+    CharacterPlayer *player = arena->createCharacter("me", "soldier");
+    CharacterPlayer *enemy = arena->createCharacter("foe", "tank");
+    arena->addLocalPlayer(player);
+    arena->addEnemy(enemy);
+    player->setPosition(-60.0f, player->position.y, 0.0f);
+    enemy->setPosition(60.0f, enemy->position.y, 0.0f);
+    world.step();
+    CollideableIndicator *marker = arena->targetMarker;
+    ASSERT_NE(marker, nullptr);
+    EXPECT_FLOAT_EQ(marker->getAlpha(), 0.0f);
+
+    arena->tapRay(CCVector3{60.0f, 200.0f, 0.0f}, CCVector3{60.0f, -10.0f, 0.0f});
+    world.step();
+    EXPECT_GT(marker->getAlpha(), 0.5f);
+    EXPECT_GT(marker->collisionBounds.x * 2.0f, enemy->collisionBounds.x * 2.0f); // round the target
+    enemy->setPosition(60.0f, enemy->position.y, 40.0f);
+    world.stepSeconds(0.5f);
+    EXPECT_NEAR(marker->position.x, enemy->position.x, 0.01f);
+    EXPECT_NEAR(marker->position.z, enemy->position.z, 0.01f);
+    EXPECT_GT(marker->getAlpha(), 0.5f);
+    if (player->shootingIndicator)
+    {
+        EXPECT_FLOAT_EQ(player->shootingIndicator->getAlpha() * player->shootingIndicator->scale->x, 0.0f);
+    }
+    world.stepSeconds(3.0f); // the shot and its cool-down are over
+    EXPECT_FLOAT_EQ(marker->getAlpha(), 0.0f);
+}
+
+// The walk marker is drawn in its tint over each theme's floor: some of it must stand out
+// clearly from the floor, lighter or darker.
+TEST(FightTest, WalkMarkerStandsOutOnEveryFloor)
+{
+    GameTestWorld world;
+    auto *arena = new SceneGameDirevezod("", "test", 500.0f);
+    world.engine->addScene(arena);
+    const CCColour tint = *arena->tapMarker->model->colour;
+    const QImage marker(QString(KORVELIN_RUN_DIR "/Resources/common/fx/fx_character_highlight_texture.png"));
+    ASSERT_FALSE(marker.isNull());
+    auto luminance = [](float r, float g, float b) { return 0.2126f * r + 0.7152f * g + 0.0722f * b; };
+    for (const char *theme : {"tanks", "dedaduz", "androids"})
+    {
+        SCOPED_TRACE(theme);
+        const QImage floorImage(QString(KORVELIN_RUN_DIR "/Resources/") + theme + "/levels/level_" + theme + "_texture.png");
+        ASSERT_FALSE(floorImage.isNull());
+        // The floor's average colour.
+        const QImage average = floorImage.convertToFormat(QImage::Format_ARGB32).scaled(1, 1, Qt::IgnoreAspectRatio,
+                                                                                        Qt::SmoothTransformation);
+        const QColor ground = average.pixelColor(0, 0);
+        const float floorLight = luminance(ground.redF(), ground.greenF(), ground.blueF());
+        float strongest = 0.0f;
+        for (int y = 0; y < marker.height(); y += 2)
+        {
+            for (int x = 0; x < marker.width(); x += 2)
+            {
+                const QColor texel = marker.pixelColor(x, y);
+                const float a = texel.alphaF() * tint.alpha;
+                auto over = [&](float markerChannel, float tintChannel, float floorChannel) {
+                    return markerChannel * tintChannel * a + floorChannel * (1.0f - a);
+                };
+                const float shown = luminance(over(texel.redF(), tint.red, ground.redF()),
+                                              over(texel.greenF(), tint.green, ground.greenF()),
+                                              over(texel.blueF(), tint.blue, ground.blueF()));
+                strongest = std::max(strongest, std::fabs(shown - floorLight));
+            }
+        }
+        EXPECT_GT(strongest, 0.4f) << "floor lightness " << floorLight;
+    }
 }
 
 } // namespace
