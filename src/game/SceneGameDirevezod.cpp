@@ -35,8 +35,8 @@ const char *const kTapMarkerTexture = "Resources/common/fx/fx_character_highligh
 const char *const kTargetMarkerTexture = "Resources/common/fx/fx_character_shooting_texture.png";
 
 const CCColour kTapMarkerColour{0.75f, 0.75f, 1.0f, 1.0f};
-// The local player's shooting colour, on the target instead of around the shooter.
-const CCColour kTargetMarkerColour{0.5f, 0.75f, 1.0f, 0.9f};
+// A warm yellow: apart from the blue of the player's own rings and the red of the enemies'.
+const CCColour kTargetMarkerColour{1.0f, 0.9f, 0.4f, 0.9f};
 constexpr float kTargetMarkerWidth = 1.75f; // of the target's width
 constexpr float kTargetMarkerSpin = 360.0f;
 constexpr float kTargetMarkerFade = 1.5f; // alpha per second once the shot is over

@@ -39,6 +39,9 @@ public:
     // bazooka, a soldier's head seen from above) run into each other and a tap cannot tell
     // them apart.
     static constexpr float keepApartGap = 12.0f;
+    // But a walk to a character stops no further than this from it on either axis, so that a
+    // computer player, which fires within 50 units, can fire from where it stops, diagonals too.
+    static constexpr float keepApartReachLimit = 33.0f;
     static constexpr float keepApartSpeed = 30.0f; // units per second, when closer
 
     SceneGameDirevezod(const char *gameID, const char *modeName, float arenaSize);

@@ -348,7 +348,7 @@ bool SceneGameDirevezod::closeToCharacterAt(const CharacterPlayer *walker, const
             continue;
         }
         // The box edges keep the gap on both axes while the centres are this far apart.
-        const float reach = halfWidthOf(walker) + halfWidthOf(other) + keepApartGap;
+        const float reach = std::min(keepApartReachLimit, halfWidthOf(walker) + halfWidthOf(other) + keepApartGap);
         const CCVector3 &at = other->position;
         const bool goalNear = std::max(std::fabs(goal.x - at.x), std::fabs(goal.z - at.z)) < reach;
         const bool walkerNear =

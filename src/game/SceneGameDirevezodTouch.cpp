@@ -75,6 +75,19 @@ void SceneGameDirevezod::tapRay(const CCVector3 &rayStart, const CCVector3 &rayE
     }
     CCVector3 hitPoint;
     CCCollideable *hit = lineCollisionCheck(rayStart, rayEnd, nullptr, &hitPoint, false, GameCollisionCharacter);
+    if (hit == localPlayer)
+    {
+        // Seen from above, the player stands in front of whoever is just behind it: a tap on the
+        // player that goes on into an enemy is meant for that enemy (a walk to the spot the
+        // player already stands on would do nothing anyway).
+        CCVector3 behindPoint;
+        CCCollideable *behind =
+            lineCollisionCheck(rayStart, rayEnd, localPlayer, &behindPoint, false, GameCollisionCharacter);
+        if (behind)
+        {
+            hit = behind;
+        }
+    }
     if (hit && hit != localPlayer)
     {
         if (CharacterPlayer *target = dynamic_cast<CharacterPlayer *>(hit))

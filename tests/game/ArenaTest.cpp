@@ -97,6 +97,17 @@ TEST_F(ArenaFixture, TapsShootCharactersOnOrNextToTheTapAndWalkOtherwise)
     }
 }
 
+// Seen from a low camera the player (at x = 13) stands in front of the enemy just behind it: a
+// tap through the player that goes on into the enemy shoots it.
+TEST_F(ArenaFixture, TapThroughThePlayerIntoTheEnemyBehindShootsIt)
+{
+    local->setPosition(13.0f, local->position.y, 0.0f);
+    // Down at a slope of 1 in 5, through the player's box, into the enemy's.
+    arena->tapRay(CCVector3{-300.0f, 9.0f + 313.0f * 0.2f, 0.0f}, CCVector3{100.0f, 9.0f - 87.0f * 0.2f, 0.0f});
+    EXPECT_EQ(local->updater->shootTarget, enemy);
+    EXPECT_EQ(arena->pendingMove, nullptr);
+}
+
 TEST_F(ArenaFixture, TapOutsideTheSquareWalksToItsBorder)
 {
     tapAt(1000.0f, 150.0f);

@@ -331,7 +331,7 @@ float boxGap(CharacterPlayer *a, CharacterPlayer *b)
 TEST(FightTest, CharactersKeepApart)
 {
     const float kept = SceneGameDirevezod::keepApartGap * 0.5f;
-    for (const char *types : {"tank/soldier", "soldier/tank", "burger/doublefries", "aBot/weBot"})
+    for (const char *types : {"tank/soldier", "soldier/tank", "tank/tank", "burger/doublefries", "aBot/weBot"})
     {
         for (bool playerWalksAtIt : {false, true})
         {
