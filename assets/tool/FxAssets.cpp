@@ -35,7 +35,9 @@ QImage impactTexture()
     return img;
 }
 
-// White ring with gaps (it spins), tinted blue or red by the game.
+// White ring with gaps (it spins), tinted blue or red by the game. Each arc is a broad white
+// band on a dark rim, so that it reads on a light floor (sand, a cream checker) as on a dark
+// one: the tap marker is this ring too.
 QImage highlightRing()
 {
     QImage img = UiKit::blank(256, 256);
@@ -50,12 +52,17 @@ QImage highlightRing()
     p.setBrush(glow);
     p.drawEllipse(c, 126, 126);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(255, 255, 255, 240), 14, Qt::SolidLine, Qt::FlatCap));
-    const QRectF ring(c.x() - 104, c.y() - 104, 208, 208);
+    const QRectF ring(c.x() - 102, c.y() - 102, 204, 204);
+    p.setPen(QPen(QColor(20, 24, 40, 235), 30, Qt::SolidLine, Qt::FlatCap));
+    for (int i = 0; i < 4; ++i)
+        p.drawArc(ring, (i * 90 + 10) * 16, 70 * 16);
+    p.setPen(QPen(QColor(255, 255, 255, 250), 20, Qt::SolidLine, Qt::FlatCap));
     for (int i = 0; i < 4; ++i)
         p.drawArc(ring, (i * 90 + 12) * 16, 66 * 16);
-    p.setPen(QPen(QColor(255, 255, 255, 150), 4));
-    p.drawEllipse(c, 86, 86);
+    p.setPen(QPen(QColor(20, 24, 40, 150), 8));
+    p.drawEllipse(c, 80, 80);
+    p.setPen(QPen(QColor(255, 255, 255, 200), 4));
+    p.drawEllipse(c, 80, 80);
     return img;
 }
 

@@ -9,6 +9,7 @@
 #include "game/CollideableIndicator.h"
 #include "game/CollideableParticle.h"
 #include "game/GameGeometry.h"
+#include "game/ModelBounds.h"
 #include "game/PickupBase.h"
 #include "game/SceneGameDirevezod.h"
 #include "game/WeaponBase.h"
@@ -39,7 +40,6 @@ constexpr float kRingHeight = 0.1f;
 
 const CCColour kLocalHighlight{0.35f, 0.5f, 0.75f, 1.0f};
 const CCColour kOtherHighlight{0.75f, 0.25f, 0.25f, 0.5f};
-const CCColour kLocalShooting{0.5f, 0.75f, 1.0f, 0.9f};
 const CCColour kOtherShooting{1.0f, 0.75f, 0.25f, 0.9f};
 } // namespace
 
@@ -208,6 +208,12 @@ CCCollideable *CharacterPlayer::collisionResponse(CCCollideable *from, float x, 
 
 int CharacterPlayer::reportAttack(CCCollideable *attacker, float force, float damage, float x, float y, float z)
 {
+    return takeHit(attacker, force, damage, CCVector3{x, y, z}, position);
+}
+
+int CharacterPlayer::takeHit(CCCollideable *attacker, float force, float damage, const CCVector3 &direction,
+                             const CCVector3 &impactPoint)
+{
     if (deleteMe > 0 || !updater)
     {
         return 0;
@@ -216,13 +222,13 @@ int CharacterPlayer::reportAttack(CCCollideable *attacker, float force, float da
     if (now - lastImpactTime > impactInterval)
     {
         lastImpactTime = now;
-        spawnImpact();
+        spawnImpact(impactPoint);
     }
-    updater->reportAttack(attacker, force, damage, x, y, z);
+    updater->reportAttack(attacker, force, damage, direction.x, direction.y, direction.z);
     return 0;
 }
 
-void CharacterPlayer::spawnImpact()
+void CharacterPlayer::spawnImpact(const CCVector3 &at)
 {
     if (!inScene)
     {
@@ -236,7 +242,7 @@ void CharacterPlayer::spawnImpact()
     square->setTexture(kImpactTexture, ResourcePackage, true, true, false);
     particle->model->addPrimitive(square);
     particle->model->setScale(impactSize);
-    particle->setPosition(position.x, position.y, position.z);
+    particle->setPosition(at.x, at.y, at.z);
     // Facing the arena camera.
     if (scene && scene->camera)
     {
@@ -333,6 +339,17 @@ void CharacterPlayer::layoutHead(bool headAtBack)
 void CharacterPlayer::finishLayout(float scale, float width, float height, float depth)
 {
     model->setScale(scale);
+    // What is drawn must be hit: a part reaching above or below the box (the tank's turret sits
+    // on a hull-high box) makes the box as tall as the drawing, and the drawing is moved to
+    // stand on the box's floor. Bullets fly level at their muzzle's height, so this also keeps
+    // every muzzle inside every target's height.
+    CCVector3 low;
+    CCVector3 high;
+    if (drawnBounds(model, low, high) && high.y - low.y > height)
+    {
+        height = high.y - low.y;
+        model->translate(0.0f, -height * 0.5f - low.y, 0.0f);
+    }
     setCollisionSize(width, height, depth);
     setPosition(0.0f, collisionBounds.y, 0.0f);
     setRotationY(180.0f);
@@ -530,8 +547,14 @@ void CharacterPlayer::addIndicators(bool localPlayer)
     highlightIndicator->setScale(kHighlightScale);
     highlightIndicator->setPosition(position.x, kRingHeight, position.z);
 
+    // The local player's shots are marked on their target (the arena's target ring), so a ring
+    // growing round the player itself would only hide it.
+    if (localPlayer)
+    {
+        return;
+    }
     shootingIndicator = new CollideableIndicator(this, kShootingTexture);
-    shootingIndicator->setColour(localPlayer ? kLocalShooting : kOtherShooting);
+    shootingIndicator->setColour(kOtherShooting);
     shootingIndicator->setScale(0.0f);
     shootingIndicator->setPosition(position.x, kRingHeight, position.z);
 }

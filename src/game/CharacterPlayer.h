@@ -27,7 +27,9 @@ public:
     static constexpr float aimReturnSpeed = 360.0f;
     static constexpr float pairedShotGap = 0.05f;      // seconds between a pair's shots
     static constexpr float impactInterval = 0.25f;     // seconds between impact effects
-    static constexpr float impactLife = 3.0f;
+    // An impact is a flash where the bullet met the character: short, so a burst of hits shows
+    // as a few flashes on the character and not as a column of sprites above it.
+    static constexpr float impactLife = 0.5f;
     static constexpr float impactSize = 30.0f;
 
     explicit CharacterPlayer(const char *type);
@@ -39,7 +41,11 @@ public:
     const char *getType() override;
     CCCollideable *requestCollisionWith(CCCollideable *other) override;
     CCCollideable *collisionResponse(CCCollideable *from, float x, float y, float z) override;
+    // A hit from elsewhere than a bullet: the impact shows at the character's middle.
     int reportAttack(CCCollideable *attacker, float force, float damage, float x, float y, float z) override;
+    // A hit that knows where it met this character (a bullet does): the impact shows there.
+    int takeHit(CCCollideable *attacker, float force, float damage, const CCVector3 &direction,
+                const CCVector3 &impactPoint);
     void deactivate() override;
     void removeOwned(CCCollideable *collideable) override;
 
@@ -103,6 +109,6 @@ protected:
 private:
     void setShootingRing(float target, float duration);
     void moveIndicators();
-    void spawnImpact();
+    void spawnImpact(const CCVector3 &at);
     void releaseIndicators();
 };

@@ -40,6 +40,13 @@ CharacterUpdaterPlayer::~CharacterUpdaterPlayer()
 
 bool CharacterUpdaterPlayer::update(float delta)
 {
+    // A walk to a character (a chase, a tap beside an enemy) ends at arm's length from it.
+    if (moving && character && character->scene && character->scene->closeToCharacterAt(character, goal))
+    {
+        dropPath();
+        moving = false;
+        setForwardInput(0.0f);
+    }
     updateMovement(delta);
     if (!character)
     {

@@ -1,8 +1,11 @@
 #include "game/CollideableParticle.h"
 
 #include "engine/CCFrameTime.h"
+#include "rendering/CCModelBase.h"
 
-CollideableParticle::CollideableParticle(float life) : life(life)
+#include <algorithm>
+
+CollideableParticle::CollideableParticle(float life) : life(life), startLife(life)
 {
     setTransparent(true);
     readDepth = false;
@@ -22,6 +25,9 @@ bool CollideableParticle::update(const CCFrameTime &time)
     }
     life -= time.delta;
     CCObject::update(time);
-    translate(0.0f, riseSpeed * time.delta, 0.0f);
+    if (model && startLife > 0.0f)
+    {
+        model->setColourAlpha(std::max(0.0f, life / startLife));
+    }
     return true;
 }

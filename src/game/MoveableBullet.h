@@ -23,4 +23,5 @@ public:
 private:
     // Attacks other when it is still in play; false when the bullet passes it.
     bool hit(CCCollideable *other);
+    CCVector3 impactPoint(CCCollideable *other) const;
 };

@@ -10,6 +10,7 @@
 #include "game/GameServerLink.h"
 #include "rendering/CCCameraAppUI.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -18,7 +19,13 @@ constexpr float kCloseUpDistance = 60.0f;
 constexpr float kCloseUpTurn = 90.0f; // degrees per second
 constexpr float kLoneDistance = 120.0f;
 constexpr float kFightMinDistance = 100.0f;
-constexpr float kFightMaxDistance = 150.0f;
+// Far enough for two fighters in opposite corners of the largest arenas.
+constexpr float kFightMaxDistance = 900.0f;
+constexpr float kHudBottomBand = 0.17f; // of the view's width
+constexpr float kHudTopBand = 0.075f;
+constexpr float kFreeEdgeMargin = 0.02f;
+constexpr float kFreeSideMargin = 0.04f; // of the view's width
+
 constexpr float kIntroStep = 0.01f;
 } // namespace
 
@@ -245,15 +252,7 @@ bool SceneGameDeathmatch::updateCamera(const CCFrameTime *time)
         }
         else if (localPlayer && enemy)
         {
-            // Between the two, nearer the player, far enough to keep both in view.
-            const CCVector3 d{enemy->position.x - localPlayer->position.x, 0.0f,
-                              enemy->position.z - localPlayer->position.z};
-            const float half = std::sqrt(d.x * d.x + d.z * d.z) * 0.5f;
-            const CCVector3 unit = divideByLargestComponent(d);
-            camera->targetLookAt = CCVector3{localPlayer->position.x + unit.x * half * 0.5f, 0.0f,
-                                             localPlayer->position.z + unit.z * half * 0.5f};
-            const float distance = camera->widthPerUnit > 0.0f ? camera->distanceForWidth(4.0f * half) : 0.0f;
-            camera->targetOffset.z = clampFloat(distance, kFightMinDistance, kFightMaxDistance);
+            frameFighters(localPlayer, enemy);
         }
         camera->updating = true;
         break;
@@ -275,6 +274,45 @@ bool SceneGameDeathmatch::updateCamera(const CCFrameTime *time)
         break;
     }
     return stepCamera(delta);
+}
+
+CameraFraming::Area SceneGameDeathmatch::hudFreeArea() const
+{
+    // The HUD's tiles are sized by the view's width: the player rows (picture under flag) stand
+    // about 0.17 of it high at the bottom, the back button 0.075 of it at the top. In fractions
+    // of the height that grows with the aspect.
+    const float aspect = camera ? camera->frustumAspect : 1.0f;
+    CameraFraming::Area area;
+    area.left = kFreeSideMargin;
+    area.right = 1.0f - kFreeSideMargin;
+    area.top = std::min(0.4f, (kHudTopBand + kFreeEdgeMargin) * aspect);
+    area.bottom = std::max(area.top + 0.2f, 1.0f - (kHudBottomBand + kFreeEdgeMargin) * aspect);
+    return area;
+}
+
+void SceneGameDeathmatch::frameFighters(CharacterPlayer *player, CharacterPlayer *enemy)
+{
+    // Both fighters, feet and heads, inside the part of the view the HUD leaves free, centred
+    // there, from the least distance that holds them (but not nearer than the usual view).
+    CCVector3 points[4];
+    int count = 0;
+    for (const CharacterPlayer *fighter : {player, enemy})
+    {
+        const CCVector3 &at = fighter->position;
+        points[count++] = CCVector3{at.x, 0.0f, at.z};
+        points[count++] = CCVector3{at.x, fighter->collisionBounds.y * 2.0f, at.z};
+    }
+    CameraFraming framing;
+    framing.tilt = camera->rotation.x;
+    framing.yaw = camera->rotation.y;
+    framing.fov = camera->fov;
+    framing.aspect = camera->frustumAspect;
+    CCVector3 lookAt;
+    float distance = kFightMinDistance;
+    framing.frame(points, count, hudFreeArea(), std::min(halfWidth, halfDepth), kFightMinDistance,
+                  kFightMaxDistance, lookAt, distance);
+    camera->targetLookAt = lookAt;
+    camera->targetOffset.z = distance;
 }
 
 bool SceneGameDeathmatch::touchAllowed(CCScreenTouch &touch)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/CameraFraming.h"
 #include "game/SceneGameDirevezod.h"
 
 // The "1vs1" duel, also the scene of the offline practice match: waiting for the opponent, a
@@ -29,6 +30,8 @@ public:
     void addEnemy(CharacterPlayer *character) override;
     void characterAttacked(CCCollideable *attacker, CharacterPlayer *victim, float damage) override;
     bool isFighting() override;
+    // The part of the arena's view that the HUD's rows and buttons leave free.
+    CameraFraming::Area hudFreeArea() const;
 
     void startIntroduction();
     void setMatchTimer(float seconds);
@@ -48,6 +51,8 @@ protected:
     CharacterPlayer *firstEnemy();
     // The camera distance that shows the width of twice the fighters' distance.
     float fittingDistance();
+    // Aims the camera so that both stand in view clear of the HUD.
+    void frameFighters(CharacterPlayer *player, CharacterPlayer *enemy);
 
     enum Versus
     {

@@ -32,7 +32,14 @@ const char *const kParticlesObj = "Resources/common/levels/level_particles.obj";
 const char *const kParticlesTexture = "Resources/common/levels/level_particles_diffuse.png";
 const char *const kTapMarkerTexture = "Resources/common/fx/fx_character_highlight_texture.png";
 
+const char *const kTargetMarkerTexture = "Resources/common/fx/fx_character_shooting_texture.png";
+
 const CCColour kTapMarkerColour{0.75f, 0.75f, 1.0f, 1.0f};
+// A warm yellow: apart from the blue of the player's own rings and the red of the enemies'.
+const CCColour kTargetMarkerColour{1.0f, 0.9f, 0.4f, 0.9f};
+constexpr float kTargetMarkerWidth = 1.75f; // of the target's width
+constexpr float kTargetMarkerSpin = 360.0f;
+constexpr float kTargetMarkerFade = 1.5f; // alpha per second once the shot is over
 constexpr float kMarkerSpin = 720.0f;
 constexpr float kMarkerFade = 0.5f;
 constexpr float kParticleLayerSpin = 2.5f;
@@ -57,6 +64,8 @@ void SceneGameDirevezod::destruct()
     CCSceneAppUI::destruct();
     localPlayer = nullptr;
     tapMarker = nullptr;
+    targetMarker = nullptr;
+    markedTarget = nullptr;
     floor = nullptr;
     enemies.freeList();
     waveCharacters.freeList();
@@ -110,6 +119,10 @@ void SceneGameDirevezod::setup()
     tapMarker->setWidth(halfWidth * 0.1f);
     tapMarker->setColour(kTapMarkerColour);
     tapMarker->setPosition(0.0f, tapMarkerHeight, 0.0f);
+
+    targetMarker = new CollideableIndicator(static_cast<CCSceneBase *>(this), kTargetMarkerTexture);
+    targetMarker->setColour(kTargetMarkerColour);
+    targetMarker->setAlpha(0.0f);
 
     clampCameraTarget();
     hud = createHUD();
@@ -197,6 +210,9 @@ bool SceneGameDirevezod::updateScene(const CCFrameTime *time)
         }
     }
 
+    pushCharactersApart();
+    updateTargetMarker(delta);
+
     if (tapMarker)
     {
         const float alpha = tapMarker->getAlpha();
@@ -207,6 +223,45 @@ bool SceneGameDirevezod::updateScene(const CCFrameTime *time)
         }
     }
     return CCSceneAppUI::updateScene(time);
+}
+
+void SceneGameDirevezod::markTarget(CharacterPlayer *target)
+{
+    markedTarget = target;
+    if (targetMarker && target)
+    {
+        targetMarker->setWidth(std::max(target->collisionBounds.x, target->collisionBounds.z) * 2.0f *
+                               kTargetMarkerWidth);
+        targetMarker->setAlpha(kTargetMarkerColour.alpha);
+        targetMarker->setPosition(target->position.x, tapMarkerHeight, target->position.z);
+    }
+}
+
+void SceneGameDirevezod::updateTargetMarker(float delta)
+{
+    if (!targetMarker)
+    {
+        return;
+    }
+    if (!markedTarget)
+    {
+        targetMarker->setAlpha(0.0f);
+        return;
+    }
+    const CCVector3 &at = markedTarget->position;
+    targetMarker->setPosition(at.x, tapMarkerHeight, at.z);
+    targetMarker->rotateY(kTargetMarkerSpin * delta);
+    const bool shooting = localPlayer && localPlayer->updater &&
+                          localPlayer->updater->shootState != CharacterUpdaterPlayer::ShootStateIdle;
+    if (!shooting)
+    {
+        const float alpha = std::max(0.0f, targetMarker->getAlpha() - kTargetMarkerFade * delta);
+        targetMarker->setAlpha(alpha);
+        if (alpha <= 0.0f)
+        {
+            markedTarget = nullptr;
+        }
+    }
 }
 
 void SceneGameDirevezod::followLocalPlayer()

@@ -35,6 +35,14 @@ public:
     static constexpr float tapToMoveDelay = 0.2f; // seconds after release before a tap walks
     static constexpr float separationStep = 10.0f;
     static constexpr float tapMarkerHeight = 0.1f; // just above the floor
+    // Characters keep this much floor between their boxes: touching, their drawings (a burger's
+    // bazooka, a soldier's head seen from above) run into each other and a tap cannot tell
+    // them apart.
+    static constexpr float keepApartGap = 12.0f;
+    // But a walk to a character stops no further than this from it on either axis, so that a
+    // computer player, which fires within 50 units, can fire from where it stops, diagonals too.
+    static constexpr float keepApartReachLimit = 33.0f;
+    static constexpr float keepApartSpeed = 30.0f; // units per second, when closer
 
     SceneGameDirevezod(const char *gameID, const char *modeName, float arenaSize);
     ~SceneGameDirevezod() override;
@@ -85,6 +93,11 @@ public:
     void removeStaticObject(const char *id);
     int livingPlayerCount();
 
+    // Whether the walker has come within the keep-apart reach of a character that stands
+    // within that reach of the goal.
+    bool closeToCharacterAt(const CharacterPlayer *walker, const CCVector3 &goal) const;
+    // Pushes characters that came closer than the gap (walking past, pushed by hits) apart.
+    void pushCharactersApart();
     // A new computer controller on this arena's path network and random source.
     CharacterUpdaterAI *createAIController();
     // A tap along a pick ray (touch handling builds it from the camera): shoots the character it
@@ -112,6 +125,9 @@ public:
     CharacterPlayer *localPlayer = nullptr;  // scene object
     std::unique_ptr<CCVector3> pendingMove;  // a tap waiting to become a walk order
     CollideableIndicator *tapMarker = nullptr; // scene object
+    // The ring under the character the local player shoots at, while the shot lasts.
+    CollideableIndicator *targetMarker = nullptr; // scene object
+    CharacterPlayer *markedTarget = nullptr;      // scene object
     CCList enemies;          // CharacterPlayer, scene objects
     SceneGameManager waves;
     CCList waveCharacters;   // CharacterPlayer brought in by waves (none in the shipped modes)
@@ -129,9 +145,16 @@ protected:
     void followLocalPlayer();
     // Keeps the target inside the arena and glides the camera there; true while it moves.
     bool stepCamera(float delta);
+    // The character whose body a pick ray that hit nothing passes next to (within half its
+    // width); null when there is none or the local player is the nearest.
+    CharacterPlayer *nearMiss(const CCVector3 &rayStart, const CCVector3 &rayEnd);
     // Shoots the character, reporting it to the server when it is an enemy.
     void tapShoot(CharacterPlayer *target);
     void tapGround(const CCVector3 &point);
+    void markTarget(CharacterPlayer *target);
+    // Keeps the target ring under its character while the local player's shot lasts, then
+    // fades it.
+    void updateTargetMarker(float delta);
     // After obstacles came or went: relink the network for the local player's size.
     void reconnectPathNetwork();
     void renderPathNetwork();

@@ -12,7 +12,10 @@
 #include "game/PickupBase.h"
 #include "scene/CCCollisionQueries.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace
@@ -108,6 +111,10 @@ void SceneGameDirevezod::characterGone(CharacterPlayer *character)
     if (localPlayer == character)
     {
         localPlayer = nullptr;
+    }
+    if (markedTarget == character)
+    {
+        markedTarget = nullptr;
     }
     for (int i = 0; i < characters.count; ++i)
     {
@@ -316,5 +323,82 @@ void SceneGameDirevezod::shoot(const char *shooterID, const char *targetID)
     if (shooter && target && shooter->updater)
     {
         shooter->updater->shootAt(target);
+    }
+}
+
+namespace
+{
+float halfWidthOf(const CharacterPlayer *character)
+{
+    return std::max(character->collisionBounds.x, character->collisionBounds.z);
+}
+} // namespace
+
+bool SceneGameDirevezod::closeToCharacterAt(const CharacterPlayer *walker, const CCVector3 &goal) const
+{
+    if (!walker)
+    {
+        return false;
+    }
+    for (int i = 0; i < characters.count; ++i)
+    {
+        const CharacterPlayer *other = characters.get<CharacterPlayer>(i);
+        if (other == walker || other->deleteMe > 0)
+        {
+            continue;
+        }
+        // The box edges keep the gap on both axes while the centres are this far apart.
+        const float reach = std::min(keepApartReachLimit, halfWidthOf(walker) + halfWidthOf(other) + keepApartGap);
+        const CCVector3 &at = other->position;
+        const bool goalNear = std::max(std::fabs(goal.x - at.x), std::fabs(goal.z - at.z)) < reach;
+        const bool walkerNear =
+            std::max(std::fabs(walker->position.x - at.x), std::fabs(walker->position.z - at.z)) < reach;
+        if (goalNear && walkerNear)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SceneGameDirevezod::pushCharactersApart()
+{
+    for (int i = 0; i < characters.count; ++i)
+    {
+        CharacterPlayer *a = characters.get<CharacterPlayer>(i);
+        for (int j = i + 1; j < characters.count; ++j)
+        {
+            CharacterPlayer *b = characters.get<CharacterPlayer>(j);
+            if (a->deleteMe > 0 || b->deleteMe > 0)
+            {
+                continue;
+            }
+            const float reach = halfWidthOf(a) + halfWidthOf(b) + keepApartGap * 0.5f;
+            float dx = b->position.x - a->position.x;
+            float dz = b->position.z - a->position.z;
+            if (std::max(std::fabs(dx), std::fabs(dz)) >= reach)
+            {
+                continue;
+            }
+            if (dx * dx + dz * dz < 1e-6f)
+            {
+                dz = 1.0f;
+            }
+            const float length = std::sqrt(dx * dx + dz * dz);
+            dx /= length;
+            dz /= length;
+            // A steady drift through the pushes, which the movement checks against walls and
+            // obstacles like any other push.
+            for (auto [character, sign] : {std::pair<CharacterPlayer *, float>{a, -1.0f}, {b, 1.0f}})
+            {
+                CCVector3 &push = character->additionalVelocity;
+                const float along = push.x * dx * sign + push.z * dz * sign;
+                if (along < keepApartSpeed)
+                {
+                    push.x += dx * sign * (keepApartSpeed - along);
+                    push.z += dz * sign * (keepApartSpeed - along);
+                }
+            }
+        }
     }
 }

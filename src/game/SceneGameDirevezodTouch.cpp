@@ -10,7 +10,11 @@
 #include "game/GameCollisionFlags.h"
 #include "game/GameServerLink.h"
 #include "rendering/CCCameraAppUI.h"
+#include "rendering/CCMathTypes.h"
 #include "scene/CCCollisionQueries.h"
+
+#include <algorithm>
+#include <utility>
 
 bool SceneGameDirevezod::touchAllowed(CCScreenTouch &touch)
 {
@@ -71,6 +75,19 @@ void SceneGameDirevezod::tapRay(const CCVector3 &rayStart, const CCVector3 &rayE
     }
     CCVector3 hitPoint;
     CCCollideable *hit = lineCollisionCheck(rayStart, rayEnd, nullptr, &hitPoint, false, GameCollisionCharacter);
+    if (hit == localPlayer)
+    {
+        // Seen from above, the player stands in front of whoever is just behind it: a tap on the
+        // player that goes on into an enemy is meant for that enemy (a walk to the spot the
+        // player already stands on would do nothing anyway).
+        CCVector3 behindPoint;
+        CCCollideable *behind =
+            lineCollisionCheck(rayStart, rayEnd, localPlayer, &behindPoint, false, GameCollisionCharacter);
+        if (behind)
+        {
+            hit = behind;
+        }
+    }
     if (hit && hit != localPlayer)
     {
         if (CharacterPlayer *target = dynamic_cast<CharacterPlayer *>(hit))
@@ -95,12 +112,7 @@ void SceneGameDirevezod::tapRay(const CCVector3 &rayStart, const CCVector3 &rayE
 
     if (!hit)
     {
-        // A tap that just misses a character still means it: look around the ground point.
-        const float reach = 2.0f * localPlayer->collisionSize.width;
-        const CCVector3 min{ground.x - reach, ground.y - reach, ground.z - reach};
-        const CCVector3 max{ground.x + reach, ground.y + reach, ground.z + reach};
-        if (CharacterPlayer *near =
-                dynamic_cast<CharacterPlayer *>(findCollideableInBox(min, max, localPlayer, GameCollisionCharacter)))
+        if (CharacterPlayer *near = nearMiss(rayStart, rayEnd))
         {
             tapShoot(near);
             return;
@@ -109,11 +121,94 @@ void SceneGameDirevezod::tapRay(const CCVector3 &rayStart, const CCVector3 &rayE
     tapGround(ground);
 }
 
+namespace
+{
+constexpr int nearMissSteps = 12; // halvings of the growth: a thousandth of the margin
+
+// Where the segment from start to end enters the box, as a fraction of the way; -1 when it
+// misses it.
+float segmentEntersBox(const CCVector3 &start, const CCVector3 &end, const CCVector3 &low, const CCVector3 &high)
+{
+    float enter = 0.0f;
+    float leave = 1.0f;
+    const float from[3] = {start.x, start.y, start.z};
+    const float to[3] = {end.x, end.y, end.z};
+    const float lows[3] = {low.x, low.y, low.z};
+    const float highs[3] = {high.x, high.y, high.z};
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float d = to[axis] - from[axis];
+        if (d == 0.0f)
+        {
+            if (from[axis] < lows[axis] || from[axis] > highs[axis])
+            {
+                return -1.0f;
+            }
+            continue;
+        }
+        float t0 = (lows[axis] - from[axis]) / d;
+        float t1 = (highs[axis] - from[axis]) / d;
+        if (t0 > t1)
+        {
+            std::swap(t0, t1);
+        }
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave)
+        {
+            return -1.0f;
+        }
+    }
+    return enter;
+}
+} // namespace
+
+CharacterPlayer *SceneGameDirevezod::nearMiss(const CCVector3 &rayStart, const CCVector3 &rayEnd)
+{
+    // The character whose box the ray passes nearest, measured by how much the box must grow
+    // to meet it, when that is at most half its width. The local player takes part: a tap
+    // nearer the player than any enemy (stepping away from an enemy beside it) stays a walk.
+    CharacterPlayer *nearest = nullptr;
+    float nearestGrowth = 0.0f;
+    for (int i = 0; i < characters.count; ++i)
+    {
+        CharacterPlayer *character = characters.get<CharacterPlayer>(i);
+        if (character->deleteMe > 0)
+        {
+            continue;
+        }
+        character->refreshAABB(false);
+        const float reach = std::max(character->collisionBounds.x, character->collisionBounds.z);
+        auto meets = [&](float growth) {
+            const CCVector3 grow{growth, growth, growth};
+            return segmentEntersBox(rayStart, rayEnd, character->aabbMin - grow, character->aabbMax + grow) >= 0.0f;
+        };
+        if (!meets(reach))
+        {
+            continue;
+        }
+        float low = 0.0f;
+        float high = reach;
+        for (int step = 0; step < nearMissSteps; ++step)
+        {
+            const float middle = (low + high) * 0.5f;
+            (meets(middle) ? high : low) = middle;
+        }
+        if (!nearest || high < nearestGrowth || (high == nearestGrowth && character == localPlayer))
+        {
+            nearest = character;
+            nearestGrowth = high;
+        }
+    }
+    return nearest == localPlayer ? nullptr : nearest;
+}
+
 void SceneGameDirevezod::tapShoot(CharacterPlayer *target)
 {
     if (localPlayer && localPlayer->updater)
     {
         localPlayer->updater->shootAt(target);
+        markTarget(target);
     }
     if (enemies.contains(target) && gGameServerLink)
     {

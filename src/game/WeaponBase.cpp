@@ -117,11 +117,18 @@ void WeaponBase::measureMuzzle()
         depth = mesh.size.z;
     }
     CCVector3 scale{1.0f, 1.0f, 1.0f};
-    if (owner && owner->model && owner->model->scale)
+    CCVector3 rootOffset;
+    if (owner && owner->model)
     {
-        scale = *owner->model->scale;
+        if (owner->model->scale)
+        {
+            scale = *owner->model->scale;
+        }
+        // Where the layout moved the whole drawing (to stand it on the floor).
+        rootOffset = owner->model->position;
     }
-    muzzleOffset = CCVector3{place.x * scale.x, height * scale.y, (place.z - depth * 0.5f) * scale.z};
+    muzzleOffset = CCVector3{rootOffset.x + place.x * scale.x, rootOffset.y + height * scale.y,
+                             rootOffset.z + (place.z - depth * 0.5f) * scale.z};
 }
 
 bool WeaponBase::recoilFinished() const

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -43,23 +45,31 @@ protected:
     CharacterPlayer *enemy;
 };
 
-TEST_F(ArenaFixture, TapsShootCharactersOnOrNearTheTapAndWalkOtherwise)
+// The enemy (a tank 25 wide) stands at x = 50.
+TEST_F(ArenaFixture, TapsShootCharactersOnOrNextToTheTapAndWalkOtherwise)
 {
     struct Case
     {
         const char *name;
+        float playerX; // the local player (also a tank) stands at (playerX, 0)
         float x, z;
         bool shoots;
     };
     const Case cases[] = {
-        {"on the enemy", 50.0f, 0.0f, true},
-        {"beside the enemy, within two widths", 90.0f, 20.0f, true},
-        {"on the local player", -100.0f, 0.0f, false},
-        {"open ground", 0.0f, 120.0f, false},
+        {"on the enemy", -100.0f, 50.0f, 0.0f, true},
+        {"next to the enemy's body", -100.0f, 72.0f, 8.0f, true},
+        {"two widths off the enemy", -100.0f, 90.0f, 20.0f, false},
+        {"on the local player", -100.0f, -100.0f, 0.0f, false},
+        {"open ground", -100.0f, 0.0f, 120.0f, false},
+        // The player stands at arm's length beside the enemy and steps away from it.
+        {"behind the player, away from the enemy", 13.0f, -5.0f, 0.0f, false},
+        {"beside the player", 13.0f, 13.0f, 30.0f, false},
+        {"between the two, next to the enemy", 13.0f, 34.0f, 0.0f, true},
     };
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.name);
+        local->setPosition(c.playerX, local->position.y, 0.0f);
         arena->pendingMove.reset();
         local->updater->shootState = CharacterUpdaterPlayer::ShootStateIdle;
         local->updater->shootTarget = nullptr;
@@ -69,20 +79,33 @@ TEST_F(ArenaFixture, TapsShootCharactersOnOrNearTheTapAndWalkOtherwise)
         {
             EXPECT_EQ(local->updater->shootState, CharacterUpdaterPlayer::ShootStateShooting);
             EXPECT_EQ(local->updater->shootTarget, enemy);
-            ASSERT_EQ(server.shots.size(), 1u);
-            EXPECT_EQ(server.shots[0], "foe");
+            EXPECT_EQ(server.shots, std::vector<std::string>{"foe"});
             EXPECT_EQ(arena->pendingMove, nullptr);
+        }
+        else if (arena->pendingMove == nullptr)
+        {
+            ADD_FAILURE() << "shot instead of walking";
         }
         else
         {
             EXPECT_EQ(local->updater->shootState, CharacterUpdaterPlayer::ShootStateIdle);
-            ASSERT_NE(arena->pendingMove, nullptr);
             EXPECT_FLOAT_EQ(arena->pendingMove->x, c.x);
             EXPECT_FLOAT_EQ(arena->pendingMove->z, c.z);
             EXPECT_FLOAT_EQ(arena->tapMarker->getAlpha(), 1.0f);
             EXPECT_TRUE(server.shots.empty());
         }
     }
+}
+
+// Seen from a low camera the player (at x = 13) stands in front of the enemy just behind it: a
+// tap through the player that goes on into the enemy shoots it.
+TEST_F(ArenaFixture, TapThroughThePlayerIntoTheEnemyBehindShootsIt)
+{
+    local->setPosition(13.0f, local->position.y, 0.0f);
+    // Down at a slope of 1 in 5, through the player's box, into the enemy's.
+    arena->tapRay(CCVector3{-300.0f, 9.0f + 313.0f * 0.2f, 0.0f}, CCVector3{100.0f, 9.0f - 87.0f * 0.2f, 0.0f});
+    EXPECT_EQ(local->updater->shootTarget, enemy);
+    EXPECT_EQ(arena->pendingMove, nullptr);
 }
 
 TEST_F(ArenaFixture, TapOutsideTheSquareWalksToItsBorder)

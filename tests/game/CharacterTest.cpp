@@ -289,8 +289,8 @@ TEST_F(CharacterArena, TwoHitsWithinAQuarterSecondMakeOneImpactButBothCount)
     world.stepSeconds(0.3f);
     tank->reportAttack(nullptr, 200.0f, 5.0f, 0.0f, 0.0f, -200.0f);
     EXPECT_EQ(countParticles(arena), 2);
-    // The particle rises and goes after three seconds.
-    world.stepSeconds(3.5f);
+    // The flash goes after its short life.
+    world.stepSeconds(1.0f);
     EXPECT_EQ(countParticles(arena), 0);
 
     // Without a controller a hit is ignored.

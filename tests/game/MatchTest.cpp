@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -165,10 +166,13 @@ TEST_F(PracticeMatch, ComputerFindsItsWayAroundTheObstaclesToThePlayer)
     world.step();
     ai->gotoLocation(local->position);
     ASSERT_NE(ai->path, nullptr);
+    const float reach = local->collisionBounds.x + opponent->collisionBounds.x + SceneGameDirevezod::keepApartGap + 5.0f;
     bool touched = false;
     const bool reached = world.stepUntil(20.0f, [&] {
         touched |= overlapsObstacle(opponent);
-        return groundDistance(opponent->position, local->position) < 30.0f;
+        // At arm's length: it stops there rather than walk into the player.
+        return std::max(std::fabs(opponent->position.x - local->position.x),
+                        std::fabs(opponent->position.z - local->position.z)) < reach;
     });
     EXPECT_TRUE(reached);
     EXPECT_FALSE(touched);
@@ -188,6 +192,8 @@ Snapshot playFor(std::uint32_t seed, float seconds)
     world.engine->addScene(arena);
     arena->random.setSeed(seed);
     buildPracticeMatch(*arena, [](SceneGameDirevezod &a) { addPracticePlayers(a, "me", "tank", "miniche"); });
+    // Out of the computer's sight, so that it roams at random instead of closing in.
+    arena->placeCharacter("me", CCVector3{-180.0f, 0.0f, -180.0f});
     world.stepSeconds(seconds);
     CharacterPlayer *opponent = arena->findCharacter("player2");
     return Snapshot{arena->localPlayer->position, opponent->position, arena->localPlayer->updater->health,
