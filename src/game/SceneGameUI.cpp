@@ -357,7 +357,7 @@ void SceneGameUI::showNotice(const char *text) {
   if (!noticeLabel) {
     return;
   }
-  noticeLabel->setText(notice.isEmpty() ? " " : notice.buffer);
+  noticeLabel->setText(notice.isEmpty() ? " " : notice.buffer, true);
   noticeLabel->shouldRender = !notice.isEmpty();
   placeNotice();
 }
@@ -452,8 +452,8 @@ void SceneGameUI::setCharge(int row, float charge) {
   }
   GameHUDInterface::setCharge(row, charge);
   // Each tile stands for a fifth of the charge; the last one shown is partly
-  // transparent.
-  float left = rows[row].charge * chargeTiles;
+  // transparent. A hidden row keeps its charge for later and shows none.
+  float left = rows[row].shown ? rows[row].charge * chargeTiles : 0.0f;
   for (CCTile3DButton *tile : rowTiles[row].fireCharge) {
     const bool shown = left > 0.0f;
     setShown(tile, shown);
