@@ -62,6 +62,22 @@ test('a BattleRoyale of three is fought to its last player', () =>
     assert.equal(scores.soldiers, 0);
   }));
 
+test('a BattleRoyale line counts down to its start every second', () =>
+  withPlayers(2, { royaleWaitSeconds: 4 }, async ([a, b]) => {
+    const from = a.mark();
+    a.emit('registerPlayer', 'tank', 'BattleRoyale');
+    b.emit('registerPlayer', 'soldier', 'BattleRoyale');
+    await a.waitUpdate('loadGame', () => true, { from, timeout: 8000 });
+    const seconds = a.updates.slice(from)
+      .filter((e) => e.kind === 'update' && typeof e.data.status === 'string')
+      .map((e) => /starting in (\d+) s/.exec(e.data.status))
+      .filter(Boolean)
+      .map((m) => Number(m[1]));
+    const distinct = [...new Set(seconds)];
+    assert.ok(distinct.length >= 3, `seconds told: ${seconds}`);
+    assert.deepEqual(distinct, [...distinct].sort((x, y) => y - x), 'the seconds only go down');
+  }));
+
 test('a full BattleRoyale starts without waiting', () =>
   withPlayers(3, { royaleMaxPlayers: 3, royaleWaitSeconds: 60 }, async (players) => {
     const started = Date.now();

@@ -68,6 +68,11 @@ void GameHUDInterface::fight()
     banner = BannerFight;
 }
 
+void GameHUDInterface::showNotice(const char *text)
+{
+    notice.set(text ? text : "");
+}
+
 const char *GameHUDInterface::rowUserID(int row) const
 {
     if (!validRow(row) || !rows[row].userID.buffer)

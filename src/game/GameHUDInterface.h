@@ -33,6 +33,9 @@ public:
     virtual void win();
     virtual void lose();
     virtual void fight();
+    // A line that stays in the middle of the screen (empty: none), telling the player what
+    // the result means for them.
+    virtual void showNotice(const char *text);
 
     // The player a row shows ("" when none): the arena compares row 1's with an enemy's id.
     const char *rowUserID(int row) const;
@@ -49,6 +52,7 @@ public:
     Row rows[rowCount];
     float timer = 0.0f;
     Banner banner = BannerNone;
+    CCText notice;
 
 protected:
     static bool validRow(int row) { return row >= 0 && row < rowCount; }

@@ -1,10 +1,13 @@
 #include "game/SceneGameBattleRoyale.h"
 
+#include "engine/CCFrameTime.h"
 #include "game/CharacterPlayer.h"
 #include "game/CharacterUpdaterPlayer.h"
 #include "game/GameHUDInterface.h"
 #include "game/GameServerLink.h"
 #include "rendering/CCCameraAppUI.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -24,6 +27,101 @@ void SceneGameBattleRoyale::setup()
     SceneGameDirevezod::setup();
     camera->targetOffset.z = battleCameraDistance;
     camera->setOffset(camera->targetOffset);
+}
+
+bool SceneGameBattleRoyale::updateScene(const CCFrameTime *time)
+{
+    if (!over && matchTimer > 0.0f && time)
+    {
+        // Counts down only: the server ends the match when the time is up.
+        matchTimer = std::max(0.0f, matchTimer - time->delta);
+        if (hud)
+        {
+            hud->setTimer(matchTimer);
+        }
+    }
+    return SceneGameDirevezod::updateScene(time);
+}
+
+void SceneGameBattleRoyale::setMatchTimer(float seconds)
+{
+    matchTimer = seconds;
+    if (hud)
+    {
+        hud->setTimer(seconds);
+    }
+}
+
+void SceneGameBattleRoyale::showResult(bool won)
+{
+    if (over)
+    {
+        return;
+    }
+    over = true;
+    if (hud)
+    {
+        if (won)
+        {
+            hud->win();
+        }
+        else
+        {
+            hud->lose();
+        }
+        hud->showNotice(won ? "you won: back shows the results" : "you are out: back shows the results");
+    }
+    if (won)
+    {
+        while (enemies.count > 0)
+        {
+            removeFighter(enemies.get<CharacterPlayer>(enemies.count - 1));
+        }
+    }
+    else if (localPlayer)
+    {
+        if (hud)
+        {
+            hud->hidePlayer(0);
+            hud->hidePlayer(1);
+        }
+        removeFighter(localPlayer);
+    }
+}
+
+void SceneGameBattleRoyale::removeFighter(CharacterPlayer *character)
+{
+    if (!character || !characters.contains(character))
+    {
+        return;
+    }
+    if (hud && hudRowOf(character) == 1)
+    {
+        hud->hidePlayer(1);
+    }
+    characters.remove(character);
+    enemies.remove(character);
+    // Deactivating it drops every other reference (the local player's included).
+    if (character->deleteMe == 0)
+    {
+        character->deleteLater();
+    }
+}
+
+void SceneGameBattleRoyale::showOpponent(CharacterPlayer *enemy)
+{
+    if (!hud)
+    {
+        return;
+    }
+    const bool newOpponent = hudRowOf(enemy) != 1 || !hud->rows[1].shown;
+    hud->showPlayer(1, CharacterPlayer::idOf(enemy));
+    if (newOpponent)
+    {
+        // The row's bar still shows the last opponent's health.
+        hud->setHealth(1, healthRatio(enemy));
+    }
+    characterRecharged(enemy);
 }
 
 void SceneGameBattleRoyale::addLocalPlayer(CharacterPlayer *character)
@@ -52,11 +150,7 @@ void SceneGameBattleRoyale::characterAttacked(CCCollideable *attacker, Character
         if (shooter && enemies.contains(shooter))
         {
             // Row 1 follows whoever the player is fighting.
-            if (hud)
-            {
-                hud->showPlayer(1, CharacterPlayer::idOf(shooter));
-            }
-            characterRecharged(shooter);
+            showOpponent(shooter);
             if (isPerson(shooter) && gGameServerLink)
             {
                 gGameServerLink->sendAttackDamage(CharacterPlayer::idOf(localPlayer),
@@ -69,11 +163,7 @@ void SceneGameBattleRoyale::characterAttacked(CCCollideable *attacker, Character
     {
         return;
     }
-    if (hud)
-    {
-        hud->showPlayer(1, CharacterPlayer::idOf(victim));
-    }
-    characterRecharged(victim);
+    showOpponent(victim);
     if (isPerson(victim))
     {
         // A person's health comes from the server.

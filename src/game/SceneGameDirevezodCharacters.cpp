@@ -233,9 +233,12 @@ void SceneGameDirevezod::setHealth(const char *userID, float health, bool setMax
     {
         character->updater->maxHealth = health;
     }
-    if (hud)
+    // Only the row that shows this character: another enemy's health must not appear under
+    // the picture of the one row 1 shows.
+    const int row = hudRowOf(character);
+    if (hud && row >= 0)
     {
-        hud->setHealth(character == localPlayer ? 0 : 1, healthRatio(character));
+        hud->setHealth(row, healthRatio(character));
     }
 }
 

@@ -35,6 +35,9 @@ constexpr float kBackWidth = 0.075f;  // of W
 constexpr float kBannerWidth = 0.2f;  // of W
 constexpr float kTimerHeight = 0.05f; // of H
 constexpr float kNameHeight = 0.03f;  // of H
+constexpr float kNoticeHeight = 0.045f; // of H
+constexpr float kNoticeWidth = 0.9f;    // of W at most: long notices get smaller
+constexpr float kNoticeBelow = 0.2f;    // of H under the middle, clear of the banner
 
 constexpr float kAnimationSeconds = 0.25f;
 constexpr float kPulseScale = 1.5f;
@@ -133,6 +136,7 @@ void SceneGameUI::destruct() {
   backButton = nullptr;
   banner = nullptr;
   timerLabel = nullptr;
+  noticeLabel = nullptr;
 }
 
 float SceneGameUI::viewHeight() const {
@@ -167,6 +171,13 @@ void SceneGameUI::setup() {
   timerLabel->setTextColour(kWhite);
   timerLabel->setTileScale(1.0f, false);
   timerLabel->drawOrder = kButtonOrder;
+
+  noticeLabel = new CCTile3DButton(this);
+  noticeLabel->setupTextTile(" ", height * kNoticeHeight);
+  noticeLabel->setTextColour(kWhite);
+  noticeLabel->setTileScale(1.0f, false);
+  noticeLabel->drawOrder = kBannerOrder;
+  noticeLabel->shouldRender = false;
 
   layout();
 }
@@ -248,6 +259,7 @@ void SceneGameUI::layout() {
   backButton->setPosition(halfWidth - backButton->collisionBounds.x,
                           halfHeight - backButton->collisionBounds.y, 0.0f);
   placeTimer();
+  placeNotice();
   banner->setPosition(0.0f, 0.0f, 0.0f);
   for (int row = 0; row < rowCount; ++row) {
     layoutRow(row);
@@ -324,6 +336,30 @@ void SceneGameUI::placeTimer() {
   timerLabel->setPosition(
       camera->cameraWidth * 0.5f - timerLabel->collisionBounds.x,
       viewHeight() * 0.5f - timerLabel->collisionBounds.y, 0.0f);
+}
+
+void SceneGameUI::placeNotice() {
+  if (!noticeLabel) {
+    return;
+  }
+  const float height = viewHeight() * kNoticeHeight;
+  noticeLabel->setTextHeight(height);
+  const float room = camera->cameraWidth * kNoticeWidth;
+  const float width = noticeLabel->getTextWidth();
+  if (width > room) {
+    noticeLabel->setTextHeight(height * room / width);
+  }
+  noticeLabel->setPosition(0.0f, -viewHeight() * kNoticeBelow, 0.0f);
+}
+
+void SceneGameUI::showNotice(const char *text) {
+  GameHUDInterface::showNotice(text);
+  if (!noticeLabel) {
+    return;
+  }
+  noticeLabel->setText(notice.isEmpty() ? " " : notice.buffer, true);
+  noticeLabel->shouldRender = !notice.isEmpty();
+  placeNotice();
 }
 
 void SceneGameUI::showPlayer(int row, const char *userID) {
@@ -416,8 +452,8 @@ void SceneGameUI::setCharge(int row, float charge) {
   }
   GameHUDInterface::setCharge(row, charge);
   // Each tile stands for a fifth of the charge; the last one shown is partly
-  // transparent.
-  float left = rows[row].charge * chargeTiles;
+  // transparent. A hidden row keeps its charge for later and shows none.
+  float left = rows[row].shown ? rows[row].charge * chargeTiles : 0.0f;
   for (CCTile3DButton *tile : rowTiles[row].fireCharge) {
     const bool shown = left > 0.0f;
     setShown(tile, shown);

@@ -57,6 +57,7 @@ public:
   void win() override;
   void lose() override;
   void fight() override;
+  void showNotice(const char *text) override;
 
   // Places every tile for the current view size.
   void layout();
@@ -76,6 +77,7 @@ public:
   CCTile3DButton *backButton = nullptr;
   CCTile3DButton *banner = nullptr;
   CCTile3DButton *timerLabel = nullptr;
+  CCTile3DButton *noticeLabel = nullptr; // under the banner, stays
   int lastTimerValue;
 
 private:
@@ -88,6 +90,7 @@ private:
   // bar's inner end.
   void fitEnergy(int row, float ratio);
   void placeTimer();
+  void placeNotice();
   void showBanner(const char *file, float holdSeconds);
   float viewHeight() const;
 

@@ -200,11 +200,22 @@ void ScenePlayManager::setStatus(const char *text)
 
 const char *ScenePlayManager::shownStatus() const
 {
+    if (!notice.isEmpty())
+    {
+        return notice.buffer;
+    }
     if (serversUnreachable && statusText == "connecting")
     {
         return "no game server answers, retrying";
     }
     return statusText.buffer ? statusText.buffer : "";
+}
+
+void ScenePlayManager::showNotice(const char *text)
+{
+    notice.set(text ? text : "");
+    noticeUntil = engineLifetime() + noticeSeconds;
+    setStatus(statusText.buffer);
 }
 
 void ScenePlayManager::traceState() const
@@ -307,20 +318,15 @@ void ScenePlayManager::onLoggedIn()
     {
         if (!arena->gameID.isEmpty())
         {
-            SceneGameDirevezod *leaving = arena;
-            arena = nullptr;
-            leaving->deleteLater();
-            hideVersus();
-            backToIdle();
+            // A new login cannot be in the old session's match.
+            abandonOnlineMatch("connection lost: the match was abandoned");
             if (leaderboards)
             {
                 leaderboards->requestBoard();
             }
+            return;
         }
-        else
-        {
-            setStatus("");
-        }
+        setStatus("");
         return;
     }
 
@@ -361,11 +367,44 @@ void ScenePlayManager::onLoggedIn()
 
 void ScenePlayManager::onDisconnected()
 {
+    needsRegistration = true;
+    feedResync = true;
+    // The server decides an online match: without it the fight cannot go on. Practice can.
+    if (isOnlineMatch() || (state == StateMatch && !arena && !onlineMode.isEmpty()))
+    {
+        abandonOnlineMatch("connection lost: the match was abandoned");
+    }
     if (state >= StateMenu && state <= StateMatchLeaving)
     {
         setStatus("connecting");
     }
-    needsRegistration = true;
+}
+
+void ScenePlayManager::dropArena()
+{
+    if (!arena)
+    {
+        return;
+    }
+    SceneGameDirevezod *leaving = arena;
+    arena = nullptr;
+    leaving->deleteLater();
+}
+
+void ScenePlayManager::abandonOnlineMatch(const char *reason)
+{
+    dropArena();
+    onlineMode.set("");
+    hideVersus();
+    if (state == StateResults)
+    {
+        closeResults();
+    }
+    else
+    {
+        openMenu();
+    }
+    showNotice(reason);
 }
 
 // Queues
@@ -384,15 +423,7 @@ void ScenePlayManager::pressModeButton(bool battleRoyale)
 {
     if (state == StateQueuedDuel || state == StateQueuedBattleRoyale)
     {
-        // Pressing a mode button again cancels the queue, whichever it is. The battle royale
-        // queue never sets `queued`; still take the player out of the server's line, or the
-        // server would start a match nobody is waiting for.
-        if (state == StateQueuedBattleRoyale && !queued && isReady())
-        {
-            CCText script;
-            ServerScripts::unregisterPlayer(script);
-            sendScript(script);
-        }
+        // Pressing a mode button again cancels the queue, whichever it is.
         leaveQueue();
         stopTimers();
         setStatus("connecting");
@@ -444,12 +475,45 @@ void ScenePlayManager::joinBattleRoyaleQueue()
     ServerScripts::registerPlayer(script, characterType.buffer ? characterType.buffer : "", "BattleRoyale");
     sendScript(script);
     refreshStatus();
-    // This line keeps the status text, so the state change is traced here.
-    traceState();
+    showLineStatus();
+}
+
+void ScenePlayManager::showLineStatus()
+{
+    if (state != StateQueuedBattleRoyale)
+    {
+        return;
+    }
+    // The server tells the line's players how many wait and, once enough do, the seconds to
+    // the start, every second: the line shows that news as it comes.
+    setStatus(statusMessage.isEmpty() ? "waiting for players" : statusMessage.buffer);
+}
+
+void ScenePlayManager::leaveBattleRoyaleLine()
+{
+    if (state != StateQueuedBattleRoyale)
+    {
+        return;
+    }
+    // The battle royale line never sets `queued`: without this the server would keep the
+    // player in it and later start a match nobody waits for.
+    if (isReady())
+    {
+        CCText script;
+        ServerScripts::unregisterPlayer(script);
+        sendScript(script);
+    }
+    state = StateMenu;
+    setStatus("connecting");
+    if (isReady())
+    {
+        onLoggedIn();
+    }
 }
 
 void ScenePlayManager::leaveQueue()
 {
+    leaveBattleRoyaleLine();
     if (queued)
     {
         queued = false;
@@ -499,6 +563,11 @@ bool ScenePlayManager::updateScene(const CCFrameTime *time)
 {
     const bool result = CCSceneAppUI::updateScene(time);
     stepUpdaters(timers, time ? time->delta : 0.0f);
+    if (!notice.isEmpty() && engineLifetime() >= noticeUntil)
+    {
+        notice.set("");
+        setStatus(statusText.buffer);
+    }
     const bool unreachable = gMultiplayerManager && gMultiplayerManager->lobbyFailures > 0;
     if (unreachable != serversUnreachable)
     {
@@ -533,6 +602,8 @@ void ScenePlayManager::startPractice()
 
 void ScenePlayManager::loadGame(const char *gameID, const char *type, float size)
 {
+    ++loadCount;
+    onlineMode.set(gameID && type ? type : "");
     if (background)
     {
         background->setFeedVisible(false);
@@ -590,12 +661,10 @@ void ScenePlayManager::enterArena(SceneGameDirevezod *newArena)
     {
         return;
     }
-    if (arena && arena != newArena)
+    if (arena != newArena)
     {
         // One match at a time: a late load replaces whatever still runs.
-        SceneGameDirevezod *leaving = arena;
-        arena = nullptr;
-        leaving->deleteLater();
+        dropArena();
     }
     arena = newArena;
     newArena->setParent(this);
@@ -715,17 +784,9 @@ void ScenePlayManager::gameOver(bool won)
             duel->matchLost();
         }
     }
-    else if (arena->hud)
+    else
     {
-        // A battle royale has no ending of its own: the player leaves with the back button.
-        if (won)
-        {
-            arena->hud->win();
-        }
-        else
-        {
-            arena->hud->lose();
-        }
+        battleRoyaleResult(won);
     }
 }
 
@@ -737,14 +798,13 @@ void ScenePlayManager::endGame()
     {
         leaderboards->requestBoard();
     }
-    openResults();
+    showResults();
+    onlineMode.set("");
     if (!arena)
     {
         return;
     }
-    SceneGameDirevezod *leaving = arena;
-    arena = nullptr;
-    leaving->deleteLater();
+    dropArena();
     if (queued)
     {
         closeResults();
@@ -765,6 +825,13 @@ bool ScenePlayManager::findLeaderboardEntry(const char *userID, PlayerEntry &ent
 }
 
 void ScenePlayManager::openResults()
+{
+    // The leaderboards button of the menu: out of the battle royale line first.
+    leaveBattleRoyaleLine();
+    showResults();
+}
+
+void ScenePlayManager::showResults()
 {
     if (backButton)
     {
@@ -825,41 +892,55 @@ bool ScenePlayManager::handleBackButton()
         return false;
     }
     const int from = state;
-    // Runs at the start of the next frame, outside whatever touch or key handling asked.
-    gEngine->queueEngineJob(new CCLazyFunctionCallback(this, [this, from]() {
-        if (from >= StateMenu && from <= StateQueuedBattleRoyale)
+    const int loadsBefore = loadCount;
+    // Runs at the start of the next frame, outside whatever touch or key handling asked. What
+    // it does was chosen for the screen the player pressed on: when the flow has moved on by
+    // then (a match loaded, a result came), that screen is gone and so is the request.
+    gEngine->queueEngineJob(new CCLazyFunctionCallback(this, [this, from, loadsBefore]() {
+        if (state == from && loadCount == loadsBefore)
         {
-            backToIdle();
-        }
-        else if (from == StateResults)
-        {
-            closeResults();
-        }
-        else if (from == StateMatch || from == StateMatchLeaving)
-        {
-            leaveQueue();
-            CCText script;
-            ServerScripts::exitedGame(script);
-            sendScript(script);
-            if (arena)
-            {
-                SceneGameDirevezod *leaving = arena;
-                arena = nullptr;
-                leaving->deleteLater();
-            }
-            hideVersus();
-            openMenu();
+            runBack(from);
         }
     }));
     return true;
 }
 
+void ScenePlayManager::runBack(int from)
+{
+    if (from >= StateMenu && from <= StateQueuedBattleRoyale)
+    {
+        leaveBattleRoyaleLine();
+        backToIdle();
+    }
+    else if (from == StateResults)
+    {
+        closeResults();
+    }
+    else if (from == StateMatch || from == StateMatchLeaving)
+    {
+        // A battle royale whose result is in leads on to the results, as a duel's ending does.
+        auto *royale = dynamic_cast<SceneGameBattleRoyale *>(arena);
+        const bool decided = royale && royale->over;
+        leaveQueue();
+        CCText script;
+        ServerScripts::exitedGame(script);
+        sendScript(script);
+        if (decided)
+        {
+            endGame();
+            return;
+        }
+        dropArena();
+        onlineMode.set("");
+        hideVersus();
+        openMenu();
+    }
+}
+
 void ScenePlayManager::appPaused()
 {
-    if (queued)
-    {
-        leaveQueue();
-    }
+    // Out of either line: a paused game cannot come to a match.
+    leaveQueue();
     CCSceneAppUI::appPaused();
 }
 
@@ -932,12 +1013,16 @@ void ScenePlayManager::characterSwitched()
         // The running match keeps its fighter; the next queue uses the new one.
         return;
     }
+    leaveBattleRoyaleLine();
     state = StateMenu;
+    // Out of the duel queue too, connected or not: a flag left set would queue the old
+    // character again at the next login.
+    const bool wasQueued = queued;
+    leaveQueue();
     if (isReady())
     {
-        if (queued)
+        if (wasQueued)
         {
-            leaveQueue();
             CCText script;
             ServerScripts::unregisterPlayer(script);
             sendScript(script);

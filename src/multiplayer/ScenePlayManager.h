@@ -7,7 +7,10 @@
 #include "multiplayer/MultiplayerGameFlow.h"
 #include "scene/CCSceneAppUI.h"
 
+#include <deque>
 #include <memory>
+#include <string>
+#include <utility>
 
 class CCJSONCallback;
 class CCLambdaCallback;
@@ -45,6 +48,12 @@ public:
     static constexpr float loadDelay = 2.0f;
     static constexpr float queuePatience = 30.0f; // seconds queued before practice starts
     static constexpr float practiceArenaSize = 500.0f;
+    // The largest arena a server may ask for; anything bigger is refused with the match.
+    static constexpr float maxArenaSize = 4000.0f;
+    // How long a notice (a match that ended unasked) holds the status line.
+    static constexpr float noticeSeconds = 8.0f;
+    // Feed lines remembered to recognise the news a login sends again after a reconnect.
+    static constexpr int feedMemory = 32;
 
     ScenePlayManager();
     ~ScenePlayManager() override;
@@ -110,9 +119,15 @@ public:
     // game id; clears the status line once both fighters stand (unless queued).
     void buildPractice(SceneGameDirevezod &practiceArena);
     void setStatus(const char *text);
-    // What the status line shows: the status text, except that "connecting" tells the player
-    // when no game server can be reached.
+    // What the status line shows: a notice while one lasts, else the status text, except that
+    // "connecting" tells the player when no game server can be reached.
     const char *shownStatus() const;
+    // A message about something that happened to the player unasked (a match that ended): it
+    // holds the status line for noticeSeconds, then the status shows again.
+    void showNotice(const char *text);
+    // Out of the battle royale line (on the server too), back in the menu; nothing when the
+    // player is not in it.
+    void leaveBattleRoyaleLine();
 
     // The platform this client runs on, as the server's device records name it.
     static const char *devicePlatform();
@@ -151,6 +166,17 @@ public:
     CCText statusText;
     // The connection has failed to find any game server since it last reached one.
     bool serversUnreachable = false;
+    CCText notice;
+    float noticeUntil = 0.0f; // engine lifetime
+    // Counts loadGame calls: a back request made before one is stale once it ran.
+    int loadCount = 0;
+    // The mode of the online match loading or running ("" for none or practice), which an
+    // abandoned match queues for again.
+    CCText onlineMode;
+    // The next news feed after a login is the server's recent news: lines already shown are
+    // not shown again.
+    bool feedResync = false;
+    std::deque<std::pair<std::string, std::string>> shownFeed; // name, text; oldest first
 
 protected:
     // The lines of the dispatcher, one per key that needs more than one call.
@@ -160,9 +186,29 @@ protected:
     void handleGameWon(json_t *update, const CCText &result);
     void handleLeaderboards(json_t *update, json_t *entries);
     void handleFeed(json_t *lines);
+    void handleAbandoned();
+    // The result in a battle royale: the HUD says it and how to go on; a knocked-out player
+    // leaves the fight, a winner is the last one standing.
+    void battleRoyaleResult(bool won);
+    // The "loadGame" is one this game can play: a known type and a usable size.
+    static const char *refusalOf(const char *type, float size);
     // The character becomes the computer's ("ai"), fighting the local player.
     void handOverToComputer(CharacterPlayer *character, bool active);
     void showBattleRoyaleCount();
+    // The leaderboards screen after a match (openResults is the menu's button).
+    void showResults();
+    // The arena leaves without results (deferred delete) and is forgotten.
+    void dropArena();
+    // An online match that cannot go on: the arena goes, the menu opens with the notice.
+    void abandonOnlineMatch(const char *reason);
+    // The status line in the battle royale line: the server's news of the line (players,
+    // countdown) or that it waits for players.
+    void showLineStatus();
+    // What the status message line shows: the server's status, except in the battle royale
+    // line, where the status line itself carries it.
+    void refreshStatusMessageLine();
+    // What the back button does from the state it was pressed in.
+    void runBack(int from);
 
     // For the themes. Moves type one step along cycle: forwards for direction <= 0, backwards
     // otherwise; a type that is not in the cycle stays.

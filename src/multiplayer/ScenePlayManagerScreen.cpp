@@ -159,6 +159,18 @@ void ScenePlayManager::layoutStatusLine()
         statusLine->setTextHeight(height * room / width);
     }
     statusLine->setPosition(x, -camera->cameraHeight * 0.5f + halfHeightOf(statusLine), 0.0f);
+    // The state decides which line carries the server's status.
+    refreshStatusMessageLine();
+}
+
+void ScenePlayManager::refreshStatusMessageLine()
+{
+    if (statusMessageLine)
+    {
+        const bool carriedByStatusLine = state == StateQueuedBattleRoyale;
+        statusMessageLine->setText(statusMessage.isEmpty() || carriedByStatusLine ? " " : statusMessage.buffer);
+        layoutLines();
+    }
 }
 
 void ScenePlayManager::refreshCameraView()

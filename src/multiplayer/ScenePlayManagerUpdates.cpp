@@ -17,8 +17,13 @@
 #include "multiplayer/ServerLocation.h"
 #include "ui/CCTile3DButton.h"
 
+#include "multiplayer/ServerScripts.h"
+
 #include <algorithm>
 #include <jansson.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -112,11 +117,8 @@ void ScenePlayManager::handleUpdate(json_t *update)
         break;
     case KeyStatus:
         statusMessage.set(textOf(id));
-        if (statusMessageLine)
-        {
-            statusMessageLine->setText(statusMessage.isEmpty() ? " " : statusMessage.buffer);
-        }
-        layoutLines();
+        refreshStatusMessageLine();
+        showLineStatus();
         break;
     case KeyLoadGame:
         handleLoadGame(update, id);
@@ -203,12 +205,41 @@ void ScenePlayManager::handleUpdate(json_t *update)
     }
 }
 
+const char *ScenePlayManager::refusalOf(const char *type, float size)
+{
+    if (!CCText::equals(type, "1vs1") && !CCText::equals(type, "BattleRoyale"))
+    {
+        return "match refused: unknown game type";
+    }
+    // A missing size reads as -1; NaN fails every comparison.
+    if (!(size > 0.0f && size <= maxArenaSize))
+    {
+        return "match refused: no usable arena size";
+    }
+    return nullptr;
+}
+
 void ScenePlayManager::handleLoadGame(json_t *update, const CCText &gameID)
 {
     CCText type("");
     ServerJSON::keyAsText(update, "type", type);
     const float size = ServerJSON::keyAsNumber(update, "size");
     const int stateBefore = state;
+
+    if (const char *refusal = refusalOf(textOf(type), size))
+    {
+        // The server has put the player in this match: say it is not entered, so the others
+        // are not kept waiting, and go back to the menu.
+        if (queued)
+        {
+            leaveQueue();
+        }
+        CCText script;
+        ServerScripts::exitedGame(script);
+        sendScript(script);
+        abandonOnlineMatch(refusal);
+        return;
+    }
 
     if (arena)
     {
@@ -288,15 +319,22 @@ void ScenePlayManager::handleAddPlayer(json_t *update, const CCText &userID)
 
     if (auto *duel = dynamic_cast<SceneGameDeathmatch *>(arena))
     {
-        if (duel->characters.count > 1)
+        // The introduction starts once, when the second fighter arrives: a later update of a
+        // known player must not stage it again over the fight or a result.
+        if (duel->characters.count > 1 && duel->phase == SceneGameDeathmatch::PhaseWaiting)
         {
             setStatus("");
             duel->startIntroduction();
             duel->setMatchTimer(static_cast<float>(ServerJSON::keyAsInteger(update, "timer")));
         }
     }
-    else if (dynamic_cast<SceneGameBattleRoyale *>(arena))
+    else if (auto *royale = dynamic_cast<SceneGameBattleRoyale *>(arena))
     {
+        const int timer = ServerJSON::keyAsInteger(update, "timer");
+        if (timer > 0 && !royale->over)
+        {
+            royale->setMatchTimer(static_cast<float>(timer));
+        }
         showBattleRoyaleCount();
     }
 }
@@ -344,9 +382,15 @@ void ScenePlayManager::handleRemovePlayer(const CCText &userID)
     {
         return;
     }
+    auto *royale = dynamic_cast<SceneGameBattleRoyale *>(arena);
     if (CharacterPlayer *character = arena->findCharacter(textOf(userID)))
     {
-        if (arena->characters.count > 2)
+        if (royale)
+        {
+            // Whoever leaves a battle royale is out of it: gone from the arena and the HUD.
+            royale->removeFighter(character);
+        }
+        else if (arena->characters.count > 2)
         {
             arena->removeCharacter(textOf(userID));
         }
@@ -356,7 +400,7 @@ void ScenePlayManager::handleRemovePlayer(const CCText &userID)
             handOverToComputer(character, true);
         }
     }
-    if (dynamic_cast<SceneGameBattleRoyale *>(arena))
+    if (royale)
     {
         showBattleRoyaleCount();
     }
@@ -395,27 +439,53 @@ void ScenePlayManager::handleGameWon(json_t *update, const CCText &result)
     }
     else if (result == "abandoned")
     {
-        if (arena)
-        {
-            // Only an online match turns into practice: a repeated notice must not stack another
-            // set of practice content into an arena that already has it.
-            if (!arena->gameID.isEmpty())
-            {
-                arena->gameID.set("");
-                buildPractice(*arena);
-            }
-        }
-        else
-        {
-            backToIdle();
-            openMenu();
-        }
-        joinDuelQueue();
+        handleAbandoned();
     }
     else
     {
         gameOver(false);
     }
+}
+
+void ScenePlayManager::handleAbandoned()
+{
+    // The server gives up a match that could not start (or go on): the player goes back to
+    // the line of that match's mode.
+    const bool royale = onlineMode == "BattleRoyale";
+    if (arena && arena->gameID.isEmpty())
+    {
+        // A practice match while queued is not the abandoned one: it goes on, queued again.
+        joinDuelQueue();
+        return;
+    }
+    if (arena || state == StateMatch)
+    {
+        abandonOnlineMatch("the match was abandoned");
+    }
+    else
+    {
+        backToIdle();
+        openMenu();
+    }
+    if (royale)
+    {
+        joinBattleRoyaleQueue();
+    }
+    else
+    {
+        joinDuelQueue();
+    }
+}
+
+void ScenePlayManager::battleRoyaleResult(bool won)
+{
+    auto *royale = dynamic_cast<SceneGameBattleRoyale *>(arena);
+    if (!royale)
+    {
+        return;
+    }
+    royale->showResult(won);
+    showBattleRoyaleCount();
 }
 
 void ScenePlayManager::handleLeaderboards(json_t *update, json_t *entries)
@@ -441,6 +511,7 @@ void ScenePlayManager::handleFeed(json_t *lines)
     {
         return;
     }
+    std::vector<std::pair<std::string, std::string>> received;
     for (size_t i = 0; i < json_array_size(lines); ++i)
     {
         const json_t *line = json_array_get(lines, i);
@@ -452,7 +523,33 @@ void ScenePlayManager::handleFeed(json_t *lines)
         const char *text = json_string_value(json_array_get(line, 1));
         if (name && text)
         {
-            background->addFeedMessage(name, text);
+            received.emplace_back(name, text);
+        }
+    }
+    // After a login the server sends its recent news, oldest first, which ends with what this
+    // game showed before the connection broke: skip the longest start of it that repeats the
+    // end of the shown lines. Later news is new whatever it says.
+    size_t repeated = 0;
+    if (feedResync && !received.empty())
+    {
+        feedResync = false;
+        for (size_t overlap = std::min(received.size(), shownFeed.size()); overlap > 0; --overlap)
+        {
+            if (std::equal(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(overlap),
+                           shownFeed.end() - static_cast<std::ptrdiff_t>(overlap)))
+            {
+                repeated = overlap;
+                break;
+            }
+        }
+    }
+    for (size_t i = repeated; i < received.size(); ++i)
+    {
+        background->addFeedMessage(received[i].first.c_str(), received[i].second.c_str());
+        shownFeed.push_back(received[i]);
+        if (shownFeed.size() > static_cast<size_t>(feedMemory))
+        {
+            shownFeed.pop_front();
         }
     }
 }

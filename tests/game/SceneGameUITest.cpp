@@ -263,11 +263,16 @@ TEST(SceneGameUI, RowsAreHiddenUntilShownThenSitInTheirCornersMirrored) {
   EXPECT_FLOAT_EQ(back.position.y + back.collisionBounds.y, halfHeight);
 
   hud.hidePlayer(1);
+  // A hidden row's charge (its fighter still shooting) stays hidden.
+  hud.setCharge(1, 1.0f);
   world.step(2);
   EXPECT_FALSE(
       showsEnergy(world.pixelOn(hud.rowTiles[1].healthBar, 0.2f, 0.0f)));
   EXPECT_TRUE(
       showsEnergy(world.pixelOn(hud.rowTiles[0].healthBar, 0.2f, 0.0f)));
+  for (const CCTile3DButton *charge : hud.rowTiles[1].fireCharge) {
+    EXPECT_FALSE(isCharge(world.pixelOn(charge, 0.0f, 0.0f)));
+  }
 }
 
 TEST(SceneGameUI, HealthBarShrinksTowardsTheIcon) {
@@ -424,6 +429,29 @@ TEST(SceneGameUI, BannersGrowInAndFadeOut) {
       EXPECT_FALSE(near(world.pixel(probeX, probeY), c.body));
     }
   }
+}
+
+TEST(SceneGameUI, ANoticeStaysUnderTheBannerClearOfTheRows) {
+  DrawnHUD world;
+  REQUIRE_DRAWN_HUD(world);
+  SceneGameUI &hud = *world.hud;
+  hud.showPlayer(0, "me");
+  hud.lose();
+  hud.showNotice("you are out: back shows the results");
+  world.stepSeconds(7.0f); // the banner has faded out by now
+  const CCTile3DButton &notice = *hud.noticeLabel;
+  EXPECT_GT(world.brightPixelsIn(&notice), 200);
+  const float halfWidth = hud.camera->cameraWidth * 0.5f;
+  EXPECT_LE(notice.collisionBounds.x, halfWidth);
+  EXPECT_LT(notice.position.y + notice.collisionBounds.y, 0.0f) << "below the middle";
+  const CCTile3DButton &name = *hud.rowTiles[0].nameLabel;
+  EXPECT_GT(notice.position.y - notice.collisionBounds.y,
+            name.position.y + name.collisionBounds.y)
+      << "above the rows";
+
+  hud.showNotice("");
+  world.step(2);
+  EXPECT_EQ(world.brightPixelsIn(&notice), 0);
 }
 
 TEST(SceneGameUI, OnlyTheBackButtonTakesTaps) {

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -411,17 +412,22 @@ TEST_F(Journey, ABattleRoyaleOfThreeGoesOnWhenOneLeavesAndEndsWithAWinnerAndALos
     ASSERT_FALSE(HasFatalFailure());
 
     // The match starts some seconds after the second player joins the line, so the three join
-    // one right after the other. In this mode's line the status line keeps saying "connecting".
+    // one right after the other. The status line shows the line's news as the server sends it.
     for (JourneyClient *client : {&shooter, &target, &leaver})
     {
         ASSERT_TRUE(tapTaken(*client, kBattleRoyaleX, kModeY));
-        ASSERT_TRUE(client->reaches("3 connecting", 5000));
+        ASSERT_TRUE(client->reaches("3 *", 5000));
     }
+    shooter.picture("royale-0-shooter-line");
     for (JourneyClient *client : {&shooter, &target, &leaver})
     {
         ASSERT_TRUE(client->reaches("4 - 3 -", 90000)) << "the three did not meet in one arena";
     }
     shooter.picture("royale-1-shooter-three");
+    // The countdown to the start moved on the first player's status line.
+    QStringList countdown = shooter.trace().filter(QRegularExpression("^3 .*starting in \\d+ s$"));
+    countdown.removeDuplicates();
+    EXPECT_GE(countdown.size(), 3) << countdown.join(" | ").toStdString();
 
     // The leaver quits as a player does mid-match: with the HUD's back button, which takes the
     // game back to its menu (closing the window instead would look the same to the others).
@@ -495,8 +501,15 @@ TEST_F(Journey, ABattleRoyaleOfThreeGoesOnWhenOneLeavesAndEndsWithAWinnerAndALos
     players.removeDuplicates();
     EXPECT_EQ(players.size(), 3);
 
-    // A battle royale has no results screen: the two leave with the back button too.
+    // The arena stays until the player leaves: the back button leads to the results, and from
+    // there back to the menu.
     EXPECT_TRUE(shooter.now().startsWith("4") && target.now().startsWith("4"));
+    ASSERT_TRUE(tapTaken(shooter, kBackX, kBackY));
+    ASSERT_TRUE(tapTaken(target, kBackX, kBackY));
+    EXPECT_TRUE(shooter.reaches("6*"));
+    EXPECT_TRUE(target.reaches("6*"));
+    shooter.settledPicture("royale-4-shooter-results");
+    target.settledPicture("royale-4-target-results");
     ASSERT_TRUE(tapTaken(shooter, kBackX, kBackY));
     ASSERT_TRUE(tapTaken(target, kBackX, kBackY));
     EXPECT_TRUE(shooter.reaches("1 select game mode"));
@@ -672,18 +685,14 @@ TEST_F(Journey, ServicesRestartedMidMatchAreRejoinedWithTheSamePlayers)
     ASSERT_FALSE(players.isEmpty());
 
     services->stop();
-    // Both say what is going on instead of playing on against no one.
-    EXPECT_TRUE(left.reaches("4 connecting", 30000));
-    EXPECT_TRUE(right.reaches("4 connecting", 30000));
-    left.picture("restart-1-left-connecting");
+    // Both say what happened and go back to the menu instead of playing on against no one.
+    EXPECT_TRUE(left.reaches("1 connection lost: the match was abandoned", 30000));
+    EXPECT_TRUE(right.reaches("1 connection lost: the match was abandoned", 30000));
+    left.picture("restart-1-left-connection-lost");
 
     ASSERT_TRUE(services->restart()) << services->error().toStdString();
-    // Back by themselves: the broken match is dropped and the idle screen returns.
-    EXPECT_TRUE(left.reaches("0 tap to start", 60000));
-    EXPECT_TRUE(right.reaches("0 tap to start", 60000));
-    left.tap(0.5, 0.4);
-    right.tap(0.5, 0.4);
-    ASSERT_TRUE(left.reaches("1 select game mode", 30000));
+    // Back by themselves, in the menu.
+    ASSERT_TRUE(left.reaches("1 select game mode", 60000));
     ASSERT_TRUE(right.reaches("1 select game mode", 30000));
     left.settledPicture("restart-2-left-menu-again");
     EXPECT_EQ(services->queryDatabase("SELECT user_id FROM players ORDER BY user_id"), players)

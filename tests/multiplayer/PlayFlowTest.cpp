@@ -239,23 +239,51 @@ TEST_F(PlayFlowTest, GameWonEndings)
     EXPECT_EQ(flow->state, ScenePlayManager::StateResults);
 }
 
-TEST_F(PlayFlowTest, AnAbandonedMatchBecomesPracticeAndRequeues)
+TEST_F(PlayFlowTest, AnAbandonedMatchEndsAndQueuesForItsModeAgain)
 {
-    startDuel();
-    w.update(R"({"GameWon":"abandoned"})");
+    const struct
+    {
+        const char *type;
+        const char *queueScript;
+        int state;
+    } modes[] = {
+        {"1vs1", duelQueue, ScenePlayManager::StateQueuedDuel},
+        {"BattleRoyale", R"(VozedevAvirez.registerPlayer( "tank", "BattleRoyale" );)",
+         ScenePlayManager::StateQueuedBattleRoyale},
+    };
+    w.logIn();
+    for (const auto &mode : modes)
+    {
+        SCOPED_TRACE(mode.type);
+        flow->startFromIdle();
+        w.loadOnline("g1", mode.type);
+        ASSERT_NE(flow->arena, nullptr);
+        SceneGameDirevezod *abandoned = flow->arena;
+        w.update(R"({"addPlayer":"me.1","playerType":"tank","health":100,"location":"-0.5,0,0"})");
+        w.update(R"({"addPlayer":"op","playerType":"soldier","health":100,"location":"0.5,0,0"})");
+        w.sent();
+
+        w.update(R"({"GameWon":"abandoned"})");
+        EXPECT_EQ(flow->arena, nullptr) << "no practice is built into the online arena";
+        EXPECT_TRUE(abandoned->deleteMe);
+        EXPECT_EQ(abandoned->staticObjects.count, 0);
+        EXPECT_EQ(flow->state, mode.state);
+        EXPECT_EQ(w.sent(), Strings{mode.queueScript});
+        EXPECT_STREQ(flow->shownStatus(), "the match was abandoned");
+        w.world.stepSeconds(ScenePlayManager::noticeSeconds + 0.5f);
+        EXPECT_NE(std::string(flow->shownStatus()), "the match was abandoned") << "the notice ends";
+        flow->leaveQueue(); // out of the line again
+        w.sent();
+    }
+
+    // A practice match while queued goes on, queued again; without an arena the menu opens.
+    flow->startPractice();
+    w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
     ASSERT_NE(duel(), nullptr);
-    EXPECT_TRUE(flow->arena->gameID.isEmpty());
-    EXPECT_EQ(flow->arena->staticObjects.count, 5);
-    EXPECT_NE(flow->arena->findCharacter("player2"), nullptr);
-    EXPECT_EQ(w.sent(), Strings{duelQueue});
-    // A repeated notice finds a practice arena: nothing is built into it again.
     const int fighters = flow->arena->characters.count;
     w.update(R"({"GameWon":"abandoned"})");
-    EXPECT_EQ(flow->arena->staticObjects.count, 5);
     EXPECT_EQ(flow->arena->characters.count, fighters);
-    w.sent();
-
-    // Without an arena: back through the idle screen to the menu, queued.
+    EXPECT_TRUE(flow->queued);
     flow->handleBackButton();
     w.world.step(2);
     w.sent();
@@ -263,6 +291,125 @@ TEST_F(PlayFlowTest, AnAbandonedMatchBecomesPracticeAndRequeues)
     EXPECT_EQ(flow->state, ScenePlayManager::StateQueuedDuel);
     EXPECT_EQ(w.sent(), Strings{duelQueue});
     EXPECT_EQ(w.status(), "waiting for opponent");
+}
+
+TEST_F(PlayFlowTest, ALaterAddPlayerNeitherRestagesTheDuelNorUndoesItsResult)
+{
+    const struct
+    {
+        const char *moment;
+        std::function<void()> reach;
+        int phase;
+    } moments[] = {
+        {"introduction", [] {}, SceneGameDeathmatch::PhaseIntroduction},
+        {"fight", [&] { w.world.stepSeconds(SceneGameDeathmatch::introSeconds + 0.5f); }, SceneGameDeathmatch::PhaseFight},
+        {"won", [&] { w.update(R"({"GameWon":"true"})"); }, SceneGameDeathmatch::PhaseWon},
+        {"lost", [&] { w.update(R"({"GameWon":"false"})"); }, SceneGameDeathmatch::PhaseLost},
+    };
+    for (const auto &moment : moments)
+    {
+        SCOPED_TRACE(moment.moment);
+        startDuel();
+        ASSERT_NE(duel(), nullptr);
+        w.world.step(10);
+        moment.reach();
+        ASSERT_EQ(duel()->phase, moment.phase);
+        const float phaseTime = duel()->phaseTime;
+        w.update(R"({"addPlayer":"op","playerType":"soldier","health":80,"location":"0.2,0,0","timer":90})");
+        EXPECT_EQ(duel()->phase, moment.phase);
+        EXPECT_GT(duel()->phaseTime, phaseTime) << "the phase was not started again";
+        EXPECT_FLOAT_EQ(flow->arena->findCharacter("op")->updater->maxHealth, 80.0f) << "the player is updated";
+        flow->handleBackButton();
+        w.world.step(2);
+    }
+}
+
+TEST_F(PlayFlowTest, AMatchThisGameCannotPlayIsRefused)
+{
+    const struct
+    {
+        const char *loadGame;
+        const char *status;
+    } refused[] = {
+        {R"({"loadGame":"g","type":"2vs2","size":500})", "match refused: unknown game type"},
+        {R"({"loadGame":"g","size":500})", "match refused: unknown game type"},
+        {R"({"loadGame":"g","type":"1vs1"})", "match refused: no usable arena size"},
+        {R"({"loadGame":"g","type":"BattleRoyale","size":"-5"})", "match refused: no usable arena size"},
+        {R"({"loadGame":"g","type":"1vs1","size":1e9})", "match refused: no usable arena size"},
+        {R"({"loadGame":"g","type":"1vs1","size":[500]})", "match refused: no usable arena size"},
+    };
+    w.logIn();
+    for (const auto &c : refused)
+    {
+        SCOPED_TRACE(c.loadGame);
+        flow->startFromIdle();
+        flow->queueDuel();
+        w.sent();
+        w.update(c.loadGame);
+        w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
+        EXPECT_EQ(flow->arena, nullptr);
+        EXPECT_EQ(flow->state, ScenePlayManager::StateMenu);
+        EXPECT_FALSE(flow->queued);
+        EXPECT_STREQ(flow->shownStatus(), c.status);
+        EXPECT_EQ(w.sent(), (Strings{unregister, "VozedevAvirez.exitedGame();"}));
+    }
+}
+
+TEST_F(PlayFlowTest, ABackRequestIsDroppedWhenAMatchLoadsBeforeItRuns)
+{
+    // The press and the server's match in one frame: the press is handled in the touch step,
+    // the update in the same frame's poll, the back request at the start of the next frame.
+    w.logIn();
+    flow->startFromIdle();
+    flow->queueDuel();
+    EXPECT_TRUE(flow->handleBackButton());
+    w.manager->handleResult(R"([{"id":"BSGameUpdate","data":{"loadGame":"g1","type":"1vs1","size":500}}])");
+    w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
+    EXPECT_EQ(flow->state, ScenePlayManager::StateMatch);
+    ASSERT_NE(duel(), nullptr);
+
+    // Practice replaced by a match in between: the new match stays too.
+    flow->handleBackButton();
+    w.world.step(2);
+    flow->startPractice();
+    w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
+    ASSERT_NE(duel(), nullptr);
+    EXPECT_TRUE(flow->handleBackButton());
+    w.manager->handleResult(R"([{"id":"BSGameUpdate","data":{"loadGame":"g2","type":"1vs1","size":500}}])");
+    w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
+    ASSERT_NE(duel(), nullptr);
+    EXPECT_EQ(std::string(flow->arena->gameID.buffer), "g2");
+}
+
+TEST_F(PlayFlowTest, LosingTheServicesMidMatchAbandonsItAndAReconnectShowsTheMenu)
+{
+    startDuel();
+    w.update(R"({"feed":[["ann","won a duel"],["bob","won a duel against ann"]]})");
+    ASSERT_EQ(flow->background->feedLines.count, 2);
+
+    w.manager->handleResult(R"([{"id":"disconnected"}])");
+    w.world.step(2);
+    EXPECT_EQ(flow->arena, nullptr);
+    EXPECT_EQ(flow->state, ScenePlayManager::StateMenu);
+    EXPECT_STREQ(flow->shownStatus(), "connection lost: the match was abandoned");
+
+    // Back: the menu again, and the server's recent news is not shown twice; later news is.
+    w.logIn();
+    EXPECT_EQ(flow->state, ScenePlayManager::StateMenu);
+    w.update(R"({"feed":[["ann","won a duel"],["bob","won a duel against ann"],["cy","won a duel"]]})");
+    EXPECT_EQ(flow->background->feedLines.count, 3);
+    w.update(R"({"feed":[["cy","won a duel"]]})");
+    EXPECT_EQ(flow->background->feedLines.count, 4);
+    w.world.stepSeconds(ScenePlayManager::noticeSeconds);
+    EXPECT_STREQ(flow->shownStatus(), "select game mode");
+
+    // Practice needs no server: it goes on.
+    flow->startPractice();
+    w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
+    ASSERT_NE(duel(), nullptr);
+    w.manager->handleResult(R"([{"id":"disconnected"}])");
+    EXPECT_NE(duel(), nullptr);
+    EXPECT_EQ(flow->state, ScenePlayManager::StateMatch);
 }
 
 TEST_F(PlayFlowTest, ArenaMessagesReachTheArena)
@@ -496,6 +643,26 @@ TEST(ThemeManagerTest, SwitchingWhileQueuedLeavesTheQueueAndKeepsARunningMatch)
     EXPECT_EQ(w.flow->state, ScenePlayManager::StateMatch);
     EXPECT_EQ(std::string(w.flow->arena->localPlayer->type.buffer), "soldier");
     EXPECT_EQ(std::string(w.flow->characterType.buffer), "miniche");
+}
+
+TEST(ThemeManagerTest, SwitchingWhileDisconnectedForgetsTheQueue)
+{
+    FlowTestWorld<SceneTanksManager> w;
+    w.logIn();
+    w.flow->startFromIdle();
+    w.flow->queueDuel();
+    w.manager->handleResult(R"([{"id":"disconnected"}])");
+    w.flow->switchCharacter(-1);
+    EXPECT_FALSE(w.flow->queued);
+    w.sent();
+    w.logIn();
+    for (const std::string &script : w.sent())
+    {
+        EXPECT_EQ(script.find("registerPlayer"), std::string::npos) << script;
+    }
+    w.flow->handleBackButton();
+    w.world.step();
+    EXPECT_EQ(w.status(), "tap to start");
 }
 
 TEST(ThemeManagerTest, ScoreLinesReadIntegersAndDecimalStrings)

@@ -49,6 +49,7 @@ class GameServer {
     this.queues = cluster ? cluster.createQueues(this) : new Queues(this);
     this.summaryPending = null;
     this.lastSummary = '';
+    this.countdownPending = null;
     // Work already decided that a stopping process waits for: store writes, match updates.
     this.pending = new Set();
     this.closing = false;
@@ -313,7 +314,29 @@ class GameServer {
         s.send({ status: this.royaleStatus(line) });
       }
     }
+    if (line.mode === 'BattleRoyale') this.scheduleCountdown();
     this.scheduleSummary();
+  }
+
+  countingDown(line) {
+    return line.entries.length >= this.rules.royaleMinPlayers && line.startsAt > Date.now();
+  }
+
+  // While a BattleRoyale line counts down to its start, its players here hear the seconds left
+  // once a second; the countdown stops with the start or when too few are left.
+  scheduleCountdown() {
+    if (this.countdownPending || this.closing) return;
+    this.countdownPending = setTimeout(this.guard('countdown', () => {
+      this.countdownPending = null;
+      let counting = false;
+      for (const s of this.sessions.values()) {
+        const line = s.queue;
+        if (!line || line.mode !== 'BattleRoyale' || !this.countingDown(line)) continue;
+        s.send({ status: this.royaleStatus(line) });
+        counting = true;
+      }
+      if (counting) this.scheduleCountdown();
+    }), 1000);
   }
 
   royaleStatus(line) {
@@ -397,6 +420,8 @@ class GameServer {
     this.closing = true;
     clearTimeout(this.summaryPending);
     this.summaryPending = null;
+    clearTimeout(this.countdownPending);
+    this.countdownPending = null;
     this.queues.clear();
     for (const match of [...this.matches.values()]) this.halt(match);
   }
