@@ -112,6 +112,10 @@ SceneGameUI::SceneGameUI(SceneGameDirevezod *arena)
     gEngine->addCamera(camera);
   }
   camera->setupViewport(0.0f, 0.0f, 1.0f, 1.0f);
+  // The rows hang from the view's bottom corners and the buttons from its top
+  // ones, all measured from the centre: a new window shape must keep the view
+  // centred there, not its top edge in place.
+  cameraCentred = true;
 }
 
 SceneGameDirevezod *SceneGameUI::arenaScene() const {
