@@ -1,6 +1,7 @@
 #include "frontend/ScenePlayScreen.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/CCColour.h"
 #include "engine/CCEngine.h"
@@ -27,6 +28,7 @@ constexpr float MatchButtonsY = -0.666f * 0.5f; // of the view height
 constexpr float MatchButtonsCentre = 0.1f;      // of the view width, left of the centre
 constexpr float MatchButtonsGap = 0.04f;        // of the view width, each side of that centre
 constexpr float MaxTopMargin = 0.075125f;       // of the view height
+constexpr float SideColumnMargin = 0.02f;       // of the view height, above and below the column
 
 float fullWidth(const CCTile3DButton *tile)
 {
@@ -150,6 +152,11 @@ void ScenePlayScreen::setup()
     {
         sideMenuTiles.add(tile);
     }
+    // The panel's column shrinks as a whole when a wide window leaves it too little height.
+    for (int i = 0; i < sideMenuTiles.count; ++i)
+    {
+        sideMenuWidths.push_back(fullWidth(sideMenuTiles.get<CCTile3DButton>(i)));
+    }
     for (CCTile3DButton *tile : {static_cast<CCTile3DButton *>(profileTile), practiceTile, leaderboardsTile, helpTile,
                                  arrowLeftTile, arrowRightTile, duelTile, battleRoyaleTile})
     {
@@ -230,24 +237,37 @@ void ScenePlayScreen::layoutMenu()
     const float Hc = camera->cameraHeight;
     const float W = panelWidth();
 
-    // The panel slides in from the right until its right edge meets the view's.
+    // The panel slides in from the right until its right edge meets the view's; it is as tall
+    // as the view whatever the window's shape.
+    sideBackground->setTileSize(W, Hc);
     sideBackground->setPosition(Wc * 0.5f + sideBackground->collisionBounds.x, 0.0f, 0.0f);
     sideBackground->moveByX(-fullWidth(sideBackground));
 
+    fitSideColumn(Hc);
     float stackHeight = 0.0f;
     for (int i = 0; i < sideMenuTiles.count; ++i)
     {
         stackHeight += fullHeight(sideMenuTiles.get<CCTile3DButton>(i));
     }
-    const float top = Hc * 0.5f - profileTile->collisionBounds.y - std::min((Hc - stackHeight) * 0.5f, MaxTopMargin * Hc);
-    profileTile->setPosition(Wc * 0.5f + profileTile->collisionBounds.x, top, 0.0f);
-    profileTile->moveToX(sideBackground->getTargetPosition().x);
-
-    CCTile3DButton *above = profileTile;
-    for (CCTile3DButton *tile : {practiceTile, leaderboardsTile, helpTile})
+    // The first tile (the profile) settles centred on the panel; the others stack below it and
+    // slide in.
+    CCTile3DButton *above = nullptr;
+    for (int i = 0; i < sideMenuTiles.count; ++i)
     {
-        tile->positionTileBelow(above);
-        tile->setPositionX(Wc * 0.5f + tile->collisionBounds.x);
+        CCTile3DButton *tile = sideMenuTiles.get<CCTile3DButton>(i);
+        if (!above)
+        {
+            const float top =
+                Hc * 0.5f - tile->collisionBounds.y - std::min((Hc - stackHeight) * 0.5f, MaxTopMargin * Hc);
+            tile->setPosition(Wc * 0.5f + tile->collisionBounds.x, top, 0.0f);
+            tile->moveToX(sideBackground->getTargetPosition().x);
+        }
+        else
+        {
+            tile->positionTileBelow(above);
+            tile->setPositionX(Wc * 0.5f + tile->collisionBounds.x);
+            tile->moveByX(-fullWidth(tile));
+        }
         above = tile;
     }
 
@@ -260,10 +280,61 @@ void ScenePlayScreen::layoutMenu()
     duelTile->setPosition(-o - m - duelTile->collisionBounds.x, MatchButtonsY * Hc, 0.0f);
     battleRoyaleTile->setPosition(m - o + battleRoyaleTile->collisionBounds.x, MatchButtonsY * Hc, 0.0f);
 
-    for (int i = 1; i < sideMenuTiles.count; ++i)
+    layoutPlayerView();
+}
+
+void ScenePlayScreen::fitSideColumn(float viewHeight)
+{
+    float naturalHeight = 0.0f;
+    for (int i = 0; i < sideMenuTiles.count; ++i)
+    {
+        const CCTile3DButton *tile = sideMenuTiles.get<CCTile3DButton>(i);
+        naturalHeight += fullHeight(tile) * sideMenuWidths[size_t(i)] / fullWidth(tile);
+    }
+    const float room = viewHeight * (1.0f - 2.0f * SideColumnMargin);
+    const float scale = naturalHeight > room ? room / naturalHeight : 1.0f;
+    for (int i = 0; i < sideMenuTiles.count; ++i)
     {
         CCTile3DButton *tile = sideMenuTiles.get<CCTile3DButton>(i);
-        tile->moveByX(-fullWidth(tile));
+        const float width = sideMenuWidths[size_t(i)] * scale;
+        if (std::fabs(fullWidth(tile) - width) < 0.001f)
+        {
+            continue;
+        }
+        if (tile == profileTile)
+        {
+            profileTile->setTileSize(width, width);
+            profileTile->setTextHeight(NameHeight * width);
+        }
+        else
+        {
+            tile->setTileSizeByWidth(width);
+        }
+    }
+}
+
+void ScenePlayScreen::layoutPlayerView()
+{
+    const float Wc = camera->cameraWidth;
+    const float Hc = camera->cameraHeight;
+    if (Wc <= 0.0f || Hc <= 0.0f)
+    {
+        return;
+    }
+    // Between the arrows, below the lines and the feed, above the match buttons: the model
+    // never covers text or a button.
+    const float left = arrowLeftTile->position.x + arrowLeftTile->collisionBounds.x;
+    const float right = arrowRightTile->position.x - arrowRightTile->collisionBounds.x;
+    const float top = Hc * (0.5f - SceneBackground::textAreaShare);
+    const float bottom = std::max(duelTile->position.y + duelTile->collisionBounds.y,
+                                  battleRoyaleTile->position.y + battleRoyaleTile->collisionBounds.y);
+    playerViewArea[0] = left / Wc + 0.5f;
+    playerViewArea[1] = 0.5f - top / Hc;
+    playerViewArea[2] = (right - left) / Wc;
+    playerViewArea[3] = (top - bottom) / Hc;
+    if (playerView)
+    {
+        playerView->setViewportArea(playerViewArea[0], playerViewArea[1], playerViewArea[2], playerViewArea[3]);
     }
 }
 
@@ -327,6 +398,7 @@ void ScenePlayScreen::showPlayerView(const char *characterType)
     const int index = gEngine->cameras.find(camera);
     const int cameraIndex = index >= 1 ? index - 1 : 0;
     playerView = new ScenePlayerView(characterType, cameraIndex, PlayerViewportWidth);
+    playerView->setViewportArea(playerViewArea[0], playerViewArea[1], playerViewArea[2], playerViewArea[3]);
     playerView->setParent(this);
     gEngine->addScene(playerView);
 }
