@@ -543,13 +543,21 @@ TEST(SceneGameUI, LeaderboardEntryGivesTheFlagAndName) {
 }
 
 TEST(SceneGameUI, OutsideNamesAndCountryCodesAreCutToPlainText) {
+  // Letters from everywhere stay (the font draws them or its stand-in); control
+  // characters go; long names end in "..." after whole characters.
   const struct {
     const char *name;
     const char *shown;
   } names[] = {
       {"Ann", "Ann"},
-      {"A very long player name indeed", "A very long playe"},
-      {"line\nbreak\x01\xC3\xA9!", "linebreak!"},
+      {"A very long player name indeed", "A very long playe..."},
+      {"line\nbreak\x01\xC3\xA9!", "linebreak\xC3\xA9!"},
+      {"Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m", "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m"},
+      {"\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99", "\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99"},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9..."},
       {"", ""},
   };
   for (const auto &n : names) {
