@@ -9,6 +9,7 @@
 #include "rendering/CCModelText.h"
 #include "rendering/CCPrimitiveText.h"
 #include "rendering/CCTextureBase.h"
+#include "rendering/CCTextureFontPage.h"
 #include "rendering/CCTextureManager.h"
 #include "ui/CCTile3DButton.h"
 
@@ -223,6 +224,7 @@ void SceneBackground::addFeedMessage(const char *name, const char *text)
         receiver->setupTextTile(" ", height, true, false);
         receiver->drawOrder = FeedDrawOrder;
         receiver->setTextColour(CCColour{1.0f, 1.0f, 1.0f, 1.0f});
+        receiver->setTextOutlined(true);
         receiver->setTileScale(1.0f, false);
         feedLines.add(receiver);
     }
@@ -235,6 +237,14 @@ void SceneBackground::addFeedMessage(const char *name, const char *text)
             feedLines.get<CCTile3DButton>(i)->setText(next.buffer, true);
         }
         receiver = feedLines.last<CCTile3DButton>();
+    }
+    // Kept short of the play screen's panel.
+    const CCPrimitiveText *label = receiver->textModel->primitive;
+    if (label && label->font && camera)
+    {
+        CCText fitted;
+        label->font->fitToWidth(line.buffer, label->height, feedWidthShare * camera->cameraWidth, fitted);
+        line.set(fitted.buffer ? fitted.buffer : "");
     }
     receiver->setText(line.buffer, true);
 

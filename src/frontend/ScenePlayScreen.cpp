@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/CCColour.h"
 #include "engine/CCEngine.h"
@@ -13,6 +14,8 @@
 #include "frontend/SceneProfile.h"
 #include "rendering/CCCameraAppUI.h"
 #include "rendering/CCModelText.h"
+#include "rendering/CCPrimitiveText.h"
+#include "rendering/CCTextureFontPage.h"
 #include "ui/CCTile3DButton.h"
 #include "ui/TileProfile.h"
 
@@ -23,6 +26,7 @@ constexpr int PanelDrawOrder = 204;
 constexpr int MenuDrawOrder = 205;
 constexpr float NameAlpha = 0.85f;
 constexpr float NameHeight = 0.15f; // of the profile tile's height
+constexpr float NameWidthShare = 0.92f; // of the profile tile's width, for each name line
 constexpr float PlayerViewportWidth = 0.8f;
 constexpr float MatchButtonsY = -0.666f * 0.5f; // of the view height
 constexpr float MatchButtonsCentre = 0.1f;      // of the view width, left of the centre
@@ -101,6 +105,7 @@ void ScenePlayScreen::setup()
     profileTile->setText(" ", false, NameHeight * fullHeight(profileTile));
     profileTile->setTextPosition(0.0f, -0.5f);
     profileTile->setTextColour(CCColour{1.0f, 1.0f, 1.0f, 1.0f});
+    profileTile->setTextOutlined(true); // white over a light picture must still read
     profileTile->setTextAlpha(0.0f, false);
     tiles.insert(profileTile, 0);
 
@@ -304,7 +309,7 @@ void ScenePlayScreen::fitSideColumn(float viewHeight)
         if (tile == profileTile)
         {
             profileTile->setTileSize(width, width);
-            profileTile->setTextHeight(NameHeight * width);
+            fitProfileName();
         }
         else
         {
@@ -458,6 +463,41 @@ void ScenePlayScreen::setProfileName(const char *name)
         profileTile->setTextAlpha(NameAlpha, true);
     }
     profileTile->setText(text.buffer, false);
+    fitProfileName();
+}
+
+void ScenePlayScreen::fitProfileName()
+{
+    // Every line inside the tile's picture: the letters get smaller down to half their size,
+    // and a line that still does not fit is cut with "...".
+    CCPrimitiveText *text = profileTile->textModel->primitive;
+    if (!text || !text->font)
+    {
+        return;
+    }
+    const float tileWidth = fullWidth(profileTile) * NameWidthShare;
+    const float fullSize = NameHeight * fullHeight(profileTile);
+    float widest = 0.0f;
+    CCText whole(text->text.buffer ? text->text.buffer : "");
+    CCList lines = whole.split("\n"); // pieces of whole, which outlives them
+    for (int i = 0; i < lines.count; ++i)
+    {
+        const char *line = lines.get<char>(i);
+        widest = std::max(widest, text->font->getWidth(line, static_cast<unsigned>(std::strlen(line)), 1.0f));
+    }
+    const float size = widest > 0.0f ? std::clamp(tileWidth / widest, 0.5f * fullSize, fullSize) : fullSize;
+    CCText fitted;
+    for (int i = 0; i < lines.count; ++i)
+    {
+        CCText line;
+        text->font->fitToWidth(lines.get<char>(i), size, tileWidth, line);
+        if (i > 0)
+        {
+            fitted.append("\n");
+        }
+        fitted.append(line.buffer ? line.buffer : "");
+    }
+    profileTile->setText(fitted.buffer, false, size);
 }
 
 void ScenePlayScreen::loadProfile()

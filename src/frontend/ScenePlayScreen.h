@@ -71,4 +71,5 @@ private:
     // Shrinks the side column to the view's height when it would not fit.
     void fitSideColumn(float viewHeight);
     void layoutPlayerView();
+    void fitProfileName();
 };
