@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr float UnavailableTextHeight = 3.0f; // world units; the icons are 25 wide
+constexpr float UnavailableTextHeight = 2.5f; // world units: nine letters inside a 25-wide icon
 constexpr float ViewWidth = 100.0f;
 constexpr float WobbleDuration = 10.0f;
 constexpr float WobbleDegrees = 5.0f;
@@ -78,6 +78,8 @@ void SceneProfile::setup()
     tiles.insert(facebookTile, 0);
 
     // Shown but not offered: dimmed, they do not sink when pressed, and a label says why.
+    // They stay enabled so that a tap on one ends there instead of reaching the backdrop,
+    // which would close the overlay.
     twitterTile = new CCTile3DButton(this);
     twitterTile->setupTexturedWidth(IconWidth, "Resources/social/icon_twitter.png", true);
     twitterTile->positionTileLeft(facebookTile);
@@ -88,7 +90,6 @@ void SceneProfile::setup()
     {
         unavailable->setColour(Inactive, false);
         unavailable->depressRange = 0.0f;
-        unavailable->enabled = false;
         unavailable->setText("not\navailable", false, UnavailableTextHeight);
         unavailable->setTextColour(CCColour{1.0f, 1.0f, 1.0f, 1.0f});
         unavailable->setTextOutlined(true);
