@@ -36,6 +36,7 @@ constexpr float RowStartZ = -1000.0f;    // new rows rise from far behind the li
 constexpr float ColumnX[6] = {-0.8f, -0.6f, -0.4f, 0.1f, 0.55f, 0.75f};
 constexpr int MaxDeviceTypeLength = 32;
 constexpr float NameMargin = 0.5f; // text heights kept free around a name
+constexpr float LegendHeight = 0.035f;   // of the view height
 
 const char *const tabPaths[SceneLeaderboards::BoardCount] = {
     "Resources/common/uimenu/ui_leaderboards_daily.png",
@@ -134,6 +135,17 @@ void SceneLeaderboards::setup()
     recordTile->setTextColour(CCColour{1.0f, 1.0f, 1.0f, 0.0f});
     recordTile->setTileScale(1.0f, false);
 
+    wonLegend = rowTextTile(this, LegendHeight * viewHeight());
+    wonLegend->setText("won since last update");
+    lostLegend = rowTextTile(this, LegendHeight * viewHeight());
+    lostLegend->setText("lost since last update");
+    for (CCTile3DButton *legend : {wonLegend, lostLegend})
+    {
+        legend->drawOrder = LeaderboardDrawOrder;
+        legend->setTileScale(1.0f, false);
+        legend->setTextAlpha(0.0f, false);
+    }
+
     CCTile3DButton **tabTiles[BoardCount] = {&dailyTab, &weeklyTab, &allTimeTab};
     for (int i = 0; i < BoardCount; ++i)
     {
@@ -207,6 +219,16 @@ void SceneLeaderboards::show()
     }
 
     layoutTabs();
+    if (wonLegend && !tabs.isEmpty())
+    {
+        // A line above the tabs, each half in its row colour.
+        const CCTile3DButton *tab = tabs.first<CCTile3DButton>();
+        const float y = 4.0f * tab->collisionBounds.y + wonLegend->collisionBounds.y;
+        wonLegend->setPosition(-0.25f * viewWidth(), y, 0.0f);
+        lostLegend->setPosition(0.25f * viewWidth(), y, 0.0f);
+        wonLegend->setTextColour(WonColour);
+        lostLegend->setTextColour(LostColour);
+    }
 
     const LeaderboardEntry *previous = nullptr;
     for (int i = 0; i < board.count(); ++i)
@@ -223,6 +245,13 @@ void SceneLeaderboards::hide()
     if (recordTile)
     {
         recordTile->setTextAlpha(0.0f, true);
+    }
+    for (CCTile3DButton *legend : {wonLegend, lostLegend})
+    {
+        if (legend)
+        {
+            legend->setTextAlpha(0.0f, true);
+        }
     }
     for (int i = 0; i < tabs.count; ++i)
     {
