@@ -405,30 +405,28 @@ QImage fontSample(Files &f)
         return QImage();
     }
     const QList<QByteArray> lines = data.readAll().split('\n');
-    QImage img(1024, 240, QImage::Format_ARGB32);
+    QImage img(1024, 284, QImage::Format_ARGB32);
     img.fill(QColor(30, 34, 44));
     QPainter p(&img);
     const QByteArray samples[] = {"KORVELIN - tap to start", "Tanks 3 - 2 Soldiers  1st 2nd 3rd",
                                   "!\"#$%&'()*+,-./0123456789:;<=>?@", "ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`",
-                                  "abcdefghijklmnopqrstuvwxyz{|}~ \xC2\xA3" "5"};
+                                  "abcdefghijklmnopqrstuvwxyz{|}~ \xC2\xA3" "5",
+                                  u8"Zo\u00eb \u00c5ngstr\u00f6m \u0141\u00f3d\u017a \u010cech \u00c6\u00d8\u00df\u00bf\u00a1 \u674e"};
     int y = 12;
     for (const QByteArray &s : samples) {
         double x = 12;
         const double height = 28;
-        for (int i = 0; i < s.size(); ++i) {
-            int c = uchar(s[i]);
-            if (c == 0xC2)
+        // As the game draws it: a code point without a glyph draws glyph 0, the stand-in.
+        for (const uint code : QString::fromUtf8(s).toUcs4()) {
+            int c = int(code);
+            if (c >= lines.size() || lines[c].split(',').size() < 6 || lines[c].startsWith("0,0,0,0"))
                 c = 0;
-            else if (c >= 128)
-                continue;
-            if (c >= lines.size())
-                continue;
             const QList<QByteArray> v = lines[c].split(',');
-            if (v.size() < 4)
+            if (v.size() < 6)
                 continue;
             const QRectF src(v[0].toDouble() * page.width(), v[1].toDouble() * page.height(),
                              (v[2].toDouble() - v[0].toDouble()) * page.width(), (v[3].toDouble() - v[1].toDouble()) * page.height());
-            const double gw = (v[2].toDouble() - v[0].toDouble()) * 16 * height;
+            const double gw = v[4].toDouble() * height;
             p.drawImage(QRectF(x, y, gw, height), page, src);
             x += gw;
         }

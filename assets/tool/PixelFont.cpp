@@ -1,5 +1,7 @@
 #include "PixelFont.h"
 
+#include "LatinGlyphs.h"
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
@@ -48,12 +50,20 @@ bool PixelFont::load(const QString &fontFile, QString *error)
     // a hollow box, the usual sign of a missing character.
     glyphs[0] = {0x00, 0x7E, 0x42, 0x42, 0x42, 0x42, 0x7E, 0x00};
     present[0] = true;
+    static_assert(LatinGlyphs::kLast + 1 == kGlyphCount, "the page holds exactly the Latin glyphs");
+    LatinGlyphs::build(glyphs.data(), present.data());
+    for (int c = LatinGlyphs::kFirst; c <= LatinGlyphs::kLast; ++c) {
+        if (!present[size_t(c)] || (c != 0xA0 && !hasInk(c))) {
+            *error = QString("no glyph drawn for U+%1").arg(c, 4, 16, QChar('0'));
+            return false;
+        }
+    }
     return true;
 }
 
 bool PixelFont::hasInk(int code) const
 {
-    if (code < 0 || code >= 128)
+    if (code < 0 || code >= kGlyphCount)
         return false;
     for (uint8_t row : glyphs[size_t(code)])
         if (row)
@@ -63,17 +73,17 @@ bool PixelFont::hasInk(int code) const
 
 bool PixelFont::pixel(int code, int x, int y) const
 {
-    if (code < 0 || code >= 128 || x < 0 || y < 0 || x >= kGlyphSize || y >= kGlyphSize)
+    if (code < 0 || code >= kGlyphCount || x < 0 || y < 0 || x >= kGlyphSize || y >= kGlyphSize)
         return false;
     return glyphs[size_t(code)][size_t(y)] & (0x80 >> x);
 }
 
 QImage PixelFont::fontPage() const
 {
-    QImage page(kPageSize, kPageSize, QImage::Format_ARGB32);
+    QImage page(kPageWidth, kPageHeight, QImage::Format_ARGB32);
     page.fill(qRgba(255, 255, 255, 0));  // white even where transparent, so filtering stays white
     const int cell = kBox / kGlyphSize;
-    for (int c = 0; c < 128; ++c) {
+    for (int c = 0; c < kGlyphCount; ++c) {
         if (!present[size_t(c)])
             continue;
         const int x0 = (c % kColumns) * kPitch + (kPitch - kBox) / 2;
@@ -91,7 +101,7 @@ QImage PixelFont::fontPage() const
 QByteArray PixelFont::fontData() const
 {
     QByteArray data;
-    for (int c = 0; c < 128; ++c) {
+    for (int c = 0; c < kGlyphCount; ++c) {
         if (c > 0)
             data += "\n";
         if (!present[size_t(c)]) {
@@ -100,8 +110,9 @@ QByteArray PixelFont::fontData() const
         }
         const int x0 = (c % kColumns) * kPitch + (kPitch - kBox) / 2;
         const int y0 = (c / kColumns) * kPitch + (kPitch - kBox) / 2;
-        auto n = [](int pixels) { return QByteArray::number(double(pixels) / kPageSize, 'f', 6); };
-        data += n(x0) + "," + n(y0) + "," + n(x0 + kBox) + "," + n(y0 + kBox);
+        auto u = [](int pixels) { return QByteArray::number(double(pixels) / kPageWidth, 'f', 6); };
+        auto v = [](int pixels) { return QByteArray::number(double(pixels) / kPageHeight, 'f', 6); };
+        data += u(x0) + "," + v(y0) + "," + u(x0 + kBox) + "," + v(y0 + kBox) + ",1,1";
     }
     return data;
 }
@@ -146,7 +157,8 @@ QImage PixelFont::renderText(const QString &text, int scale, const TextStyle &st
         const int x0 = margin + (widest - textWidth(line, scale)) / 2;
         const int y0 = margin + li * lineStep;
         for (int i = 0; i < line.size(); ++i) {
-            const int code = line[i].unicode() < 128 ? line[i].unicode() : 0;
+            const int unicode = line[i].unicode();
+            const int code = unicode < kGlyphCount && present[size_t(unicode)] ? unicode : 0;
             for (int gy = 0; gy < kGlyphSize; ++gy)
                 for (int gx = 0; gx < kGlyphSize; ++gx)
                     if (pixel(code, gx, gy))

@@ -22,15 +22,18 @@ class PixelFont {
 public:
     static const int kGlyphSize = 8;
 
-    // Loads the font file and rasterises the printable ASCII range.
+    // Loads the font file, rasterises the printable ASCII range and adds the Latin-1 and Latin
+    // Extended-A letters built on it.
     bool load(const QString &fontFile, QString *error);
 
     // True when the glyph has at least one set pixel.
     bool hasInk(int code) const;
     bool pixel(int code, int x, int y) const;
 
-    // Font page: glyph i sits in a box of exactly 1/16 of the image per side, so a glyph is
-    // 1 x 1 font unit; boxes are spaced with transparent gutters so filtering does not bleed.
+    // Font page: glyph i (code point i) sits in box i, row by row, boxes spaced with
+    // transparent gutters so filtering does not bleed. Line i of the data gives box i's
+    // corners and the glyph's size, 1 x 1 font unit; code points without a glyph get an empty
+    // line ("0,0,0,0"), which the game draws as glyph 0, the stand-in box.
     QImage fontPage() const;
     QByteArray fontData() const;
 
@@ -41,13 +44,15 @@ public:
     // Largest scale at which the text fits the box.
     int fitScale(const QString &text, int maxWidth, int maxHeight, int maxScale = 16) const;
 
-    static const int kPageSize = 1024;
-    static const int kBox = 64;     // kPageSize / 16
-    static const int kPitch = 80;
-    static const int kColumns = 12;
+    static const int kGlyphCount = 0x180;  // U+0000..U+017F
+    static const int kPageWidth = 2048;
+    static const int kPageHeight = 1024;
+    static const int kBox = 64;             // 8 page pixels per glyph pixel
+    static const int kPitch = 72;
+    static const int kColumns = kPageWidth / kPitch;
 
 private:
     using Bitmap = std::array<uint8_t, kGlyphSize>;  // one byte per row, bit 7 = leftmost
-    std::array<Bitmap, 128> glyphs{};
-    std::array<bool, 128> present{};
+    std::array<Bitmap, kGlyphCount> glyphs{};
+    std::array<bool, kGlyphCount> present{};
 };

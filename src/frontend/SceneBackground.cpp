@@ -7,9 +7,13 @@
 #include "frontend/PlayFlowInterface.h"
 #include "rendering/CCCameraAppUI.h"
 #include "rendering/CCModelText.h"
+#include "rendering/CCPrimitiveText.h"
 #include "rendering/CCTextureBase.h"
+#include "rendering/CCTextureFontPage.h"
 #include "rendering/CCTextureManager.h"
 #include "ui/CCTile3DButton.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -104,6 +108,7 @@ void SceneBackground::setup()
         }
     }));
 
+    layoutBackground();
     showBackground();
     updateScrollLimits();
     lockCameraView();
@@ -112,17 +117,49 @@ void SceneBackground::setup()
 void SceneBackground::refreshCameraView()
 {
     CCSceneAppUI::refreshCameraView();
+    layoutBackground();
     layoutFeed();
+}
+
+void SceneBackground::layoutBackground()
+{
+    CCText path;
+    backgroundPath(path);
+    CCTextureManager *textures = CCEngineTextureManager();
+    CCTextureBase *texture =
+        textures ? textures->getTexture(textures->assignTextureIndex(path.buffer, ResourcePackage, true, true, false))
+                 : nullptr;
+    if (!camera || !backgroundTile || !texture || texture->getImageWidth() <= 0.0f || texture->getImageHeight() <= 0.0f)
+    {
+        return;
+    }
+    const float scale = std::max(camera->cameraWidth / texture->getImageWidth(),
+                                 camera->cameraHeight / texture->getImageHeight());
+    backgroundTile->setTileSize(texture->getImageWidth() * scale, texture->getImageHeight() * scale);
+    backgroundTile->setPosition(0.0f, 0.0f, 0.0f);
 }
 
 void SceneBackground::layoutFeed()
 {
     const float viewWidth = camera ? camera->cameraWidth : 0.0f;
     const float viewHeight = camera ? camera->cameraHeight : 0.0f;
+    const float lineHeight = FeedTextHeight * viewHeight;
+    const int room = lineHeight > 0.0f ? static_cast<int>((textAreaShare * viewHeight) / lineHeight + 0.001f) - 6 : 0;
+    const int first = std::max(0, feedLines.count - std::max(room, 0));
     CCTile3DButton *previous = nullptr;
     for (int i = 0; i < feedLines.count; ++i)
     {
         CCTile3DButton *line = feedLines.get<CCTile3DButton>(i);
+        line->shouldRender = i >= first;
+        if (i < first)
+        {
+            continue;
+        }
+        if (line->textModel->primitive && line->textModel->primitive->height != lineHeight)
+        {
+            const CCText text(line->textModel->getText());
+            line->setText(text.buffer, true, lineHeight);
+        }
         if (!previous)
         {
             line->setPosition(-viewWidth * 0.5f + line->collisionBounds.x,
@@ -187,6 +224,7 @@ void SceneBackground::addFeedMessage(const char *name, const char *text)
         receiver->setupTextTile(" ", height, true, false);
         receiver->drawOrder = FeedDrawOrder;
         receiver->setTextColour(CCColour{1.0f, 1.0f, 1.0f, 1.0f});
+        receiver->setTextOutlined(true);
         receiver->setTileScale(1.0f, false);
         feedLines.add(receiver);
     }
@@ -199,6 +237,14 @@ void SceneBackground::addFeedMessage(const char *name, const char *text)
             feedLines.get<CCTile3DButton>(i)->setText(next.buffer, true);
         }
         receiver = feedLines.last<CCTile3DButton>();
+    }
+    // Kept short of the play screen's panel.
+    const CCPrimitiveText *label = receiver->textModel->primitive;
+    if (label && label->font && camera)
+    {
+        CCText fitted;
+        label->font->fitToWidth(line.buffer, label->height, feedWidthShare * camera->cameraWidth, fitted);
+        line.set(fitted.buffer ? fitted.buffer : "");
     }
     receiver->setText(line.buffer, true);
 

@@ -16,6 +16,13 @@ public:
     // Longest name and message a feed line shows; longer ones are cut.
     static constexpr int maxFeedNameLength = 24;
     static constexpr int maxFeedTextLength = 96;
+    // Shares of the view height, from its top edge: the score, online and message lines take
+    // the first; the feed runs from six of its lines down to the second. The menus keep their
+    // pictures and models below each.
+    static constexpr float topLinesShare = 0.14f;
+    static constexpr float textAreaShare = 0.36f;
+    // Share of the view width a feed line may take: it stops short of the play screen's panel.
+    static constexpr float feedWidthShare = 0.78f;
 
     CCTile3DButton *backgroundTile = nullptr; // an object of this scene
     CCList feedLines;                         // CCTile3DButton, oldest first; objects of this scene
@@ -43,6 +50,10 @@ public:
     static void fitCameraToBackground(CCCameraAppUI *camera);
 
 private:
-    // The oldest line at the top left, six lines down from the top edge; the others below it.
+    // The picture covers the whole view whatever its shape, keeping its proportions (centred,
+    // cut at two edges when the window's shape differs from the picture's).
+    void layoutBackground();
+    // The oldest line that fits at the top left, six lines down from the top edge; the newer
+    // ones below it, down to textAreaShare of the view. Older lines wait hidden.
     void layoutFeed();
 };

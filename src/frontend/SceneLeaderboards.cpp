@@ -19,6 +19,9 @@
 #include "frontend/PlayFlowInterface.h"
 #include "frontend/SceneBackground.h"
 #include "rendering/CCCameraAppUI.h"
+#include "rendering/CCModelText.h"
+#include "rendering/CCPrimitiveText.h"
+#include "rendering/CCTextureFontPage.h"
 #include "ui/CCTile3DButton.h"
 #include "ui/TileProfile.h"
 
@@ -36,6 +39,8 @@ constexpr float RowStartZ = -1000.0f;    // new rows rise from far behind the li
 constexpr float ColumnX[6] = {-0.8f, -0.6f, -0.4f, 0.1f, 0.55f, 0.75f};
 constexpr int MaxDeviceTypeLength = 32;
 constexpr float NameMargin = 0.5f; // text heights kept free around a name
+constexpr float MinNameShare = 0.6f; // of the row text height: names shrink no further
+constexpr float LegendHeight = 0.035f;   // of the view height
 
 const char *const tabPaths[SceneLeaderboards::BoardCount] = {
     "Resources/common/uimenu/ui_leaderboards_daily.png",
@@ -134,6 +139,17 @@ void SceneLeaderboards::setup()
     recordTile->setTextColour(CCColour{1.0f, 1.0f, 1.0f, 0.0f});
     recordTile->setTileScale(1.0f, false);
 
+    wonLegend = rowTextTile(this, LegendHeight * viewHeight());
+    wonLegend->setText("won since last update");
+    lostLegend = rowTextTile(this, LegendHeight * viewHeight());
+    lostLegend->setText("lost since last update");
+    for (CCTile3DButton *legend : {wonLegend, lostLegend})
+    {
+        legend->drawOrder = LeaderboardDrawOrder;
+        legend->setTileScale(1.0f, false);
+        legend->setTextAlpha(0.0f, false);
+    }
+
     CCTile3DButton **tabTiles[BoardCount] = {&dailyTab, &weeklyTab, &allTimeTab};
     for (int i = 0; i < BoardCount; ++i)
     {
@@ -207,6 +223,16 @@ void SceneLeaderboards::show()
     }
 
     layoutTabs();
+    if (wonLegend && !tabs.isEmpty())
+    {
+        // A line above the tabs, each half in its row colour.
+        const CCTile3DButton *tab = tabs.first<CCTile3DButton>();
+        const float y = 4.0f * tab->collisionBounds.y + wonLegend->collisionBounds.y;
+        wonLegend->setPosition(-0.25f * viewWidth(), y, 0.0f);
+        lostLegend->setPosition(0.25f * viewWidth(), y, 0.0f);
+        wonLegend->setTextColour(WonColour);
+        lostLegend->setTextColour(LostColour);
+    }
 
     const LeaderboardEntry *previous = nullptr;
     for (int i = 0; i < board.count(); ++i)
@@ -223,6 +249,13 @@ void SceneLeaderboards::hide()
     if (recordTile)
     {
         recordTile->setTextAlpha(0.0f, true);
+    }
+    for (CCTile3DButton *legend : {wonLegend, lostLegend})
+    {
+        if (legend)
+        {
+            legend->setTextAlpha(0.0f, true);
+        }
     }
     for (int i = 0; i < tabs.count; ++i)
     {
@@ -439,6 +472,11 @@ void SceneLeaderboards::fillRow(LeaderboardEntry &entry, int index, const Leader
     }
 
     LeaderboardText::name(text, entry);
+    // A name cut to its longest length says so.
+    if (!entry.name.isEmpty() && text.length < entry.name.length)
+    {
+        text.append("...");
+    }
     fitNameText(row, text.buffer);
     LeaderboardText::score(text, entry);
     row.score->setText(text.buffer);
@@ -500,7 +538,19 @@ void SceneLeaderboards::fitNameText(LeaderboardRow &row, const char *name)
     const float width = row.name->getTextWidth();
     if (room > 0.0f && width > room)
     {
-        row.name->setTextHeight(fullHeight * room / width);
+        // Down to a readable size; a name still too long is cut with "..." before the icon.
+        const float height = std::max(fullHeight * room / width, MinNameShare * fullHeight);
+        const CCPrimitiveText *text = row.name->textModel->primitive;
+        if (text && text->font)
+        {
+            CCText fitted;
+            text->font->fitToWidth(name, height, room, fitted);
+            row.name->setText(fitted.buffer, false, height);
+        }
+        else
+        {
+            row.name->setTextHeight(height);
+        }
     }
 }
 

@@ -21,6 +21,10 @@ public:
     int currentBoard = 0;
     // Tiles are objects of this scene and deleted with it.
     CCTile3DButton *recordTile = nullptr; // one player's wins and losses, centred
+    // What the row colours mean, on a line above the tabs: green and red rows won or lost
+    // since the last update.
+    CCTile3DButton *wonLegend = nullptr;
+    CCTile3DButton *lostLegend = nullptr;
     CCTile3DButton *dailyTab = nullptr;
     CCTile3DButton *weeklyTab = nullptr;
     CCTile3DButton *allTimeTab = nullptr;

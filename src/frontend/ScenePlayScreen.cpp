@@ -1,6 +1,8 @@
 #include "frontend/ScenePlayScreen.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "engine/CCColour.h"
 #include "engine/CCEngine.h"
@@ -12,6 +14,8 @@
 #include "frontend/SceneProfile.h"
 #include "rendering/CCCameraAppUI.h"
 #include "rendering/CCModelText.h"
+#include "rendering/CCPrimitiveText.h"
+#include "rendering/CCTextureFontPage.h"
 #include "ui/CCTile3DButton.h"
 #include "ui/TileProfile.h"
 
@@ -22,11 +26,13 @@ constexpr int PanelDrawOrder = 204;
 constexpr int MenuDrawOrder = 205;
 constexpr float NameAlpha = 0.85f;
 constexpr float NameHeight = 0.15f; // of the profile tile's height
+constexpr float NameWidthShare = 0.92f; // of the profile tile's width, for each name line
 constexpr float PlayerViewportWidth = 0.8f;
 constexpr float MatchButtonsY = -0.666f * 0.5f; // of the view height
 constexpr float MatchButtonsCentre = 0.1f;      // of the view width, left of the centre
 constexpr float MatchButtonsGap = 0.04f;        // of the view width, each side of that centre
 constexpr float MaxTopMargin = 0.075125f;       // of the view height
+constexpr float SideColumnMargin = 0.02f;       // of the view height, above and below the column
 
 float fullWidth(const CCTile3DButton *tile)
 {
@@ -99,6 +105,7 @@ void ScenePlayScreen::setup()
     profileTile->setText(" ", false, NameHeight * fullHeight(profileTile));
     profileTile->setTextPosition(0.0f, -0.5f);
     profileTile->setTextColour(CCColour{1.0f, 1.0f, 1.0f, 1.0f});
+    profileTile->setTextOutlined(true); // white over a light picture must still read
     profileTile->setTextAlpha(0.0f, false);
     tiles.insert(profileTile, 0);
 
@@ -149,6 +156,11 @@ void ScenePlayScreen::setup()
     for (CCTile3DButton *tile : {static_cast<CCTile3DButton *>(profileTile), practiceTile, leaderboardsTile, helpTile})
     {
         sideMenuTiles.add(tile);
+    }
+    // The panel's column shrinks as a whole when a wide window leaves it too little height.
+    for (int i = 0; i < sideMenuTiles.count; ++i)
+    {
+        sideMenuWidths.push_back(fullWidth(sideMenuTiles.get<CCTile3DButton>(i)));
     }
     for (CCTile3DButton *tile : {static_cast<CCTile3DButton *>(profileTile), practiceTile, leaderboardsTile, helpTile,
                                  arrowLeftTile, arrowRightTile, duelTile, battleRoyaleTile})
@@ -230,24 +242,37 @@ void ScenePlayScreen::layoutMenu()
     const float Hc = camera->cameraHeight;
     const float W = panelWidth();
 
-    // The panel slides in from the right until its right edge meets the view's.
+    // The panel slides in from the right until its right edge meets the view's; it is as tall
+    // as the view whatever the window's shape.
+    sideBackground->setTileSize(W, Hc);
     sideBackground->setPosition(Wc * 0.5f + sideBackground->collisionBounds.x, 0.0f, 0.0f);
     sideBackground->moveByX(-fullWidth(sideBackground));
 
+    fitSideColumn(Hc);
     float stackHeight = 0.0f;
     for (int i = 0; i < sideMenuTiles.count; ++i)
     {
         stackHeight += fullHeight(sideMenuTiles.get<CCTile3DButton>(i));
     }
-    const float top = Hc * 0.5f - profileTile->collisionBounds.y - std::min((Hc - stackHeight) * 0.5f, MaxTopMargin * Hc);
-    profileTile->setPosition(Wc * 0.5f + profileTile->collisionBounds.x, top, 0.0f);
-    profileTile->moveToX(sideBackground->getTargetPosition().x);
-
-    CCTile3DButton *above = profileTile;
-    for (CCTile3DButton *tile : {practiceTile, leaderboardsTile, helpTile})
+    // The first tile (the profile) settles centred on the panel; the others stack below it and
+    // slide in.
+    CCTile3DButton *above = nullptr;
+    for (int i = 0; i < sideMenuTiles.count; ++i)
     {
-        tile->positionTileBelow(above);
-        tile->setPositionX(Wc * 0.5f + tile->collisionBounds.x);
+        CCTile3DButton *tile = sideMenuTiles.get<CCTile3DButton>(i);
+        if (!above)
+        {
+            const float top =
+                Hc * 0.5f - tile->collisionBounds.y - std::min((Hc - stackHeight) * 0.5f, MaxTopMargin * Hc);
+            tile->setPosition(Wc * 0.5f + tile->collisionBounds.x, top, 0.0f);
+            tile->moveToX(sideBackground->getTargetPosition().x);
+        }
+        else
+        {
+            tile->positionTileBelow(above);
+            tile->setPositionX(Wc * 0.5f + tile->collisionBounds.x);
+            tile->moveByX(-fullWidth(tile));
+        }
         above = tile;
     }
 
@@ -260,10 +285,61 @@ void ScenePlayScreen::layoutMenu()
     duelTile->setPosition(-o - m - duelTile->collisionBounds.x, MatchButtonsY * Hc, 0.0f);
     battleRoyaleTile->setPosition(m - o + battleRoyaleTile->collisionBounds.x, MatchButtonsY * Hc, 0.0f);
 
-    for (int i = 1; i < sideMenuTiles.count; ++i)
+    layoutPlayerView();
+}
+
+void ScenePlayScreen::fitSideColumn(float viewHeight)
+{
+    float naturalHeight = 0.0f;
+    for (int i = 0; i < sideMenuTiles.count; ++i)
+    {
+        const CCTile3DButton *tile = sideMenuTiles.get<CCTile3DButton>(i);
+        naturalHeight += fullHeight(tile) * sideMenuWidths[size_t(i)] / fullWidth(tile);
+    }
+    const float room = viewHeight * (1.0f - 2.0f * SideColumnMargin);
+    const float scale = naturalHeight > room ? room / naturalHeight : 1.0f;
+    for (int i = 0; i < sideMenuTiles.count; ++i)
     {
         CCTile3DButton *tile = sideMenuTiles.get<CCTile3DButton>(i);
-        tile->moveByX(-fullWidth(tile));
+        const float width = sideMenuWidths[size_t(i)] * scale;
+        if (std::fabs(fullWidth(tile) - width) < 0.001f)
+        {
+            continue;
+        }
+        if (tile == profileTile)
+        {
+            profileTile->setTileSize(width, width);
+            fitProfileName();
+        }
+        else
+        {
+            tile->setTileSizeByWidth(width);
+        }
+    }
+}
+
+void ScenePlayScreen::layoutPlayerView()
+{
+    const float Wc = camera->cameraWidth;
+    const float Hc = camera->cameraHeight;
+    if (Wc <= 0.0f || Hc <= 0.0f)
+    {
+        return;
+    }
+    // Between the arrows, below the lines and the feed, above the match buttons: the model
+    // never covers text or a button.
+    const float left = arrowLeftTile->position.x + arrowLeftTile->collisionBounds.x;
+    const float right = arrowRightTile->position.x - arrowRightTile->collisionBounds.x;
+    const float top = Hc * (0.5f - SceneBackground::textAreaShare);
+    const float bottom = std::max(duelTile->position.y + duelTile->collisionBounds.y,
+                                  battleRoyaleTile->position.y + battleRoyaleTile->collisionBounds.y);
+    playerViewArea[0] = left / Wc + 0.5f;
+    playerViewArea[1] = 0.5f - top / Hc;
+    playerViewArea[2] = (right - left) / Wc;
+    playerViewArea[3] = (top - bottom) / Hc;
+    if (playerView)
+    {
+        playerView->setViewportArea(playerViewArea[0], playerViewArea[1], playerViewArea[2], playerViewArea[3]);
     }
 }
 
@@ -327,6 +403,7 @@ void ScenePlayScreen::showPlayerView(const char *characterType)
     const int index = gEngine->cameras.find(camera);
     const int cameraIndex = index >= 1 ? index - 1 : 0;
     playerView = new ScenePlayerView(characterType, cameraIndex, PlayerViewportWidth);
+    playerView->setViewportArea(playerViewArea[0], playerViewArea[1], playerViewArea[2], playerViewArea[3]);
     playerView->setParent(this);
     gEngine->addScene(playerView);
 }
@@ -386,6 +463,41 @@ void ScenePlayScreen::setProfileName(const char *name)
         profileTile->setTextAlpha(NameAlpha, true);
     }
     profileTile->setText(text.buffer, false);
+    fitProfileName();
+}
+
+void ScenePlayScreen::fitProfileName()
+{
+    // Every line inside the tile's picture: the letters get smaller down to half their size,
+    // and a line that still does not fit is cut with "...".
+    CCPrimitiveText *text = profileTile->textModel->primitive;
+    if (!text || !text->font)
+    {
+        return;
+    }
+    const float tileWidth = fullWidth(profileTile) * NameWidthShare;
+    const float fullSize = NameHeight * fullHeight(profileTile);
+    float widest = 0.0f;
+    CCText whole(text->text.buffer ? text->text.buffer : "");
+    CCList lines = whole.split("\n"); // pieces of whole, which outlives them
+    for (int i = 0; i < lines.count; ++i)
+    {
+        const char *line = lines.get<char>(i);
+        widest = std::max(widest, text->font->getWidth(line, static_cast<unsigned>(std::strlen(line)), 1.0f));
+    }
+    const float size = widest > 0.0f ? std::clamp(tileWidth / widest, 0.5f * fullSize, fullSize) : fullSize;
+    CCText fitted;
+    for (int i = 0; i < lines.count; ++i)
+    {
+        CCText line;
+        text->font->fitToWidth(lines.get<char>(i), size, tileWidth, line);
+        if (i > 0)
+        {
+            fitted.append("\n");
+        }
+        fitted.append(line.buffer ? line.buffer : "");
+    }
+    profileTile->setText(fitted.buffer, false, size);
 }
 
 void ScenePlayScreen::loadProfile()

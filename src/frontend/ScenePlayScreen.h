@@ -3,6 +3,8 @@
 #include "engine/CCList.h"
 #include "scene/CCSceneAppUI.h"
 
+#include <vector>
+
 class CCTile3DButton;
 class ScenePlayerView;
 class SceneProfile;
@@ -60,6 +62,14 @@ public:
 
 private:
     bool menuShown = false;
+    std::vector<float> sideMenuWidths; // each side tile's width when the view is tall enough
+    // The player view's part of the window (x, y, width, height from the top left), set by
+    // layoutMenu: the whole left part until then.
+    float playerViewArea[4] = {0.0f, 0.0f, 0.8f, 1.0f};
     // Places the menu off screen to the right and starts the panel sliding in.
     void layoutMenu();
+    // Shrinks the side column to the view's height when it would not fit.
+    void fitSideColumn(float viewHeight);
+    void layoutPlayerView();
+    void fitProfileName();
 };

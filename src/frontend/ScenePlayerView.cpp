@@ -34,9 +34,41 @@ ScenePlayerView::ScenePlayerView(const char *type, int cameraIndex, float viewpo
     camera->setupViewport(0.0f, 0.0f, viewportWidth, 1.0f);
 }
 
+void ScenePlayerView::setViewportArea(float x, float y, float width, float height)
+{
+    if (!camera || width <= 0.0f || height <= 0.0f)
+    {
+        return;
+    }
+    camera->setupViewport(x, y, width, height);
+    fitView();
+}
+
+void ScenePlayerView::fitView()
+{
+    // A turning model needs as much room across as it has upwards.
+    if (camera->frustumAspect < 1.0f)
+    {
+        camera->setCameraWidth(ViewHeight, false);
+    }
+    else
+    {
+        camera->setCameraHeight(ViewHeight, false);
+    }
+}
+
+void ScenePlayerView::refreshCameraView()
+{
+    CCSceneAppUI::refreshCameraView();
+    if (camera)
+    {
+        fitView();
+    }
+}
+
 void ScenePlayerView::setup()
 {
-    camera->setCameraHeight(ViewHeight, false);
+    fitView();
     character = createCharacter(characterType.buffer);
     character->addToScene(this);
     camera->setLookAt(character->position);

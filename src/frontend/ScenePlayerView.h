@@ -18,9 +18,16 @@ public:
     ScenePlayerView(const char *characterType, int cameraIndex, float viewportWidth);
 
     void setup() override;
+    // Moves the view to a part of the window (fractions from its top left corner); the
+    // character keeps its size in the view's height, or in its width where that is shorter.
+    void setViewportArea(float x, float y, float width, float height);
     bool updateCamera(const CCFrameTime *time) override;
     bool touchMoving(CCScreenTouch &touch, const float delta[2]) override;
     bool touchCameraRotating(float x, float y) override;
     bool touchReleaseSwipe(CCScreenTouch &touch) override;
     void lockCameraView() override;
+    void refreshCameraView() override;
+
+private:
+    void fitView();
 };

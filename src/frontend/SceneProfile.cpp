@@ -16,13 +16,14 @@
 
 namespace
 {
+constexpr float UnavailableTextHeight = 2.5f; // world units: nine letters inside a 25-wide icon
 constexpr float ViewWidth = 100.0f;
 constexpr float WobbleDuration = 10.0f;
 constexpr float WobbleDegrees = 5.0f;
 constexpr float CameraSpeed = 1.5f;
 constexpr int ShadeDrawOrder = 99;
 constexpr float IconWidth = 25.0f;
-const CCColour Inactive{0.5f, 0.5f, 0.5f, 1.0f};
+const CCColour Inactive{0.35f, 0.35f, 0.35f, 1.0f};
 
 float randomWobble()
 {
@@ -76,18 +77,24 @@ void SceneProfile::setup()
     facebookTile->translate(0.0f, -2.0f, 0.0f);
     tiles.insert(facebookTile, 0);
 
-    // Shown but not offered: they only sink when pressed.
+    // Shown but not offered: dimmed, they do not sink when pressed, and a label says why.
+    // They stay enabled so that a tap on one ends there instead of reaching the backdrop,
+    // which would close the overlay.
     twitterTile = new CCTile3DButton(this);
     twitterTile->setupTexturedWidth(IconWidth, "Resources/social/icon_twitter.png", true);
     twitterTile->positionTileLeft(facebookTile);
-    twitterTile->setColour(Inactive, false);
-    tiles.insert(twitterTile, 0);
-
     googlePlusTile = new CCTile3DButton(this);
     googlePlusTile->setupTexturedWidth(IconWidth, "Resources/social/icon_googleplus.png", true);
     googlePlusTile->positionTileRight(facebookTile);
-    googlePlusTile->setColour(Inactive, false);
-    tiles.insert(googlePlusTile, 0);
+    for (CCTile3DButton *unavailable : {twitterTile, googlePlusTile})
+    {
+        unavailable->setColour(Inactive, false);
+        unavailable->depressRange = 0.0f;
+        unavailable->setText("not\navailable", false, UnavailableTextHeight);
+        unavailable->setTextColour(CCColour{1.0f, 1.0f, 1.0f, 1.0f});
+        unavailable->setTextOutlined(true);
+        tiles.insert(unavailable, 0);
+    }
 
     // The overlay glides down into view from above.
     camera->setLookAt(CCVector3{0.0f, camera->cameraHeight, 0.0f});
@@ -179,6 +186,7 @@ void SceneProfile::close()
         if (tile)
         {
             tile->setColourAlpha(0.0f, true);
+            tile->setTextAlpha(0.0f, true);
         }
     }
     if (profileTile)

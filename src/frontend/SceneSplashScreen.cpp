@@ -146,7 +146,7 @@ void SceneSplashScreen::showPlayer1(const char *type, const char *country, float
     const float width = viewWidth();
 
     setCharacterImage(player1Image, type);
-    player1Image->positionTileAbove(anchorStripe);
+    fitPicture(player1Image, anchorStripe->position.y + anchorStripe->collisionBounds.y);
     player1Image->setPositionX(-WaitingX * width);
 
     setCountryFlag(player1Flag, country);
@@ -176,8 +176,7 @@ void SceneSplashScreen::showPlayer2(const char *type, const char *country, float
     }
     setCharacterImage(player2Image, type);
     player2Image->flipTileTextureX();
-    player2Image->positionTileAbove(player2Stripe);
-    player2Image->translate(0.0f, -2.0f * player2Stripe->collisionBounds.y, 0.0f);
+    fitPicture(player2Image, player2Stripe->position.y - player2Stripe->collisionBounds.y);
     player2Image->setPositionX(WaitingX * width);
 
     setCountryFlag(player2Flag, country);
@@ -226,6 +225,17 @@ void SceneSplashScreen::hidePlayers()
     versusTile->setColourAlpha(0.0f, true);
     player1Shown = false;
     player2Shown = false;
+}
+
+void SceneSplashScreen::fitPicture(CCTile3DButton *picture, float bottomY)
+{
+    const float roof = camera->cameraHeight * (0.5f - SceneBackground::topLinesShare);
+    const float room = roof - bottomY;
+    if (room > 0.0f && picture->collisionBounds.y * 2.0f > room)
+    {
+        picture->setTileSizeByHeight(room);
+    }
+    picture->setPositionY(bottomY + picture->collisionBounds.y);
 }
 
 float SceneSplashScreen::viewWidth() const

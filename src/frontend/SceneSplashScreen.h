@@ -45,6 +45,9 @@ public:
     void hidePlayers();
 
 private:
+    // Scales a character picture down, when needed, so that from its bottom edge at bottomY it
+    // stays below the lines at the top of the view; it stands on bottomY.
+    void fitPicture(CCTile3DButton *picture, float bottomY);
     // The UI camera's view width.
     float viewWidth() const;
     void deleteTimers();

@@ -9,11 +9,13 @@
 #include "game/SceneGameDirevezod.h"
 #include "rendering/CCCameraAppUI.h"
 #include "rendering/CCPrimitiveSquare.h"
+#include "rendering/CCTextureFontPage.h"
 #include "ui/CCTile3DButton.h"
 #include "ui/TileProfile.h"
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace {
 const char *const kHealthIcon = "Resources/common/uigame/ui_health_icon.png";
@@ -115,6 +117,10 @@ SceneGameUI::SceneGameUI(SceneGameDirevezod *arena)
     gEngine->addCamera(camera);
   }
   camera->setupViewport(0.0f, 0.0f, 1.0f, 1.0f);
+  // The rows hang from the view's bottom corners and the buttons from its top
+  // ones, all measured from the centre: a new window shape must keep the view
+  // centred there, not its top edge in place.
+  cameraCentred = true;
 }
 
 SceneGameDirevezod *SceneGameUI::arenaScene() const {
@@ -169,6 +175,7 @@ void SceneGameUI::setup() {
   timerLabel = new CCTile3DButton(this);
   timerLabel->setText("", false, height * kTimerHeight);
   timerLabel->setTextColour(kWhite);
+  timerLabel->setTextOutlined(true);
   timerLabel->setTileScale(1.0f, false);
   timerLabel->drawOrder = kButtonOrder;
 
@@ -211,6 +218,7 @@ void SceneGameUI::createRow(int row) {
   parts.nameLabel = new CCTile3DButton(this);
   parts.nameLabel->setText("", false, viewHeight() * kNameHeight);
   parts.nameLabel->setTextColour(kWhite);
+  parts.nameLabel->setTextOutlined(true);
   parts.nameLabel->setTileScale(1.0f, false);
   parts.nameLabel->drawOrder = kButtonOrder;
   parts.nameLabel->shouldRender = false;
@@ -540,12 +548,25 @@ void SceneGameUI::cutName(CCText &out, const char *name) {
   if (!name) {
     return;
   }
+  const unsigned length = static_cast<unsigned>(std::strlen(name));
   int kept = 0;
-  for (const char *c = name; *c && kept < nameLength; ++c) {
-    if (*c >= 0x20 && *c <= 0x7E) {
-      out.appendChar(*c);
-      ++kept;
+  for (unsigned i = 0; i < length;) {
+    const unsigned start = i;
+    const unsigned character =
+        CCTextureFontPage::decodeCharacter(name, length, i);
+    // A line break would split the label; other control characters show
+    // nothing.
+    if (character < 0x20 || character == 0x7F) {
+      continue;
     }
+    if (kept == nameLength) {
+      out.append("...");
+      return;
+    }
+    for (unsigned b = start; b < i; ++b) {
+      out.appendChar(name[b]);
+    }
+    ++kept;
   }
 }
 

@@ -62,8 +62,8 @@ public:
   // Places every tile for the current view size.
   void layout();
 
-  // Printable ASCII only (the font has nothing else, and a line break would
-  // split the label), at most nameLength characters.
+  // Every character but control characters (a line break would split the
+  // label), at most nameLength of them; a longer name ends in "...".
   static void cutName(CCText &out, const char *name);
   // Two ASCII letters, in either case: the only country codes that name a flag
   // file.

@@ -258,6 +258,12 @@ void ScenePlayManager::backToIdle()
     {
         flagTile->setTileScale(1.0f);
     }
+    // Every idle screen offers the project page, not only the first.
+    if (infoButton)
+    {
+        infoButton->setColourAlpha(1.0f, true);
+        infoButton->enabled = true;
+    }
     traceState();
 }
 

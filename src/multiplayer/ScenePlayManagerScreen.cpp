@@ -27,6 +27,7 @@ CCTile3DButton *createTextLine(CCSceneAppUI *scene, float height)
     auto *line = new CCTile3DButton(scene);
     line->setupTextTile(" ", height, true, false);
     line->setTextColour(white);
+    line->setTextOutlined(true); // over the background picture and the arena
     line->setTileScale(1.0f, false);
     line->drawOrder = linesDrawOrder;
     return line;
@@ -38,6 +39,7 @@ CCTile3DButton *createLeftLine(CCSceneAppUI *scene, float height)
     auto *line = new CCTile3DButton(scene);
     line->setupTextTile(" ", height, false, false);
     line->setTextColour(white);
+    line->setTextOutlined(true);
     line->setTileScale(1.0f, false);
     line->drawOrder = linesDrawOrder;
     return line;
@@ -77,8 +79,10 @@ void ScenePlayManager::setup()
     statusLine = createTextLine(this, statusLineHeight * viewHeight);
     statusLine->setTextFlash(true);
     scoreLine = createLeftLine(this, 0.06f * viewHeight);
-    messageLine = createLeftLine(this, 0.025f * viewHeight);
-    statusMessageLine = createLeftLine(this, 0.025f * viewHeight);
+    // The online line is read at a glance: at 4 % of the view its small letters stay well
+    // above ten pixels in the default window.
+    messageLine = createLeftLine(this, 0.04f * viewHeight);
+    statusMessageLine = createLeftLine(this, 0.03f * viewHeight);
 
     backButton = new CCTile3DButton(this);
     backButton->setupTexturedWidth(0.075f * viewWidth, "Resources/common/uimenu/ui_back.png", true);
@@ -91,12 +95,19 @@ void ScenePlayManager::setup()
     infoButton = new CCTile3DButton(this);
     infoButton->setupTexturedWidth(0.1f * viewWidth, "Resources/common/uimenu/ui_info.png", true);
     infoButton->drawOrder = linesDrawOrder;
-    infoButton->releasedCallbacks.add(new CCLazyFunctionCallback(this, []() {
+    infoButton->releasedCallbacks.add(new CCLazyFunctionCallback(this, [this]() {
         // The host setting carries its scheme already.
         CCText url(CCSettings::current().backendHost.buffer);
         url.append("/projects/");
         url.append(KORVELIN_CLIENT_ID);
         CCAppManagerBase::WebBrowserOpen(url.buffer);
+        // Without a browser nothing else would show that the tap did anything: the address
+        // is on screen either way.
+        CCText shown("project page: ");
+        shown.append(url.buffer);
+        statusMessage.set(shown.buffer);
+        statusMessageLine->setText(shown.buffer);
+        layoutLines();
     }));
     addTile(infoButton);
 

@@ -1,6 +1,7 @@
 #include "rendering/CCPrimitiveText.h"
 
 #include "engine/CCEngine.h"
+#include "rendering/CCRenderState.h"
 #include "rendering/CCTextureFontPage.h"
 #include "rendering/CCTextureManager.h"
 
@@ -43,5 +44,26 @@ void CCPrimitiveText::renderVertices(bool)
     {
         return;
     }
-    font->renderText(text.buffer, static_cast<unsigned>(text.length), 0.0f, 0.0f, 0.0f, height, centred);
+    const unsigned length = static_cast<unsigned>(text.length);
+    if (outlined)
+    {
+        const CCColour textColour = CCGetColour();
+        CCColour rim = outlineColour;
+        rim.alpha *= textColour.alpha;
+        CCSetColour(rim);
+        // The eight neighbours of every glyph pixel, at the font's pixel size.
+        const float step = height / 8.0f;
+        for (int dy = -1; dy <= 1; ++dy)
+        {
+            for (int dx = -1; dx <= 1; ++dx)
+            {
+                if (dx != 0 || dy != 0)
+                {
+                    font->renderText(text.buffer, length, dx * step, dy * step, 0.0f, height, centred);
+                }
+            }
+        }
+        CCSetColour(textColour);
+    }
+    font->renderText(text.buffer, length, 0.0f, 0.0f, 0.0f, height, centred);
 }

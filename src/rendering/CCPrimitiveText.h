@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CCColour.h"
 #include "engine/CCText.h"
 #include "rendering/CCPrimitiveBase.h"
 
@@ -14,6 +15,10 @@ public:
     CCTextureFontPage *font = nullptr; // not owned: the texture manager's page
     float height = 10.0f;              // letter height; multiplies every glyph dimension
     bool centred = true;               // lines centred on x = 0, else starting there
+    // Text over pictures gets a dark rim one font pixel wide (an eighth of the letter height)
+    // drawn first, so it reads on light and dark backgrounds alike; it fades with the text.
+    bool outlined = false;
+    CCColour outlineColour{0.0f, 0.0f, 0.0f, 0.8f};
 
     CCPrimitiveText(const char *text, float height);
 

@@ -11,10 +11,8 @@
 
 namespace
 {
-constexpr unsigned char LineBreak = '\n';
-// First byte of the two-byte UTF-8 forms of U+0080..U+00BF (the pound sign among them); the
-// font has no such glyphs, so it draws glyph 0 and the second byte is skipped.
-constexpr unsigned char Latin1Lead = 0xC2;
+constexpr unsigned LineBreak = '\n';
+constexpr const char *Ellipsis = "...";
 
 struct LineMetrics
 {
@@ -53,6 +51,13 @@ int CCTextureFontPage::readGlyphData(const char *data, int length)
         {
             continue;
         }
+        const bool sized = pieces.count >= 6;
+        const float width = sized ? static_cast<float>(std::atof(pieces.get<char>(4))) : 0.0f;
+        const float tall = sized ? static_cast<float>(std::atof(pieces.get<char>(5))) : 0.0f;
+        if (!std::isfinite(width) || !std::isfinite(tall) || width < 0.0f || tall < 0.0f)
+        {
+            continue;
+        }
         const float left = static_cast<float>(std::atof(pieces.get<char>(0)));
         const float top = static_cast<float>(std::atof(pieces.get<char>(1)));
         const float right = static_cast<float>(std::atof(pieces.get<char>(2)));
@@ -68,33 +73,81 @@ int CCTextureFontPage::readGlyphData(const char *data, int length)
         glyph.top = top;
         glyph.right = right;
         glyph.bottom = bottom;
-        glyph.width = (right - left) * 16.0f;
-        glyph.height = (bottom - top) * 16.0f;
+        glyph.width = sized ? width : (right - left) * 16.0f;
+        glyph.height = sized ? tall : (bottom - top) * 16.0f;
         ++read;
     }
     return read;
 }
 
-const CCTextureFontPage::Glyph *CCTextureFontPage::glyphFor(unsigned char byte) const
+unsigned CCTextureFontPage::decodeCharacter(const char *text, unsigned length, unsigned &i)
 {
-    if (byte == LineBreak)
+    const unsigned char lead = static_cast<unsigned char>(text[i++]);
+    if (lead < 0x80)
     {
-        return nullptr;
+        return lead;
     }
-    if (byte < 128)
+    // Lead bytes: 110xxxxx, 1110xxxx, 11110xxx; the smallest code point each may carry keeps
+    // overlong forms out.
+    int more = 0;
+    unsigned character = 0;
+    unsigned smallest = 0;
+    if ((lead & 0xE0) == 0xC0)
     {
-        return &glyphs[byte];
+        more = 1;
+        character = lead & 0x1F;
+        smallest = 0x80;
     }
-    if (byte == Latin1Lead)
+    else if ((lead & 0xF0) == 0xE0)
     {
-        return &glyphs[0];
+        more = 2;
+        character = lead & 0x0F;
+        smallest = 0x800;
     }
-    return nullptr;
+    else if ((lead & 0xF8) == 0xF0)
+    {
+        more = 3;
+        character = lead & 0x07;
+        smallest = 0x10000;
+    }
+    else
+    {
+        return NotACharacter;
+    }
+    unsigned at = i;
+    for (int k = 0; k < more; ++k, ++at)
+    {
+        const unsigned char next = at < length ? static_cast<unsigned char>(text[at]) : 0;
+        if ((next & 0xC0) != 0x80)
+        {
+            return NotACharacter; // cut short: the bytes after the lead are read on their own
+        }
+        character = (character << 6) | (next & 0x3F);
+    }
+    if (character < smallest || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF))
+    {
+        return NotACharacter;
+    }
+    i = at;
+    return character;
 }
 
-float CCTextureFontPage::getCharacterWidth(char c, float height) const
+const CCTextureFontPage::Glyph *CCTextureFontPage::glyphFor(unsigned character) const
 {
-    const Glyph *glyph = glyphFor(static_cast<unsigned char>(c));
+    if (character < 0x20)
+    {
+        return character == LineBreak || glyphs[character].width <= 0.0f ? nullptr : &glyphs[character];
+    }
+    if (character < GlyphCount && glyphs[character].width > 0.0f)
+    {
+        return &glyphs[character];
+    }
+    return &glyphs[StandIn];
+}
+
+float CCTextureFontPage::getCharacterWidth(unsigned character, float height) const
+{
+    const Glyph *glyph = glyphFor(character);
     return glyph ? height * glyph->width : 0.0f;
 }
 
@@ -105,9 +158,9 @@ float CCTextureFontPage::getWidth(const char *text, unsigned length, float heigh
     {
         return width;
     }
-    for (unsigned i = 0; i < length && text[i] != '\n'; ++i)
+    for (unsigned i = 0; i < length && text[i] != '\n';)
     {
-        width += getCharacterWidth(text[i], height);
+        width += getCharacterWidth(decodeCharacter(text, length, i), height);
     }
     return width;
 }
@@ -120,22 +173,55 @@ float CCTextureFontPage::getHeight(const char *text, unsigned length, float heig
     {
         return total;
     }
-    for (unsigned i = 0; i < length; ++i)
+    for (unsigned i = 0; i < length;)
     {
-        const unsigned char byte = static_cast<unsigned char>(text[i]);
-        if (byte == LineBreak)
+        const unsigned character = decodeCharacter(text, length, i);
+        if (character == LineBreak)
         {
             total += lineHeight;
             lineHeight = 0.0f;
             continue;
         }
-        const Glyph *glyph = glyphFor(byte);
+        const Glyph *glyph = glyphFor(character);
         if (glyph && glyph->height * height > lineHeight)
         {
             lineHeight = glyph->height * height;
         }
     }
     return total + lineHeight;
+}
+
+void CCTextureFontPage::fitToWidth(const char *text, float height, float maxWidth, CCText &out) const
+{
+    out.set("");
+    if (!text)
+    {
+        return;
+    }
+    unsigned length = 0;
+    while (text[length] && text[length] != '\n')
+    {
+        ++length;
+    }
+    if (getWidth(text, length, height) <= maxWidth)
+    {
+        out.setBytes(text, static_cast<int>(length));
+        return;
+    }
+    const float room = maxWidth - getWidth(Ellipsis, 3, height);
+    float width = 0.0f;
+    unsigned kept = 0;
+    for (unsigned i = 0; i < length;)
+    {
+        width += getCharacterWidth(decodeCharacter(text, length, i), height);
+        if (width > room)
+        {
+            break;
+        }
+        kept = i;
+    }
+    out.setBytes(text, static_cast<int>(kept));
+    out.append(Ellipsis);
 }
 
 void CCTextureFontPage::layoutText(const char *text, unsigned length, float x, float y, float height, bool centred,
@@ -150,10 +236,10 @@ void CCTextureFontPage::layoutText(const char *text, unsigned length, float x, f
     LineMetrics lines[MaxLines];
     int lineCount = 1;
     lines[0] = {0.0f, 0.0f};
-    for (unsigned i = 0; i < length; ++i)
+    for (unsigned i = 0; i < length;)
     {
-        const unsigned char byte = static_cast<unsigned char>(text[i]);
-        if (byte == LineBreak)
+        const unsigned character = decodeCharacter(text, length, i);
+        if (character == LineBreak)
         {
             if (lineCount == MaxLines)
             {
@@ -162,7 +248,7 @@ void CCTextureFontPage::layoutText(const char *text, unsigned length, float x, f
             lines[lineCount++] = {0.0f, 0.0f};
             continue;
         }
-        const Glyph *glyph = glyphFor(byte);
+        const Glyph *glyph = glyphFor(character);
         if (!glyph)
         {
             continue;
@@ -183,10 +269,10 @@ void CCTextureFontPage::layoutText(const char *text, unsigned length, float x, f
     int line = 0;
     float lineTop = y + totalHeight * 0.5f;
     float penX = centred ? x - lines[0].width * 0.5f : x;
-    for (unsigned i = 0; i < length; ++i)
+    for (unsigned i = 0; i < length;)
     {
-        const unsigned char byte = static_cast<unsigned char>(text[i]);
-        if (byte == LineBreak)
+        const unsigned character = decodeCharacter(text, length, i);
+        if (character == LineBreak)
         {
             if (line + 1 == lineCount)
             {
@@ -197,7 +283,7 @@ void CCTextureFontPage::layoutText(const char *text, unsigned length, float x, f
             penX = centred ? x - lines[line].width * 0.5f : x;
             continue;
         }
-        const Glyph *glyph = glyphFor(byte);
+        const Glyph *glyph = glyphFor(character);
         if (!glyph)
         {
             continue;

@@ -13,8 +13,11 @@
 
 namespace
 {
-// Every glyph cell is four texture coordinates, each from 0 to 1. A line that is not (1e37, a
-// negative number) is left empty, so the page skips that glyph: checked here on the file's own
+constexpr double MaxGlyphSize = 16.0;
+
+// Every glyph cell is four texture coordinates, each from 0 to 1, and may give the glyph's size
+// in font units after them (0 to MaxGlyphSize). A line that is not (1e37, a negative number)
+// is left empty, so the page skips that glyph: checked here on the file's own
 // numbers, since sizes that are still finite after the page scales them can add up to infinity
 // in the drawing. Only the lines the page has glyphs for are passed on, so a huge file costs no
 // more than its first lines.
@@ -33,23 +36,25 @@ void keepValidGlyphLines(const char *data, int length, CCText &out)
         // Read as the page reads it: comma-separated pieces through atof, up to the first zero
         // byte.
         const std::string text(line, static_cast<std::size_t>(std::find(line, lineEnd, '\0') - line));
-        double values[4];
+        double values[6];
         int found = 0;
-        for (const char *piece = text.c_str(); piece && found < 4; ++found)
+        for (const char *piece = text.c_str(); piece && found < 6; ++found)
         {
             values[found] = std::atof(piece);
             piece = std::strchr(piece, ',');
             piece = piece ? piece + 1 : nullptr;
         }
-        bool valid = found == 4;
-        for (int i = 0; valid && i < 4; ++i)
+        // Four corners, or four corners and a size; anything else reads as four corners.
+        const int used = found >= 6 ? 6 : 4;
+        bool valid = found >= 4;
+        for (int i = 0; valid && i < used; ++i)
         {
-            valid = values[i] >= 0.0 && values[i] <= 1.0;
+            valid = values[i] >= 0.0 && values[i] <= (i < 4 ? 1.0 : MaxGlyphSize);
         }
         if (valid)
         {
             char number[32];
-            for (int i = 0; i < 4; ++i)
+            for (int i = 0; i < used; ++i)
             {
                 std::snprintf(number, sizeof(number), i == 0 ? "%.17g" : ",%.17g", values[i]);
                 kept += number;

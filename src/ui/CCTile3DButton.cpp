@@ -14,6 +14,7 @@
 #include "rendering/CCModelBase.h"
 #include "rendering/CCModelText.h"
 #include "rendering/CCPrimitiveSquare.h"
+#include "rendering/CCPrimitiveText.h"
 #include "rendering/CCTextureBase.h"
 #include "rendering/CCTextureManager.h"
 #include "scene/CCMovementInterpolator.h"
@@ -491,6 +492,15 @@ void CCTile3DButton::setTextColour(const CCColour &colour, bool interpolate)
 void CCTile3DButton::setTextAlpha(float alpha, bool interpolate)
 {
     textModel->setColourAlpha(alpha, interpolate);
+}
+
+void CCTile3DButton::setTextOutlined(bool outlined)
+{
+    if (!textModel->primitive)
+    {
+        textModel->setText("");
+    }
+    textModel->primitive->outlined = outlined;
 }
 
 void CCTile3DButton::setTextFlash(bool flash)

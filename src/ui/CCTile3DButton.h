@@ -89,6 +89,9 @@ public:
     void setTextPosition(float x, float y);
     void setTextColour(const CCColour &colour, bool interpolate = false);
     void setTextAlpha(float alpha, bool interpolate = false);
+    // A dark rim round the letters, for text over pictures (CCPrimitiveText::outlined). A
+    // tile without text gets an empty one first.
+    void setTextOutlined(bool outlined);
     // Pulses the text between full and half opacity until switched off.
     void setTextFlash(bool flash);
     float getTextWidth() const;

@@ -338,6 +338,76 @@ TEST_F(MenuWindowTest, PlayScreenLaysOutThePanelArrowsAndMatchButtons)
     screenshot("frontend_play_screen.png");
 }
 
+// The window changes shape under the menus: every scene lays itself out again. Probed in the
+// drawn window: the background still reaches every edge, the panel and its column stay inside
+// the view, the match buttons show their colours, and the character's view keeps clear of the
+// text lines, the arrows and the buttons.
+TEST_F(MenuWindowTest, MenusFitEveryWindowShape)
+{
+    gPlay->showPlayerView("tank");
+    const struct
+    {
+        int width, height;
+    } sizes[] = {{640, 400}, {900, 800}, {1280, 540}, {1920, 1080}, {500, 700}, {800, 600}};
+    for (const auto &size : sizes)
+    {
+        const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+        SCOPED_TRACE(name);
+        window->resize(size.width, size.height);
+        runFrames(1.5f);
+        ASSERT_EQ(gGLView->width(), size.width);
+        const QImage shot = gGLView->grabFrameBuffer();
+        const int w = shot.width(), h = shot.height();
+        auto dark = [&shot](int x, int y) {
+            const QRgb p = shot.pixel(x, y);
+            return qRed(p) + qGreen(p) + qBlue(p) < 40;
+        };
+        // No black bands: the picture behind the menus reaches every edge.
+        for (int i = 0; i <= 4; ++i)
+        {
+            EXPECT_FALSE(dark(1, (h - 2) * i / 4)) << "left edge " << i;
+            EXPECT_FALSE(dark(w - 2, (h - 2) * i / 4)) << "right edge " << i;
+            EXPECT_FALSE(dark((w * 7 / 10) * i / 4 + 1, 1)) << "top edge " << i;
+            EXPECT_FALSE(dark((w * 7 / 10) * i / 4 + 1, h - 2)) << "bottom edge " << i;
+        }
+        const CCCameraAppUI *camera = gPlay->camera;
+        const float halfHeight = camera->cameraHeight * 0.5f;
+        const CCTile3DButton *panel = gPlay->sideBackground;
+        EXPECT_GE(panel->collisionBounds.y, halfHeight - 0.01f);
+        for (int i = 0; i < gPlay->sideMenuTiles.count; ++i)
+        {
+            const CCTile3DButton *tile = gPlay->sideMenuTiles.get<CCTile3DButton>(i);
+            EXPECT_LE(tile->position.y + tile->collisionBounds.y, halfHeight + 0.01f) << "side tile " << i;
+            EXPECT_GE(tile->position.y - tile->collisionBounds.y, -halfHeight - 0.01f) << "side tile " << i;
+        }
+        // Beside the words, on the buttons' faces.
+        const QRgb duel = shot.pixel(pixelOf(gPlay, gPlay->duelTile, -0.8f, 0.0f));
+        const QRgb royale = shot.pixel(pixelOf(gPlay, gPlay->battleRoyaleTile, -0.8f, 0.0f));
+        EXPECT_GT(qBlue(duel), qRed(duel) + 60) << "1vs1 " << std::hex << duel;
+        EXPECT_GT(qRed(royale), qBlue(royale) + 60) << "battle royale " << std::hex << royale;
+
+        const ScenePlayerView *view = gPlay->playerView;
+        ASSERT_NE(view, nullptr);
+        const QRect model(static_cast<int>(view->camera->viewportX * w), static_cast<int>(view->camera->viewportY * h),
+                          static_cast<int>(view->camera->viewportWidth * w),
+                          static_cast<int>(view->camera->viewportHeight * h));
+        EXPECT_GT(model.width(), 0);
+        EXPECT_GT(model.height(), 0);
+        EXPECT_GE(model.top(), static_cast<int>(SceneBackground::textAreaShare * h) - 1);
+        auto area = [](const CCSceneAppUI *scene, const CCTile3DButton *tile) {
+            return QRect(pixelOf(scene, tile, -1.0f, 1.0f), pixelOf(scene, tile, 1.0f, -1.0f)).adjusted(1, 1, -1, -1);
+        };
+        for (const CCTile3DButton *tile : std::initializer_list<const CCTile3DButton *>{
+                 gPlay->duelTile, gPlay->battleRoyaleTile, gPlay->arrowLeftTile, gPlay->arrowRightTile, panel})
+        {
+            EXPECT_FALSE(model.intersects(area(gPlay, tile))) << "overlaps a tile at " << tile->position.x;
+        }
+        screenshot(("frontend_menu_" + name + ".png").c_str());
+    }
+    gPlay->closePlayerView();
+    runFrames(0.1f);
+}
+
 TEST_F(MenuWindowTest, ButtonsForwardTheirTapsToTheFlow)
 {
     struct Case
@@ -449,12 +519,12 @@ TEST_F(MenuWindowTest, PlayerViewTurnsWithADragAndTiltsAtMost45Degrees)
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->character, nullptr);
     EXPECT_STREQ(view->character->getType(), "soldier");
-    // Drawn after the background and before the menus, over the left 80 percent of the window.
+    // Drawn after the background and before the menus, inside the left 80 percent of the window.
     EXPECT_EQ(view->camera->index, 1);
     EXPECT_EQ(gEngine->cameras.get<CCCameraBase>(0), gBackground->camera);
     EXPECT_LT(view->camera->index, gPlay->camera->index);
-    EXPECT_FLOAT_EQ(view->camera->viewportWidth, 0.8f);
-    EXPECT_NEAR(view->camera->cameraHeight, 30.0f, 0.01f);
+    EXPECT_LE(view->camera->viewportX + view->camera->viewportWidth, 0.8f);
+    EXPECT_NEAR(std::min(view->camera->cameraHeight, view->camera->cameraWidth), 30.0f, 0.01f);
 
     // It spins slowly on its own.
     const float spinStart = view->camera->rotation.y;
@@ -463,7 +533,9 @@ TEST_F(MenuWindowTest, PlayerViewTurnsWithADragAndTiltsAtMost45Degrees)
     screenshot("frontend_player_view.png");
 
     // Dragging left turns it the other way, much faster than the spin.
-    const QPoint centre(gGLView->width() * 2 / 5, gGLView->height() / 4);
+    const QPoint centre(
+        static_cast<int>((view->camera->viewportX + view->camera->viewportWidth * 0.5f) * gGLView->width()),
+        static_cast<int>((view->camera->viewportY + view->camera->viewportHeight * 0.5f) * gGLView->height()));
     const float before = view->camera->rotation.y;
     drag(centre, centre - QPoint(gGLView->width() / 5, 0), 5);
     EXPECT_GT(view->camera->rotation.y, before + 20.0f);
@@ -473,7 +545,9 @@ TEST_F(MenuWindowTest, PlayerViewTurnsWithADragAndTiltsAtMost45Degrees)
     drag(centre, centre + QPoint(0, gGLView->height() / 2), 8);
     EXPECT_FLOAT_EQ(std::fabs(view->camera->rotation.x), 45.0f);
     const float tilt = view->camera->rotation.x;
-    drag(centre + QPoint(0, gGLView->height() / 2), centre - QPoint(0, gGLView->height() / 4), 8);
+    // Each drag starts on the character's view, which lies between the text and the buttons.
+    drag(centre, centre - QPoint(0, gGLView->height() / 2), 8);
+    drag(centre, centre - QPoint(0, gGLView->height() / 2), 8);
     EXPECT_FLOAT_EQ(view->camera->rotation.x, -tilt);
 
     // A new character replaces the view; closing it lets the play screen forget it.
@@ -508,13 +582,31 @@ TEST_F(MenuWindowTest, FeedKeepsTheNewestTwentyLinesAsPlainText)
     EXPECT_NEAR(textAlpha(newest), 0.75f, 0.001f);
     EXPECT_NEAR(textAlpha(oldest), 0.75f - 19 * 0.5f / 20, 0.001f);
 
-    // Flush left, six lines down from the top, each line under the one before.
+    // The newest lines that fit above the character's view are shown, flush left, the oldest
+    // of them six lines down from the top, each line under the one before; older ones wait.
     const float lineHeight = oldest->collisionBounds.y * 2.0f;
     EXPECT_NEAR(lineHeight, 0.03f * Hc, 0.01f);
-    EXPECT_NEAR(oldest->position.x - oldest->collisionBounds.x, -Wc / 2, 0.01f);
-    EXPECT_NEAR(oldest->position.y, Hc / 2 - 6 * lineHeight, 0.01f);
-    EXPECT_NEAR(newest->position.x - newest->collisionBounds.x, -Wc / 2, 0.01f);
-    EXPECT_NEAR(newest->position.y, oldest->position.y - 19 * lineHeight, 0.01f);
+    int shown = 0;
+    const CCTile3DButton *top = nullptr;
+    for (int i = 0; i < gBackground->feedLines.count; ++i)
+    {
+        const CCTile3DButton *line = gBackground->feedLines.get<CCTile3DButton>(i);
+        if (!line->shouldRender)
+        {
+            EXPECT_EQ(shown, 0) << "a hidden line after a shown one, line " << i;
+            continue;
+        }
+        top = top ? top : line;
+        EXPECT_NEAR(line->position.x - line->collisionBounds.x, -Wc / 2, 0.01f);
+        EXPECT_NEAR(line->position.y, top->position.y - shown * lineHeight, 0.01f);
+        EXPECT_GE(line->position.y - line->collisionBounds.y, Hc / 2 - SceneBackground::textAreaShare * Hc - 0.01f);
+        ++shown;
+    }
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(newest->shouldRender);
+    EXPECT_FALSE(oldest->shouldRender);
+    EXPECT_GE(shown, 4);
+    EXPECT_NEAR(top->position.y, Hc / 2 - 6 * lineHeight, 0.01f);
     screenshot("frontend_feed.png");
 
     // Another player's name and text: control characters never break the line, and long ones
@@ -522,8 +614,9 @@ TEST_F(MenuWindowTest, FeedKeepsTheNewestTwentyLinesAsPlainText)
     gBackground->addFeedMessage("Eve\nEvil\x01", std::string(300, 'x').c_str());
     const std::string line = textOf(gBackground->feedLines.last<CCTile3DButton>());
     EXPECT_EQ(line.find('\n'), std::string::npos);
-    EXPECT_EQ(line.rfind("<Eve Evil > ", 0), 0u) << line;
-    EXPECT_EQ(line.size(), std::string("<Eve Evil > ").size() + SceneBackground::maxFeedTextLength + 3);
+    EXPECT_EQ(line.rfind("<Eve Evil > xxx", 0), 0u) << line;
+    EXPECT_EQ(line.substr(line.size() - 3), "...");
+    EXPECT_LE(gBackground->feedLines.last<CCTile3DButton>()->getTextWidth(), SceneBackground::feedWidthShare * Wc);
     // A cut never splits a character.
     gBackground->addFeedMessage(std::string(40, '\xC3').append("\xA9").c_str(), "\xC3\xA9\xC3\xA9");
     gBackground->addFeedMessage("\xC3\xA9\xC3\xA9\xC3\xA9", "ok");
@@ -698,11 +791,17 @@ TEST_F(MenuWindowTest, SigningInFromTheProfileOverlayShowsThePlayerOnThePlayScre
     EXPECT_FLOAT_EQ(overlay->profileTile->colourInterpolator.getTarget().red, 0.25f);
     screenshot("frontend_profile_signed_out.png");
 
-    // The menus behind the overlay hear nothing, and Twitter only sinks.
+    // The menus behind the overlay hear nothing, and Twitter, shown as not available, does not
+    // even sink.
     gFlow.calls.clear();
-    tap(pixelOf(overlay, overlay->twitterTile));
+    QTest::mousePress(gGLView, Qt::LeftButton, Qt::NoModifier, pixelOf(overlay, overlay->twitterTile));
+    runFrames(0.3f);
+    EXPECT_FLOAT_EQ(overlay->twitterTile->depressOffset.z, 0.0f);
+    QTest::mouseRelease(gGLView, Qt::LeftButton, Qt::NoModifier, pixelOf(overlay, overlay->twitterTile));
+    runFrames(0.5f);
     EXPECT_EQ(gFlow.calls, std::vector<std::string>{});
     EXPECT_TRUE(overlay->open);
+    EXPECT_EQ(textOf(overlay->twitterTile), "not\navailable");
 
     tap(pixelOf(overlay, overlay->facebookTile));
     ASSERT_TRUE(runUntil(

@@ -361,7 +361,10 @@ TEST_F(VersusLeaderboardsWindowTest, LeaderboardRowsTabsScrollingAndTaps)
     EXPECT_STREQ(all.entry(0)->userID.buffer, "web.100");
     EXPECT_STREQ(first.rank->textModel->getText(), "1st");
     EXPECT_STREQ(all.entry(11)->row.rank->textModel->getText(), "12th");
-    EXPECT_STREQ(first.name->textModel->getText(), "Player with a ver");
+    // Cut after whole letters, and it says so.
+    const std::string firstName = first.name->textModel->getText();
+    EXPECT_EQ(firstName.rfind("Player with a v", 0), 0u) << firstName;
+    EXPECT_EQ(firstName.substr(firstName.size() - 3), "...") << firstName;
     EXPECT_STREQ(first.score->textModel->getText(), "30/0");
     // Platform icons only for names with a packaged icon.
     for (int i = 0; i < all.count(); ++i)
@@ -371,7 +374,8 @@ TEST_F(VersusLeaderboardsWindowTest, LeaderboardRowsTabsScrollingAndTaps)
                            entry.deviceType == "linux";
         EXPECT_EQ(entry.row.platform->shouldRender, known) << entry.userID.buffer;
     }
-    // A long name is drawn smaller so that it stays between the photo and the platform icon.
+    // A long name is drawn smaller, and cut, so that it stays between the photo and the platform
+    // icon.
     EXPECT_LT(first.name->position.x + 0.5f * first.name->getTextWidth(),
               first.platform->position.x - first.platform->collisionBounds.x);
     EXPECT_GT(first.name->position.x - 0.5f * first.name->getTextWidth(),

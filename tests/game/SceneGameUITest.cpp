@@ -35,6 +35,9 @@
 namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
+// The size the renderer reads; a test may resize the drawing mid-match.
+int gViewWidth = kWidth;
+int gViewHeight = kHeight;
 
 QGuiApplication &application() {
   static int argc = 1;
@@ -101,9 +104,11 @@ public:
     if (!fbo->bind()) {
       return;
     }
+    gViewWidth = kWidth;
+    gViewHeight = kHeight;
     CCDeviceRenderer::setViewSizeSource([](int &w, int &h) {
-      w = kWidth;
-      h = kHeight;
+      w = gViewWidth;
+      h = gViewHeight;
     });
     engine = std::make_unique<HUDEngine>(&clock);
     engine->setupEngine();
@@ -138,19 +143,35 @@ public:
   void stepSeconds(float seconds) {
     step(static_cast<int>(seconds / 0.033f) + 1);
   }
+  // What a window resize does: a new drawable, the renderer and the touch
+  // input told its size, every camera's viewport refreshed and every scene
+  // laid out again in the next frame.
+  void resize(int width, int height) {
+    fbo = std::make_unique<QOpenGLFramebufferObject>(
+        width, height, QOpenGLFramebufferObject::CombinedDepthStencil);
+    fbo->bind();
+    gViewWidth = width;
+    gViewHeight = height;
+    engine->renderer->refreshScreenSize();
+    engine->touchInput->setScreenSize(width, height);
+    engine->setOrientation(engine->orientationAngle, true);
+    for (int i = 0; i < engine->cameras.count; ++i) {
+      engine->cameras.get<CCCameraBase>(i)->refreshViewport();
+    }
+  }
 
   // HUD world units to window pixels (from the top left), and the pixel there.
   int pixelX(float x) const {
     return static_cast<int>(
-        std::lround(kWidth * 0.5f + x * kWidth / hud->camera->cameraWidth));
+        std::lround(gViewWidth * 0.5f + x * gViewWidth / hud->camera->cameraWidth));
   }
   int pixelY(float y) const {
     return static_cast<int>(
-        std::lround(kHeight * 0.5f - y * kWidth / hud->camera->cameraWidth));
+        std::lround(gViewHeight * 0.5f - y * gViewWidth / hud->camera->cameraWidth));
   }
   Pixel pixel(int x, int y) const {
     unsigned char rgba[4] = {};
-    glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glReadPixels(x, gViewHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return Pixel{rgba[0], rgba[1], rgba[2]};
   }
   // The point at fractions of a tile's extent: (-1, -1) its bottom left corner,
@@ -272,6 +293,49 @@ TEST(SceneGameUI, RowsAreHiddenUntilShownThenSitInTheirCornersMirrored) {
       showsEnergy(world.pixelOn(hud.rowTiles[0].healthBar, 0.2f, 0.0f)));
   for (const CCTile3DButton *charge : hud.rowTiles[1].fireCharge) {
     EXPECT_FALSE(isCharge(world.pixelOn(charge, 0.0f, 0.0f)));
+  }
+}
+
+TEST(SceneGameUI, ResizedMidMatchTheRowsBackButtonAndTimerKeepTheirCorners) {
+  DrawnHUD world;
+  REQUIRE_DRAWN_HUD(world);
+  SceneGameUI &hud = *world.hud;
+  hud.showPlayer(0, "me");
+  hud.showPlayer(1, "rival");
+  hud.setTimer(42.0f);
+  world.stepSeconds(0.5f);
+  const Pixel backAtStart = world.pixelOn(hud.backButton, 0.0f, 0.6f);
+
+  const struct {
+    int width, height;
+  } sizes[] = {{900, 800}, {1280, 540}, {500, 700}, {1920, 1080}, {640, 400}};
+  for (const auto &size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" +
+                 std::to_string(size.height));
+    world.resize(size.width, size.height);
+    world.stepSeconds(1.0f);
+    // Probes assume a view centred on the HUD's origin: a view that slid
+    // away from it shows the rows floating and the corner buttons cut.
+    const CCTile3DButton &back = *hud.backButton;
+    EXPECT_EQ(world.pixelX(back.position.x + back.collisionBounds.x),
+              size.width);
+    EXPECT_EQ(world.pixelY(back.position.y + back.collisionBounds.y), 0);
+    const Pixel backNow = world.pixelOn(&back, 0.0f, 0.6f);
+    EXPECT_NEAR(backNow.r, backAtStart.r, 12);
+    EXPECT_NEAR(backNow.g, backAtStart.g, 12);
+    EXPECT_NEAR(backNow.b, backAtStart.b, 12);
+    EXPECT_GT(world.brightPixelsIn(hud.timerLabel), 10);
+    for (int row = 0; row < 2; ++row) {
+      const SceneGameUI::RowTiles &tiles = hud.rowTiles[row];
+      EXPECT_EQ(world.pixelY(tiles.profileTile->position.y -
+                             tiles.profileTile->collisionBounds.y),
+                size.height)
+          << "row " << row;
+      for (float along : {-0.5f, 0.5f}) {
+        EXPECT_TRUE(showsEnergy(world.pixelOn(tiles.healthBar, along, 0.0f)))
+            << "row " << row << " at " << along;
+      }
+    }
   }
 }
 
@@ -507,13 +571,21 @@ TEST(SceneGameUI, LeaderboardEntryGivesTheFlagAndName) {
 }
 
 TEST(SceneGameUI, OutsideNamesAndCountryCodesAreCutToPlainText) {
+  // Letters from everywhere stay (the font draws them or its stand-in); control
+  // characters go; long names end in "..." after whole characters.
   const struct {
     const char *name;
     const char *shown;
   } names[] = {
       {"Ann", "Ann"},
-      {"A very long player name indeed", "A very long playe"},
-      {"line\nbreak\x01\xC3\xA9!", "linebreak!"},
+      {"A very long player name indeed", "A very long playe..."},
+      {"line\nbreak\x01\xC3\xA9!", "linebreak\xC3\xA9!"},
+      {"Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m", "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m"},
+      {"\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99", "\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99"},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9..."},
       {"", ""},
   };
   for (const auto &n : names) {

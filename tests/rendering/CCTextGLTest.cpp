@@ -159,10 +159,10 @@ TEST(CCTextGL, GlyphsHangFromTheLineTopAndLinesStackDownwards) {
         {72, 36, Grey},
         {50, 20, Black},
         {64, 52, Black}}},
-      // 0xC2 draws glyph 0 (one transparent unit here) and the byte after it is
-      // skipped:
-      // three units, "A" at x -7.5..-2.5 and "B" at 2.5..7.5.
-      {"two-byte sign",
+      // The pound sign (two UTF-8 bytes) has no glyph on this page: it draws
+      // the stand-in, glyph 0 (one transparent unit here), once: three units,
+      // "A" at x -7.5..-2.5 and "B" at 2.5..7.5.
+      {"character without a glyph",
        "A\xC2\xA3"
        "B",
        true,

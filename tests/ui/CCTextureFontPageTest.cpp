@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,7 @@ std::string uniformData()
 struct Quad
 {
     float left, top, right, bottom, u0;
+    const CCTextureFontPage::Glyph *glyph;
 };
 
 std::vector<Quad> layout(const CCTextureFontPage &page, const std::string &text, float height, bool centred)
@@ -50,7 +53,7 @@ std::vector<Quad> layout(const CCTextureFontPage &page, const std::string &text,
     page.layoutText(
         text.data(), static_cast<unsigned>(text.size()), 0.0f, 0.0f, height, centred,
         [](void *context, const CCTextureFontPage::Glyph &glyph, float l, float t, float r, float b) {
-            static_cast<std::vector<Quad> *>(context)->push_back({l, t, r, b, glyph.left});
+            static_cast<std::vector<Quad> *>(context)->push_back({l, t, r, b, glyph.left, &glyph});
         },
         &quads);
     return quads;
@@ -92,7 +95,7 @@ TEST(FontPageData, MalformedLinesLeaveEmptyGlyphs)
     };
     const std::string tooMany = [] {
         std::string s;
-        for (int i = 0; i < 300; ++i)
+        for (int i = 0; i < CCTextureFontPage::GlyphCount + 20; ++i)
         {
             s += "0,0,0.0625,0.0625\n";
         }
@@ -108,7 +111,9 @@ TEST(FontPageData, MalformedLinesLeaveEmptyGlyphs)
          1, 0, 1.0f},
         {"empty file", "", 0, 0, 0.0f},
         {"only separators", ",,,,\n\n\n,", 1, 0, 0.0f},
-        {"more than 256 lines", tooMany, 256, 255, 1.0f},
+        {"more lines than glyphs", tooMany, CCTextureFontPage::GlyphCount, CCTextureFontPage::GlyphCount - 1, 1.0f},
+        {"sizes given after the corners", "0,0,0.03125,0.0625,1,1\n0,0,0.5,0.5,0.5,2\n", 2, 1, 0.5f},
+        {"a size out of range", "0,0,0.0625,0.0625,-1,1\n0,0,0.0625,0.0625,1e39,1\n", 0, 1, 0.0f},
     };
     for (const Case &c : cases)
     {
@@ -134,9 +139,7 @@ TEST_F(FontPageTest, MeasuresFirstLineWidthAndAllLineHeights)
     // The length limits what is measured, not the terminating zero.
     EXPECT_FLOAT_EQ(page.getWidth("abcd", 2, 10.0f), 20.0f);
     EXPECT_FLOAT_EQ(page.getCharacterWidth('\n', 10.0f), 0.0f);
-    EXPECT_FLOAT_EQ(page.getCharacterWidth(static_cast<char>(0xC2), 10.0f), 10.0f);
-    EXPECT_FLOAT_EQ(page.getCharacterWidth(static_cast<char>(0xA3), 10.0f), 0.0f);
-    EXPECT_FLOAT_EQ(page.getCharacterWidth(static_cast<char>(0xFF), 10.0f), 0.0f);
+    EXPECT_FLOAT_EQ(page.getCharacterWidth(1, 10.0f), 20.0f);
 }
 
 TEST_F(FontPageTest, CentredTwoLettersSpanAroundZero)
@@ -169,13 +172,69 @@ TEST_F(FontPageTest, LinesStackDownwardsEachCentred)
     EXPECT_FLOAT_EQ(quads[2].bottom, -10.0f);
 }
 
-TEST_F(FontPageTest, SkipsBytesWithoutGlyphs)
+// Texts are UTF-8: each character draws its own glyph, and a character without one (past the
+// page's glyphs, here past 255) or a byte that is not UTF-8 draws the stand-in, glyph 0: never
+// nothing.
+TEST_F(FontPageTest, DecodesUTF8AndDrawsTheStandInForWhatHasNoGlyph)
 {
-    // The pound sign in UTF-8: one glyph (glyph 0), the continuation byte is skipped.
-    const std::vector<Quad> pound = layout(page, "\xC2\xA3", 10.0f, false);
-    ASSERT_EQ(pound.size(), 1u);
-    EXPECT_FLOAT_EQ(pound[0].u0, page.glyphs[0].left);
-    EXPECT_EQ(layout(page, "\xFF\xE9", 10.0f, true).size(), 0u);
+    struct Case
+    {
+        const char *name;
+        const char *text;
+        std::vector<int> glyphs;
+    };
+    const Case cases[] = {
+        {"two-byte letter", "Zo\xC3\xAB", {'Z', 'o', 0xEB}},
+        {"pound sign", "\xC2\xA3", {0xA3}},
+        {"letter the page has not got", "\xC5\x81x", {0, 'x'}},
+        {"three-byte CJK", "\xE6\x9D\x8E", {0}},
+        {"four-byte emoji", "\xF0\x9F\x98\x80!", {0, '!'}},
+        {"stray bytes", "\xFF\xA3", {0, 0}},
+        {"sequence cut by the end", "a\xC3", {'a', 0}},
+        {"sequence cut by a letter", "\xE6\x9D(", {0, 0, '('}},
+        {"overlong form", "\xC0\xAF", {0, 0}},
+        {"surrogate", "\xED\xA0\x80", {0, 0, 0}},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<Quad> quads = layout(page, c.text, 10.0f, false);
+        ASSERT_EQ(quads.size(), c.glyphs.size());
+        for (size_t i = 0; i < quads.size(); ++i)
+        {
+            EXPECT_EQ(quads[i].glyph, &page.glyphs[c.glyphs[i]]) << "character " << i;
+            EXPECT_FLOAT_EQ(quads[i].left, 10.0f * static_cast<float>(i));
+        }
+        EXPECT_FLOAT_EQ(page.getWidth(c.text, static_cast<unsigned>(std::strlen(c.text)), 10.0f),
+                        10.0f * static_cast<float>(c.glyphs.size()));
+    }
+}
+
+TEST_F(FontPageTest, FitsTheFirstLineToAWidthWithAnEllipsis)
+{
+    struct Case
+    {
+        const char *text;
+        float maxWidth;
+        const char *fitted;
+    };
+    const Case cases[] = {
+        {"Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m", 120.0f, "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m"},
+        // Cut after whole characters, never inside one: seven of them and "...".
+        {"Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m", 100.0f, "Zo\xC3\xAB \xC3\x85ng..."},
+        {"\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99\xE6\x9D\x8E", 35.0f, "..."},
+        {"\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99\xE6\x9D\x8E", 40.0f, "\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99\xE6\x9D\x8E"},
+        {"first\nsecond line", 50.0f, "first"},
+        {"abc", 5.0f, "..."},
+        {"", 5.0f, ""},
+    };
+    for (const Case &c : cases)
+    {
+        CCText out;
+        page.fitToWidth(c.text, 10.0f, c.maxWidth, out);
+        EXPECT_STREQ(out.buffer ? out.buffer : "", c.fitted) << c.text << " in " << c.maxWidth;
+        EXPECT_LE(page.getWidth(out.buffer, static_cast<unsigned>(out.length), 10.0f), std::max(c.maxWidth, 30.0f));
+    }
 }
 
 TEST_F(FontPageTest, LinesBeyondTheLimitAreDropped)
