@@ -158,6 +158,7 @@ function createServices(config, options = {}) {
         log.warn(`model server: ${missing.join(', ')} not in ${config.modelDir}; those obstacles are not used`);
       }
       await backing.ready();
+      await game.start();
       if (cluster) await cluster.connect();
       const port = await new Promise((resolve, reject) => {
         httpServer.once('error', reject);

@@ -51,6 +51,40 @@ const MIGRATIONS = [
   // does not count twice. Should a result have been stored twice before, the first is kept.
   `DELETE FROM results WHERE id NOT IN (SELECT MIN(id) FROM results GROUP BY match_id, user_id);
    CREATE UNIQUE INDEX results_match_user ON results(match_id, user_id);`,
+  // Leaderboards and team scores as counters kept with each result, so that reading them never
+  // walks the results. A result that is not counted (a match too short to be real, or one
+  // group of players meeting too often in a day) is kept without touching them.
+  `ALTER TABLE results ADD COLUMN counted INTEGER NOT NULL DEFAULT 1;
+   CREATE TABLE standings (
+     period TEXT NOT NULL,
+     starts INTEGER NOT NULL,
+     user_id TEXT NOT NULL REFERENCES players(user_id),
+     wins INTEGER NOT NULL DEFAULT 0,
+     losses INTEGER NOT NULL DEFAULT 0,
+     PRIMARY KEY (period, starts, user_id)
+   );
+   CREATE INDEX standings_rank ON standings (period, starts, wins DESC, losses ASC, user_id ASC);
+   CREATE TABLE team_wins (
+     day INTEGER NOT NULL,
+     character_type TEXT NOT NULL,
+     wins INTEGER NOT NULL,
+     PRIMARY KEY (day, character_type)
+   );
+   CREATE TABLE matchups (
+     day INTEGER NOT NULL,
+     players TEXT NOT NULL,
+     matches INTEGER NOT NULL,
+     PRIMARY KEY (day, players)
+   );
+   INSERT INTO standings (period, starts, user_id, wins, losses)
+     SELECT 'all', 0, user_id, SUM(won), SUM(1 - won) FROM results GROUP BY user_id;
+   INSERT INTO standings (period, starts, user_id, wins, losses)
+     SELECT 'daily', at - at % 86400000 AS d, user_id, SUM(won), SUM(1 - won) FROM results GROUP BY d, user_id;
+   INSERT INTO standings (period, starts, user_id, wins, losses)
+     SELECT 'weekly', (at - at % 86400000) - ((at / 86400000 + 3) % 7) * 86400000 AS w, user_id, SUM(won), SUM(1 - won)
+     FROM results GROUP BY w, user_id;
+   INSERT INTO team_wins (day, character_type, wins)
+     SELECT at - at % 86400000 AS d, character_type, COUNT(*) FROM results WHERE won = 1 GROUP BY d, character_type;`,
 ];
 
 function openDatabase(dbPath) {

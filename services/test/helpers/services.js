@@ -13,6 +13,9 @@ const TEST_RULES = {
   royaleWaitSeconds: 0.3,
   pickupIntervalSeconds: 60,
   obstacleIntervalSeconds: 60,
+  // Scripted matches are short and between the same few players.
+  minCountedSeconds: 0,
+  matchupsPerDay: 1000,
 };
 
 function quietLog() {
@@ -53,4 +56,4 @@ function removeDir(dir) {
   fs.rmSync(dir, { recursive: true, force: true });
 }
 
-module.exports = { startServices, removeDir, FIXTURE_MODELS };
+module.exports = { startServices, removeDir, FIXTURE_MODELS, TEST_RULES };
