@@ -19,6 +19,7 @@ const { pageRoutes, projectRoute } = require('./http/page');
 const { SignInService, GRAPH_PATH } = require('./http/signin');
 const { AddressLimits } = require('./game/addressLimits');
 const { within } = require('./within');
+const { isStorageFault } = require('./store/DatabaseFile');
 
 // Pages send small events; anything larger than this closes their connection.
 const MAX_MESSAGE_BYTES = 8 * 1024;
@@ -109,7 +110,8 @@ function createServices(config, options = {}) {
       .then(() => route(req, res))
       .catch((err) => {
         log.error(`${req.method} ${req.url.split('?')[0]} failed: ${err && err.stack ? err.stack : err}`);
-        if (!res.headersSent) sendText(res, 500, 'server error\n');
+        if (!res.headersSent && isStorageFault(err)) sendText(res, 503, 'the services cannot store anything right now: try again later\n');
+        else if (!res.headersSent) sendText(res, 500, 'server error\n');
         else res.destroy();
       });
     requests.add(answered);

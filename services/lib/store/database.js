@@ -85,18 +85,40 @@ const MIGRATIONS = [
      FROM results GROUP BY w, user_id;
    INSERT INTO team_wins (day, character_type, wins)
      SELECT at - at % 86400000 AS d, character_type, COUNT(*) FROM results WHERE won = 1 GROUP BY d, character_type;`,
+  // One row the health check writes, to find a disk that takes no more writes.
+  `CREATE TABLE health (id INTEGER PRIMARY KEY, at INTEGER NOT NULL);`,
 ];
 
+// A database that cannot be opened or brought up to date: the services cannot start.
+class DatabaseOpenError extends Error {}
+
 function openDatabase(dbPath) {
+  try {
+    return openOrThrow(dbPath);
+  } catch (err) {
+    if (err instanceof DatabaseOpenError) throw err;
+    throw new DatabaseOpenError(`cannot open the database ${dbPath}: ${err.message}`);
+  }
+}
+
+function openOrThrow(dbPath) {
   if (dbPath !== ':memory:') fs.mkdirSync(path.dirname(dbPath), { recursive: true });
   const db = new Database(dbPath);
+  try {
+    return migrateFile(db, dbPath);
+  } catch (err) {
+    db.close();
+    throw err;
+  }
+}
+
+function migrateFile(db, dbPath) {
   db.pragma('journal_mode = WAL');
   db.pragma('foreign_keys = ON');
   db.pragma('busy_timeout = 2000');
   const version = db.pragma('user_version', { simple: true });
   if (version > MIGRATIONS.length) {
-    db.close();
-    throw new Error(`${dbPath} has schema version ${version}, newer than this server knows`);
+    throw new DatabaseOpenError(`cannot open the database ${dbPath}: it has schema version ${version}, newer than this server knows`);
   }
   for (let v = version; v < MIGRATIONS.length; v++) {
     db.transaction(() => {
@@ -107,4 +129,4 @@ function openDatabase(dbPath) {
   return db;
 }
 
-module.exports = { openDatabase };
+module.exports = { openDatabase, DatabaseOpenError };
