@@ -29,7 +29,8 @@ function quietLog() {
 }
 
 // limits: overrides of the per-address limits; stopMs: of how long a stop waits.
-async function startServices({ rules = {}, limits = {}, stopMs, dir, modelDir = FIXTURE_MODELS, defaultCountry = 'uk' } = {}) {
+// http: overrides of the HTTP timeouts.
+async function startServices({ rules = {}, limits = {}, stopMs, http, dir, modelDir = FIXTURE_MODELS, defaultCountry = 'uk' } = {}) {
   const dataDir = dir || fs.mkdtempSync(path.join(os.tmpdir(), 'korvelin-services-'));
   const config = {
     port: 0,
@@ -40,7 +41,7 @@ async function startServices({ rules = {}, limits = {}, stopMs, dir, modelDir = 
     gameServerAddress: '',
   };
   const log = quietLog();
-  const services = createServices(config, { rules: { ...TEST_RULES, ...rules }, limits, stopMs, log });
+  const services = createServices(config, { rules: { ...TEST_RULES, ...rules }, limits, stopMs, http, log });
   const port = await services.listen();
   return {
     services,
