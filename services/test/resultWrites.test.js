@@ -90,7 +90,7 @@ test('a database from before keeps one result per player and match, and takes no
   try {
     // The schema as it was before results were unique, holding one result twice.
     const old = openDatabase(file);
-    old.exec(`DROP TABLE standings; DROP TABLE team_wins; DROP TABLE matchups; ALTER TABLE results DROP COLUMN counted;
+    old.exec(`DROP TABLE standings; DROP TABLE team_wins; DROP TABLE matchups; DROP TABLE health; ALTER TABLE results DROP COLUMN counted;
       DROP INDEX results_match_user; PRAGMA user_version = 1;
       INSERT INTO players (user_id, secret_hash, created_at, last_seen) VALUES ('4821937', 'x', 0, 0);
       INSERT INTO results (user_id, match_id, mode, character_type, won, at) VALUES

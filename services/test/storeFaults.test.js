@@ -109,10 +109,14 @@ test('a Redis that restarts empty splits no duel between processes', { timeout: 
     const b = await new ScriptedPlayer(procs[1].url).join();
     players.push(a, b);
     const from = [a.mark(), b.mark()];
-    a.emit('registerPlayer', 'tank', '1vs1');
-    await a.waitUpdate('broadcast', (d) => d.broadcast.queuePosition === 0, { from: from[0] });
-    // Owned by one process in the first round, by the other in the second.
-    await playMatch(round === 0 ? [b, a] : [a, b], round === 0 ? ['soldier', 'tank'] : ['tank', 'soldier'], '1vs1');
+    // The process of the second player to queue owns the match: one in each round.
+    const [first, second] = round === 0 ? [a, b] : [b, a];
+    first.emit('registerPlayer', 'tank', '1vs1');
+    await first.waitUpdate('broadcast', (d) => d.broadcast.queuePosition === 0, { from: first === a ? from[0] : from[1] });
+    second.emit('registerPlayer', 'soldier', '1vs1');
+    const gameID = (await a.waitUpdate('loadGame', () => true, { from: from[0] })).loadGame;
+    for (const p of [a, b]) p.emit('enteredGame', gameID);
+    await Promise.all([a, b].map((p, i) => p.waitUpdate('addPlayer', (d) => d.addPlayer === b.userID, { from: from[i] })));
 
     await backing.restartRedis();
     await sleep(3000); // several process timeouts
