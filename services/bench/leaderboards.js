@@ -13,6 +13,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { performance } = require('node:perf_hooks');
+const pg = require('pg');
 const { openDatabase } = require('../lib/store/database');
 const { ResultStore, periodStart } = require('../lib/store/ResultStore');
 const { PgResultStore } = require('../lib/store/pg/PgResultStore');
@@ -148,29 +149,32 @@ async function sqlite(dir) {
 async function postgres() {
   const backing = await startBackingServices({ postgres: true });
   const pool = createPool(backing.databaseUrl, quiet);
+  // Seeding and the reference take longer than the services' statement timeouts allow.
+  const admin = new pg.Pool({ connectionString: backing.databaseUrl });
   try {
     await migrate(pool);
-    await pool.query(PG_BEFORE_COUNTERS);
+    await admin.query(PG_BEFORE_COUNTERS);
     const now = Date.now();
     const day = periodStart('daily', now);
     // Seeded by the server itself, in the same pattern as SQLite's.
-    await pool.query(`INSERT INTO players (user_id, secret_hash, country_code, created_at, last_seen)
+    await admin.query(`INSERT INTO players (user_id, secret_hash, country_code, created_at, last_seen)
       SELECT (1000000 + i)::text, 'x', 'uk', 0, 0 FROM generate_series(0, $1::int - 1) i`, [PLAYERS]);
-    await pool.query(`INSERT INTO results (user_id, match_id, mode, character_type, won, at)
+    await admin.query(`INSERT INTO results (user_id, match_id, mode, character_type, won, at)
       SELECT (1000000 + (CASE WHEN s = 0 THEN a ELSE (a + 1 + m % 97) % $1::int END))::text, 'm' || m, '1vs1',
              CASE WHEN s = 0 THEN 'tank' ELSE 'soldier' END, 1 - s, $3::bigint + m % ($4::bigint - $3::bigint + 1)
       FROM (SELECT m, (m * 7 + (m >> 3)) % $1::int AS a FROM generate_series(0, $2::int / 2 - 1) m) g,
            (VALUES (0), (1)) v(s)`,
     [PLAYERS, RESULTS, day, now]);
-    await pool.query('ANALYZE');
+    await admin.query('ANALYZE');
     const upgrading = performance.now();
     await migrate(pool);
-    await pool.query('ANALYZE');
+    await admin.query('ANALYZE');
     header(`PostgreSQL 15 (${PLAYERS} players, ${RESULTS} results; counters built at start in ${((performance.now() - upgrading) / 1000).toFixed(1)} s)`);
-    const reference = (text, since) => pool.query(text.replace(/\$since/g, '$1'), [since]);
+    const reference = (text, since) => admin.query(text.replace(/\$since/g, '$1'), [since]);
     await exercise(new PgResultStore(pool), reference);
   } finally {
     await pool.end();
+    await admin.end();
     await backing.stop();
   }
 }

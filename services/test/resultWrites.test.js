@@ -84,6 +84,34 @@ test('a match result write that fails is tried again until the store takes it', 
   }
 });
 
+test('a match\'s results are written together or not at all', async () => {
+  const server = await startServices({ rules: { duelHealth: 5 } });
+  const a = await new ScriptedPlayer(server.url).join();
+  const b = await new ScriptedPlayer(server.url).join();
+  // The file refuses the winner's result, as a write cut off half way would leave it.
+  const db = new Database(path.join(server.dataDir, 'test.sqlite'));
+  try {
+    db.exec(`CREATE TRIGGER refuse_win BEFORE INSERT ON results WHEN NEW.user_id = '${a.userID}'
+             BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;`);
+    await playMatch([a, b], ['tank', 'soldier'], '1vs1');
+    b.emit('BSRegisterAttackDamage', b.userID, a.userID, 1);
+    await a.waitUpdate('GameWon');
+    await new Promise((r) => setTimeout(r, 300));
+    // Not the loser's result alone.
+    assert.deepEqual(storedResults(server), []);
+    db.exec('DROP TRIGGER refuse_win');
+    await a.waitUpdate('broadcast', (d) => d.broadcast.scores && d.broadcast.scores.tanks === 1, { timeout: 8000 });
+    assert.deepEqual(storedResults(server), [{ user_id: b.userID, won: 0 }, { user_id: a.userID, won: 1 }]);
+    assert.deepEqual([await ownEntry(a), await ownEntry(b)], [[1, 0], [0, 1]]);
+  } finally {
+    db.close();
+    a.close();
+    b.close();
+    await server.stop();
+    removeDir(server.dataDir);
+  }
+});
+
 test('a database from before keeps one result per player and match, and takes no second', () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvelin-results-'));
   const file = path.join(dir, 'old.sqlite');

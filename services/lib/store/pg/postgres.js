@@ -94,10 +94,16 @@ const types = {
   getTypeParser: (oid, format) => (oid === INT8_OID ? Number : pg.types.getTypeParser(oid, format)),
 };
 
+// An upgrade may rewrite every result: it is not held to the timeouts of ordinary statements.
+const MIGRATION_MS = 60 * 60 * 1000;
+
 async function migrate(pool) {
   const client = await pool.connect();
+  const query = client.query.bind(client);
+  client.query = (text, values) => query({ text, values, query_timeout: MIGRATION_MS });
   try {
     await client.query('BEGIN');
+    await client.query(`SET LOCAL statement_timeout = ${MIGRATION_MS}`);
     await client.query('SELECT pg_advisory_xact_lock($1)', [MIGRATION_LOCK]);
     await client.query('CREATE TABLE IF NOT EXISTS korvelin_schema (version INTEGER NOT NULL)');
     const rows = (await client.query('SELECT version FROM korvelin_schema')).rows;
@@ -115,6 +121,7 @@ async function migrate(pool) {
     await client.query('ROLLBACK').catch(() => {});
     throw err;
   } finally {
+    client.query = query;
     client.release();
   }
 }
