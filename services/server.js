@@ -4,6 +4,7 @@
 const { loadConfig } = require('./lib/config');
 const { createServices } = require('./lib/app');
 const { stopOnSignals } = require('./lib/stopOnSignals');
+const { DatabaseOpenError } = require('./lib/store/database');
 
 async function main() {
   let config;
@@ -13,8 +14,17 @@ async function main() {
     console.error(`ERROR: ${err.message}`);
     process.exit(2);
   }
-  const services = createServices(config);
-  const port = await services.listen();
+  let services;
+  let port;
+  try {
+    services = createServices(config);
+    port = await services.listen();
+  } catch (err) {
+    // A database that cannot be opened is a setting to fix, not a fault to trace.
+    if (!(err instanceof DatabaseOpenError)) throw err;
+    console.error(`ERROR: ${err.message}`);
+    process.exit(2);
+  }
   console.log(`Korvelin services listening on http://${config.host}:${port}`);
 
   stopOnSignals(services, { info: (text) => console.log(text), error: (text) => console.error(`ERROR: ${text}`) });

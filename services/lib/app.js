@@ -19,12 +19,20 @@ const { pageRoutes, projectRoute } = require('./http/page');
 const { SignInService, GRAPH_PATH } = require('./http/signin');
 const { AddressLimits } = require('./game/addressLimits');
 const { within } = require('./within');
+const { isStorageFault } = require('./store/DatabaseFile');
+const { ClientAborts } = require('./http/ClientAborts');
 
 // Pages send small events; anything larger than this closes their connection.
 const MAX_MESSAGE_BYTES = 8 * 1024;
 // A stop waits this long for clients to close their connections before cutting them off, then
 // this long for the work already decided to be written, then for each backing service to close.
 const STOP_MS = { grace: 1000, flush: 2000, backing: 1000 };
+// A request's headers must arrive within this, the whole request within that; each is enforced
+// within a second of running out.
+const HTTP_LIMITS = { headersTimeoutMs: 10000, requestTimeoutMs: 15000 };
+// A connection whose request body was too large is closed after the answer, at once or, when
+// the client does not take the answer, after this long.
+const CLOSE_AFTER_MS = 1000;
 
 const consoleLog = {
   info: (text) => console.log(text),
@@ -78,12 +86,14 @@ function announcedAddress(config, port) {
 }
 
 // options: { rules: overrides of the match rules, limits: overrides of the per-address limits,
-//            log: { info, warn, error }, stopMs: overrides of STOP_MS }
+//            log: { info, warn, error }, stopMs: overrides of STOP_MS, http: of HTTP_LIMITS }
 function createServices(config, options = {}) {
   const log = options.log || consoleLog;
   const rules = makeRules(options.rules);
   const limits = { ...config.limits, ...options.limits };
   const stopMs = { ...STOP_MS, ...options.stopMs };
+  const httpLimits = { ...HTTP_LIMITS, ...options.http };
+  const aborts = new ClientAborts(log);
   const addressLimits = new AddressLimits(limits);
   const backing = openStores(config, log);
   const { stores } = backing;
@@ -104,12 +114,27 @@ function createServices(config, options = {}) {
   let closing = null;
 
   const requests = new Set(); // requests still being answered: a stop lets them finish writing
-  const httpServer = http.createServer((req, res) => {
+  const httpServer = http.createServer({
+    headersTimeout: httpLimits.headersTimeoutMs,
+    requestTimeout: httpLimits.requestTimeoutMs,
+    connectionsCheckingInterval: Math.min(1000, httpLimits.headersTimeoutMs / 2),
+  }, (req, res) => {
+    res.once('finish', () => {
+      if (!req.bodyTooLarge) return;
+      req.socket.end();
+      setTimeout(() => req.socket.destroy(), CLOSE_AFTER_MS).unref();
+    });
     const answered = Promise.resolve()
       .then(() => route(req, res))
       .catch((err) => {
+        if (err && err.code === 'CLIENT_ABORTED') {
+          aborts.note();
+          res.destroy();
+          return;
+        }
         log.error(`${req.method} ${req.url.split('?')[0]} failed: ${err && err.stack ? err.stack : err}`);
-        if (!res.headersSent) sendText(res, 500, 'server error\n');
+        if (!res.headersSent && isStorageFault(err)) sendText(res, 503, 'the services cannot store anything right now: try again later\n');
+        else if (!res.headersSent) sendText(res, 500, 'server error\n');
         else res.destroy();
       });
     requests.add(answered);
@@ -121,8 +146,6 @@ function createServices(config, options = {}) {
     sockets.add(socket);
     socket.once('close', () => sockets.delete(socket));
   });
-  httpServer.headersTimeout = 10000;
-  httpServer.requestTimeout = 15000;
 
   const io = new Server(httpServer, {
     serveClient: false,
@@ -158,6 +181,7 @@ function createServices(config, options = {}) {
         log.warn(`model server: ${missing.join(', ')} not in ${config.modelDir}; those obstacles are not used`);
       }
       await backing.ready();
+      await game.start();
       if (cluster) await cluster.connect();
       const port = await new Promise((resolve, reject) => {
         httpServer.once('error', reject);

@@ -127,8 +127,11 @@ test('names an object inherits are not character types', async (t) => {
   }
   // Results stored under such names (by an older server) score for no team.
   const { results } = server.services.stores;
-  results.add(a.userID, 'g1', '1vs1', 'constructor', true);
-  results.add(a.userID, 'g2', '1vs1', 'tank', true);
+  const won = (matchID, type) => results.addMatch({
+    matchID, mode: '1vs1', results: [{ userID: a.userID, type, won: true }], plausible: true, matchupLimit: 10,
+  });
+  won('g1', 'constructor');
+  won('g2', 'tank');
   const from = a.mark();
   a.emit('getLeaderboards', 'all');
   await a.waitUpdate('leaderboards', () => true, { from });

@@ -6,7 +6,7 @@ const Database = require('better-sqlite3');
 const { startServices, removeDir } = require('./helpers/services');
 const { ScriptedPlayer } = require('./helpers/player');
 const { addressKey, WindowCounter } = require('../lib/game/addressLimits');
-const { ResultCache } = require('../lib/game/ResultCache');
+const { Leaderboards } = require('../lib/game/Leaderboards');
 const { PlayerStore } = require('../lib/store/PlayerStore');
 const { openDatabase } = require('../lib/store/database');
 const { loadConfig } = require('../lib/config');
@@ -45,8 +45,11 @@ function playerRows(server) {
   }
 }
 
-async function leaderboardsAnswered(player, ms) {
-  return (await player.quietFor(ms, 'leaderboards')).length;
+// Logging in again is answered every time ('services').
+async function loginsAnswered(player, ms) {
+  const from = player.mark();
+  await new Promise((r) => setTimeout(r, ms));
+  return player.updates.slice(from).filter((e) => e.kind === 'services').length;
 }
 
 test('connections alone store no players, and one address stores only so many', () =>
@@ -105,8 +108,8 @@ test('one address gets a share of connections and events, other addresses theirs
 
     // Each stays under its own connection's limit; together they are far over the address's.
     await new Promise((r) => setTimeout(r, 2100)); // the address's burst refills
-    const counting = crowd.map((p) => leaderboardsAnswered(p, 600));
-    for (const p of crowd) for (let i = 0; i < 40; i++) p.emit('getLeaderboards', 'all');
+    const counting = crowd.map((p) => loginsAnswered(p, 600));
+    for (const p of crowd) for (let i = 0; i < 40; i++) p.emit('login', p.userID);
     const answered = (await Promise.all(counting)).reduce((a, b) => a + b, 0);
     assert.ok(answered >= 40 && answered <= 60, `answered ${answered} of 200`);
     assert.ok(crowd.every((p) => !p.disconnected), 'sharing an address is no reason to disconnect');
@@ -117,37 +120,61 @@ test('one address gets a share of connections and events, other addresses theirs
     assert.equal(server.log.lines.filter((l) => l.includes('too many from one address')).length, 1);
   }));
 
-test('leaderboards are kept for a moment and dropped when a result is stored', () => {
-  let now = 1000;
+test('leaderboards are served from memory and read again soon after a result', async () => {
   const calls = [];
+  const own = {};
+  let failing = false;
   const store = {
-    board: [{ userID: '1', wins: 1, losses: 0 }],
-    leaderboard(period, limit, userID) {
-      calls.push(['board', period, userID]);
-      return [...this.board];
+    board: [{ userID: '1', wins: 2, losses: 0 }, { userID: '2', wins: 1, losses: 0 }],
+    leaderboard(period) {
+      calls.push(period);
+      if (failing) throw new Error('database is locked');
+      return this.board.map((e) => ({ ...e }));
     },
-    periodEntry(period, userID) {
-      calls.push(['own', period, userID]);
-      return userID === '2' ? { userID: '2', wins: 0, losses: 1 } : null;
-    },
-    teamScores: () => ({ tanks: 0 }),
-    add(userID) {
-      this.board.push({ userID, wins: 1, losses: 0 });
-    },
+    periodEntry: (period, userID) => own[userID] || null,
+    teamScores: () => ({ tanks: store.board.length }),
   };
-  const cache = new ResultCache(store, { ttlMs: 2000, now: () => now });
-  const ids = (entries) => entries.map((e) => e.userID);
-  const cases = [
-    ['first request asks the store', () => cache.leaderboard('all', 50, '1'), ['1'], 1],
-    ['within the moment it does not', () => cache.leaderboard('all', 50, '9'), ['1'], 1],
-    ['another period has its own board', () => cache.leaderboard('daily', 50, null), ['1'], 2],
-    ['a player off the board gets their own entry', () => cache.leaderboard('all', 50, '2'), ['1', '2'], 2],
-    ['after the moment it asks again', () => { now += 2001; return cache.leaderboard('all', 50, null); }, ['1'], 3],
-    ['a stored result shows at once', () => { cache.add('3', 'g', '1vs1', 'tank', true); return cache.leaderboard('all', 50, null); }, ['1', '3'], 4],
-  ];
-  for (const [name, request, expected, boardQueries] of cases) {
-    assert.deepEqual(ids(request()), expected, name);
-    assert.equal(calls.filter((c) => c[0] === 'board').length, boardQueries, name);
+  const lines = [];
+  const log = { info: (t) => lines.push(t), warn: (t) => lines.push(t) };
+  const boards = new Leaderboards(store, log, { refreshMs: 60000, soonMs: 20 });
+  await boards.start();
+  const rows = async (userID) => (await boards.leaderboard('all', userID)).map((e) => `${e.userID}:${e.wins}`);
+  try {
+    const cases = [
+      ['a burst of requests asks the store for no board', async () => {
+        for (let i = 0; i < 100; i++) await rows('9');
+        return rows('9');
+      }, ['1:2', '2:1'], 3],
+      ['a player off the board gets their own entry, read fresh', async () => {
+        own['3'] = { userID: '3', wins: 0, losses: 1 };
+        return rows('3');
+      }, ['1:2', '2:1', '3:0'], 3],
+      ['a player on the board sees their own row fresh', async () => {
+        own['2'] = { userID: '2', wins: 4, losses: 0 };
+        return rows('2');
+      }, ['1:2', '2:4'], 3],
+      ['a stored result shows soon after', async () => {
+        store.board.unshift({ userID: '4', wins: 9, losses: 0 });
+        boards.changed();
+        boards.changed();
+        await new Promise((r) => setTimeout(r, 100));
+        return rows(null);
+      }, ['4:9', '1:2', '2:1'], 6],
+      ['a store that fails keeps the boards shown', async () => {
+        failing = true;
+        await boards.refresh();
+        await boards.refresh();
+        return rows(null);
+      }, ['4:9', '1:2', '2:1'], 8],
+    ];
+    for (const [name, request, expected, boardQueries] of cases) {
+      assert.deepEqual(await request(), expected, name);
+      assert.equal(calls.length, boardQueries, name);
+    }
+    assert.deepEqual(await boards.teamScores(), { tanks: 3 });
+    assert.equal(lines.filter((l) => l.includes('reading the leaderboards failed')).length, 1, lines.join('\n'));
+  } finally {
+    boards.stop();
   }
 });
 

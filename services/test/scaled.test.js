@@ -5,6 +5,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const http = require('node:http');
+const { isDeepStrictEqual } = require('node:util');
 const { startBackingServices } = require('./helpers/backing');
 const { startGameProcess } = require('./helpers/gameProcess');
 const { ScriptedPlayer, playMatch } = require('./helpers/player');
@@ -30,6 +31,18 @@ async function record(player, userID, period = 'all') {
   const board = await player.waitUpdate('leaderboards', (d) => d.type === period, { from });
   const entry = board.leaderboards.find((e) => e.userID === userID);
   return entry ? [entry.wins, entry.losses] : null;
+}
+
+// Results are written beside the match and the boards read again shortly after: the record
+// shown may lag a moment behind the result a player was told.
+async function recordShows(player, userID, expected, period = 'all') {
+  let seen = null;
+  for (let i = 0; i < 8; i++) {
+    seen = await record(player, userID, period);
+    if (isDeepStrictEqual(seen, expected)) break;
+    await sleep(500);
+  }
+  return seen;
 }
 
 // b reports hits by a until b is out.
@@ -78,8 +91,8 @@ test('game server processes share players, matches and records', { timeout: 1200
       assert.deepEqual(news.feed, [[`Guest ${a.userID}`, `won a duel against Guest ${b.userID}`]]);
       await watcher.waitUpdate('broadcast', (d) => d.broadcast.scores && d.broadcast.scores.tanks === 1);
       for (const viewer of [a, b, watcher]) {
-        assert.deepEqual(await record(viewer, a.userID), [1, 0]);
-        assert.deepEqual(await record(viewer, b.userID, 'daily'), [0, 1]);
+        assert.deepEqual(await recordShows(viewer, a.userID, [1, 0]), [1, 0]);
+        assert.deepEqual(await recordShows(viewer, b.userID, [0, 1], 'daily'), [0, 1]);
       }
     });
 
@@ -92,9 +105,9 @@ test('game server processes share players, matches and records', { timeout: 1200
       knockOut(b, a, 2);
       assert.equal((await a.waitUpdate('GameWon')).GameWon, 'true');
       for (const viewer of [a, b, c]) {
-        assert.deepEqual(await record(viewer, a.userID), [1, 0]);
-        assert.deepEqual(await record(viewer, b.userID), [0, 1]);
-        assert.deepEqual(await record(viewer, c.userID), [0, 1]);
+        assert.deepEqual(await recordShows(viewer, a.userID, [1, 0]), [1, 0]);
+        assert.deepEqual(await recordShows(viewer, b.userID, [0, 1]), [0, 1]);
+        assert.deepEqual(await recordShows(viewer, c.userID, [0, 1]), [0, 1]);
       }
     });
 
@@ -206,7 +219,7 @@ test('game server processes share players, matches and records', { timeout: 1200
       assert.deepEqual(e.gameUpdates('GameWon'), []);
       knockOut(f, e, 2);
       assert.equal((await e.waitUpdate('GameWon')).GameWon, 'true');
-      assert.deepEqual(await record(e, e.userID), [1, 0]);
+      assert.deepEqual(await recordShows(e, e.userID, [1, 0]), [1, 0]);
 
       // The lobby stops handing out the dead process.
       await sleep(1500);

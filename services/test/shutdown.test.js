@@ -136,10 +136,10 @@ test('a stop writes the result of a duel decided just before it, or says it coul
     await t.test(c.name, async () => {
       const server = await startServices({ rules: { duelHealth: 5 }, stopMs: { flush: c.flushMs || 1000 } });
       const store = server.services.stores.results;
-      const add = store.add.bind(store);
-      store.add = (...args) => new Promise((resolve) => setTimeout(resolve, c.writeMs)).then(() => {
+      const add = store.addMatch.bind(store);
+      store.addMatch = (match) => new Promise((resolve) => setTimeout(resolve, c.writeMs)).then(() => {
         if (c.fails) throw new Error('disk I/O error');
-        return add(...args);
+        return add(match);
       });
       const a = await new ScriptedPlayer(server.url).join();
       const b = await new ScriptedPlayer(server.url).join();
@@ -171,12 +171,10 @@ function matchOf(mode, count) {
   const host = {
     rules: makeRules(),
     log: { info() {}, warn() {}, error() {} },
-    results: { add: (...args) => stored.push(args), playerEntry: () => ({}) },
+    results: { playerEntry: () => ({}) },
     obstacles: () => [],
     deliver: (sessions, data) => { for (const s of sessions) sent.push([s.userID, data]); },
-    displayName: (userID) => userID,
-    addFeed: () => {},
-    matchFinished: () => {},
+    matchFinished: (m) => stored.push(...m.results.values()),
     track: () => {},
   };
   const sessions = Array.from({ length: count }, (_, i) => ({ userID: `p${i}`, match: null }));
@@ -194,11 +192,10 @@ test('a player withdrawn by a stopping process neither loses nor hands out a win
   ];
   for (const [mode, count, started, heard] of cases) {
     const { match, sessions, sent, stored } = matchOf(mode, count);
+    await new Promise(setImmediate); // "loadGame" is out
     if (started) for (const s of sessions) match.entered(s);
-    await match.outbox;
     const from = sent.length;
     match.withdraw(sessions[0]);
-    await match.outbox;
     const label = `${mode} ${started ? 'running' : 'loading'}`;
     assert.deepEqual(sent.slice(from), heard, label);
     assert.deepEqual(stored, [], label);

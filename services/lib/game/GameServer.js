@@ -8,17 +8,23 @@ const { RateLimiter } = require('./RateLimiter');
 const { isValidEvent, LOGIN_EVENTS } = require('./events');
 const { characterInfo, CLIENT_IDS, MODES } = require('./rules');
 const { countryOf } = require('../geo');
-const { AddressLimits, addressKey } = require('./addressLimits');
-const { ResultCache } = require('./ResultCache');
+const { AddressLimits, addressKey, WindowCounter } = require('./addressLimits');
+const { Leaderboards } = require('./Leaderboards');
+const { ResultWriter } = require('./ResultWriter');
 const { hashSecret } = require('../store/PlayerStore');
 const { within } = require('../within');
 
 const SERVICE_ID = 'dedaduz.js';
 const PERIODS = ['daily', 'weekly', 'all'];
-const LEADERBOARD_SIZE = 50;
 const FEED_ON_LOGIN = 10;
 const DEVICE = /^[A-Za-z0-9 ._-]{0,32}$/;
 const RATE = { perSecond: 60, burst: 120, floodLimit: 300 };
+// The menus ask for a board when one is opened or its tab chosen: a few in a row, then rarely.
+const BOARD_REQUESTS = { perSecond: 1, burst: 10, floodLimit: Infinity };
+// News lines a player's wins may add to everybody's feed in an hour.
+const FEED_LINES_PER_HOUR = 3;
+const HOUR_MS = 60 * 60 * 1000;
+const CANNOT_STORE = 'The game server cannot store players right now: try again later';
 const TOO_MANY_NEW_PLAYERS = 'Too many new players from your address: try again in a minute';
 // The shapes of the ids and secrets this server hands out.
 const PLAYER_ID = /^[1-9]\d{6}$/;
@@ -36,7 +42,10 @@ class GameServer {
   constructor({ io, stores, rules, defaultCountry, obstacles, log, cluster = null, limits = new AddressLimits() }) {
     this.io = io;
     this.stores = stores;
-    this.results = new ResultCache(stores.results);
+    this.results = new Leaderboards(stores.results, log);
+    this.writer = new ResultWriter(stores.results, log, (match, err) => this.unwritten(
+      `match ${match.matchID}: its results (${match.results.map((r) => `${r.won ? 'win' : 'loss'} of ${r.userID}`).join(', ')}) were not written: ${err && err.message}`));
+    this.feedLines = new WindowCounter(FEED_LINES_PER_HOUR, HOUR_MS);
     this.limits = limits;
     this.connectionIDs = new Set(); // engine connections that carry a session
     this.rules = rules;
@@ -177,6 +186,7 @@ class GameServer {
       return;
     }
     const session = new Session(socket, identity, new RateLimiter(RATE));
+    session.boardLimiter = new RateLimiter(BOARD_REQUESTS);
     this.sessions.set(session.userID, session);
     this.connectionIDs.add(socket.conn.id);
     if (this.cluster) this.cluster.hold(session);
@@ -282,6 +292,10 @@ class GameServer {
     return this.ensureStored(session).then((stored) => {
       if (!stored) session.send({ status: TOO_MANY_NEW_PLAYERS });
       else if (session.socket.connected) this.joinQueue(session, type, mode, character);
+    }, (err) => {
+      // The store cannot take the record: the page hears it instead of waiting for ever.
+      this.log.error(`storing player ${session.userID} failed: ${err && err.message}`);
+      session.send({ status: CANNOT_STORE });
     });
   }
 
@@ -295,7 +309,13 @@ class GameServer {
 
   async sendLeaderboards(session, period) {
     if (!PERIODS.includes(period)) return;
-    const entries = await this.results.leaderboard(period, LEADERBOARD_SIZE, session.userID);
+    if (session.boardLimiter.take() !== 'ok') {
+      if (!session.boardsCutOff) this.log.warn(`dropping board requests of ${session.userID}: more than the menus ask for`);
+      session.boardsCutOff = true;
+      return;
+    }
+    session.boardsCutOff = false;
+    const entries = await this.results.leaderboard(period, session.userID);
     session.send({ leaderboards: entries, type: period });
   }
 
@@ -355,12 +375,34 @@ class GameServer {
     if (this.closing) this.halt(match);
   }
 
-  // Runs once the match's results are written. The scores go to every process's lobby.
-  async matchFinished(match) {
+  // The match is over: its results are written beside the running matches, in one
+  // transaction; once they are, the boards are read again, the winner's news line (when the
+  // result counted) and the day's scores go to every process's lobby.
+  matchFinished(match) {
     this.matches.delete(match.id);
     this.scheduleSummary();
-    const scores = await this.results.teamScores();
-    this.io.to('lobby').emit('update', { broadcast: { scores } });
+    if (match.results.size === 0) return;
+    const written = this.writer.write({
+      matchID: match.id,
+      mode: match.mode,
+      results: [...match.results.values()],
+      plausible: match.plausible(),
+      matchupLimit: this.rules.matchupsPerDay,
+    }).then(async (counted) => {
+      if (counted === null) return;
+      await this.results.refresh();
+      if (counted && match.news) await this.announce(match.news);
+      const scores = await this.results.teamScores();
+      this.io.to('lobby').emit('update', { broadcast: { scores } });
+    });
+    this.settle('results', written);
+  }
+
+  async announce({ winnerID, loserID, feedText }) {
+    // However many matches a player wins, only so many lines of theirs reach everybody's feed.
+    if (!this.feedLines.take(winnerID)) return;
+    const loser = loserID ? await this.displayName(loserID) : '';
+    await this.addFeed(await this.displayName(winnerID), feedText(loser));
   }
 
   async displayName(userID) {
@@ -373,9 +415,9 @@ class GameServer {
     this.io.to('lobby').emit('update', { feed: [[name, text]] });
   }
 
-  // One update to several players, wherever their connection is.
-  deliver(sessions, data) {
-    if (this.cluster) this.cluster.deliver(sessions, data);
+  // One update of match `matchID` to several players, wherever their connection is.
+  deliver(sessions, data, matchID) {
+    if (this.cluster) this.cluster.deliver(sessions, data, matchID);
     else for (const s of sessions) s.send(data);
   }
 
@@ -415,9 +457,15 @@ class GameServer {
   // The process is stopping on purpose: from now on nothing is decided here. Matches end
   // without a result, players whose connection closes withdraw instead of losing, no new
   // session or match starts. Call before closing the connections.
+  // Reads the boards once the stores are ready, and keeps them fresh.
+  start() {
+    return this.results.start();
+  }
+
   stop() {
     if (this.closing) return;
     this.closing = true;
+    this.results.stop();
     clearTimeout(this.summaryPending);
     this.summaryPending = null;
     clearTimeout(this.countdownPending);
@@ -437,6 +485,8 @@ class GameServer {
   // could not be written.
   async flush(ms) {
     const deadline = Date.now() + ms;
+    // Results first: what is still waiting for the store when the time is up is logged lost.
+    if (!(await this.writer.flush(ms))) this.lostWhileClosing = true;
     // Settled work may have queued more (a match's next step): wait until none is left.
     while (this.pending.size > 0) {
       const left = deadline - Date.now();

@@ -2,7 +2,6 @@
 // One match, decided here: who plays, health after reported hits, pickups, obstacles, the
 // timer and the result. Clients only report what happened to their own player.
 const crypto = require('node:crypto');
-const { backOff } = require('exponential-backoff');
 const { SafeTimers } = require('./SafeTimers');
 const { formatLocation, parseLocation } = require('./location');
 const { spawnPoints, initialObstacleSpots, freeSpot } = require('./layout');
@@ -12,18 +11,23 @@ const MAX_PICKUPS_DUEL = 2;
 const MAX_PICKUPS_ROYALE = 4;
 // Seconds after the timer runs out before the server decides, so the clients show 0 first.
 const TIMER_GRACE = 0.5;
-// A result write that fails is tried twice more, 0.1 s and 0.4 s later: long enough to ride
-// out a dropped database connection, short enough not to hold up the match's next updates.
-const RESULT_WRITES = { numOfAttempts: 3, startingDelay: 100, timeMultiple: 4 };
+// What a character can do. It walks 50 units a second (the arena is `size` units across) and
+// turns before it walks, so a page sends a walk order per tap: a few a second at most.
+const WALK_SPEED = 50;
+const WALK_ORDERS = { perSecond: 4, burst: 4 };
+// A weapon's charge is at most 1, refilled at the rule's rate, and every shot spends the tax.
+const MAX_CHARGE = 1;
+const CUT_OFF_MS = 1000;
+// The player records sent with "loadGame" are left out when the store takes longer than this.
+const RECORDS_MS = 1000;
 
 function newMatchID() {
   return `g${Date.now().toString(36)}${crypto.randomBytes(3).toString('hex')}`;
 }
 
 class Match {
-  // host: { rules, results, log, obstacles(), deliver(sessions, data), displayName(userID),
-  //         addFeed(name, text), matchFinished(match), track(promise), unwritten(text) }; the
-  //         store calls may answer promises.
+  // host: { rules, results, log, obstacles(), deliver(sessions, data, matchID),
+  //         matchFinished(match), track(promise) }; results.playerEntry may answer a promise.
   // entries: [{ session, type }] in queue order; a session may be this process's connection or
   // a player connected to another process (lib/scale).
   constructor(host, mode, theme, entries) {
@@ -38,10 +42,15 @@ class Match {
     this.obstacles = [];
     this.pickups = new Map();
     this.nextObjectNumber = 1;
-    // Decisions are taken at once; what they send and write leaves in the same order, and a
-    // result is written before anything after it is sent, so a player told the result finds
-    // it on the leaderboard.
-    this.outbox = Promise.resolve();
+    // Decisions are taken and sent at once. Only until "loadGame" is out (it carries records
+    // read from the store) are updates held back, to keep their order.
+    this.held = [];
+    // The results decided, written together once the match is over (GameServer.matchFinished),
+    // and the news line of its winner.
+    this.results = new Map();
+    this.news = null;
+    this.startedAt = 0;
+    this.cutOffs = new Map(); // "<userID> <kind>" → when the last such order was dropped
     const health = mode === '1vs1' ? this.rules.duelHealth : this.rules.royaleHealth;
     const spots = spawnPoints(mode, entries.length);
     this.players = new Map();
@@ -55,16 +64,19 @@ class Match {
         alive: true,
         entered: false,
         location: { x: spots[i].x, y: 0, z: spots[i].z },
+        // Where the player walks to, and since when (the server's idea of where they are).
+        target: { x: spots[i].x, y: 0, z: spots[i].z },
+        movedAt: 0,
+        walkTokens: WALK_ORDERS.burst,
+        charge: MAX_CHARGE,
+        chargedAt: 0,
       });
     });
   }
 
-  later(step) {
-    this.outbox = this.outbox.then(step).then(null, (err) => {
-      this.host.log.error(`match ${this.id}: ${err && err.stack ? err.stack : err}`);
-    });
-    // A stopping process waits for what was decided to be sent and written.
-    this.host.track(this.outbox);
+  send(to, data) {
+    if (this.held) this.held.push([to, data]);
+    else this.host.deliver(to, data, this.id);
   }
 
   attached() {
@@ -72,34 +84,32 @@ class Match {
   }
 
   emit(data) {
-    const to = this.attached();
-    this.later(() => this.host.deliver(to, data));
+    this.send(this.attached(), data);
   }
 
   // To everyone in the match but `session`'s own page.
   relay(session, data) {
-    const to = this.attached().filter((s) => s !== session);
-    this.later(() => this.host.deliver(to, data));
+    this.send(this.attached().filter((s) => s !== session), data);
   }
 
   tell(session, data) {
-    this.later(() => this.host.deliver([session], data));
+    this.send([session], data);
   }
 
-  // The match happened whatever the store does: its players are told how it ended even when
-  // the result could not be written, which is then logged.
+  // The match happened whatever the store does: its players are told how it ended at once and
+  // the results are written when it is over.
   record(p, won) {
-    this.later(() => backOff(() => this.host.results.add(p.userID, this.id, this.mode, p.type, won), RESULT_WRITES)
-      .catch((err) => this.host.unwritten(
-        `match ${this.id}: writing the ${won ? 'win' : 'loss'} of ${p.userID} failed: ${err && err.message}`)));
+    this.results.set(p.userID, { userID: p.userID, type: p.type, won });
   }
 
-  // feedText: (name of userID) => text of the news line.
+  // feedText: (name of userID) => text of the news line, added once the result counted.
   announce(winner, loserID, feedText) {
-    this.later(async () => {
-      const loser = loserID ? await this.host.displayName(loserID) : '';
-      await this.host.addFeed(await this.host.displayName(winner.userID), feedText(loser));
-    });
+    this.news = { winnerID: winner.userID, loserID, feedText };
+  }
+
+  // Ran long enough for its result to count.
+  plausible() {
+    return this.startedAt > 0 && (Date.now() - this.startedAt) / 1000 >= this.rules.minCountedSeconds;
   }
 
   // Still in the fight: a new queue waits until the match is over for this player.
@@ -116,14 +126,27 @@ class Match {
     for (const p of this.players.values()) p.session.match = this;
     const to = this.attached();
     const seats = [...this.players.values()];
-    this.later(async () => {
-      const players = await Promise.all(seats.map(async (p) => ({
-        ...(await this.host.results.playerEntry(p.userID)),
-        playerType: p.type,
-      })));
-      this.host.deliver(to, { status: '' });
-      this.host.deliver(to, { loadGame: this.id, type: this.mode, size: this.size, players });
+    const sent = Promise.all(seats.map(async (p) => {
+      // Without its record when the store is slow: the match does not wait for it.
+      let record = null;
+      let timer;
+      const late = new Promise((resolve) => { timer = setTimeout(resolve, RECORDS_MS); });
+      try {
+        record = await Promise.race([Promise.resolve().then(() => this.host.results.playerEntry(p.userID)), late]);
+      } catch (err) {
+        this.host.log.warn(`match ${this.id}: no record of ${p.userID}: ${err && err.message}`);
+      } finally {
+        clearTimeout(timer);
+      }
+      return { ...(record || { userID: p.userID }), playerType: p.type };
+    })).then((players) => {
+      const held = this.held;
+      this.held = null;
+      this.host.deliver(to, { status: '' }, this.id);
+      this.host.deliver(to, { loadGame: this.id, type: this.mode, size: this.size, players }, this.id);
+      for (const [heldTo, data] of held) this.host.deliver(heldTo, data, this.id);
     });
+    this.host.track(sent);
     this.timers.after(this.rules.loadTimeoutSeconds, () => this.loadTimedOut());
   }
 
@@ -154,6 +177,11 @@ class Match {
 
   start() {
     this.state = 'running';
+    this.startedAt = Date.now();
+    for (const p of this.players.values()) {
+      p.movedAt = this.startedAt;
+      p.chargedAt = this.startedAt;
+    }
     const seconds = this.mode === '1vs1' ? this.rules.duelSeconds : this.rules.royaleSeconds;
     for (const p of this.alivePlayers()) {
       this.emit({
@@ -209,11 +237,43 @@ class Match {
     return this.state === 'running' && p && p.alive && p.session === session ? p : null;
   }
 
+  // An order beyond what the player's character can do is dropped; one line for each run of
+  // dropped orders (a second without a drop ends a run).
+  allow(p, kind, allowed) {
+    if (allowed) return true;
+    const key = `${p.userID} ${kind}`;
+    const now = Date.now();
+    const last = this.cutOffs.get(key);
+    if (last === undefined || now - last > CUT_OFF_MS) {
+      this.host.log.warn(`match ${this.id}: dropping ${kind} of ${p.userID} beyond what a character can do`);
+    }
+    this.cutOffs.set(key, now);
+    return false;
+  }
+
+  // The server's idea of where the player is: walked from the last place toward the order's
+  // target at the character's speed (in the arena's normalised units).
+  walk(p, now) {
+    const step = ((now - p.movedAt) / 1000) * WALK_SPEED / (this.size / 2);
+    p.movedAt = now;
+    const dx = p.target.x - p.location.x;
+    const dz = p.target.z - p.location.z;
+    const distance = Math.hypot(dx, dz);
+    if (distance <= step) p.location = { ...p.target };
+    else p.location = { x: p.location.x + (dx / distance) * step, y: p.target.y, z: p.location.z + (dz / distance) * step };
+  }
+
   gotoLocation(session, text) {
     const p = this.livingParticipant(session);
     const location = parseLocation(text);
     if (!p || !location) return;
-    p.location = location;
+    const now = Date.now();
+    this.walk(p, now);
+    p.walkTokens = Math.min(WALK_ORDERS.burst, p.walkTokens + ((now - (p.orderedAt || this.startedAt)) / 1000) * WALK_ORDERS.perSecond);
+    p.orderedAt = now;
+    if (!this.allow(p, 'walk orders', p.walkTokens >= 1)) return;
+    p.walkTokens -= 1;
+    p.target = location;
     this.relay(session, { gotoLocation: p.userID, location: formatLocation(location.x, location.y, location.z) });
   }
 
@@ -221,6 +281,11 @@ class Match {
     const p = this.livingParticipant(session);
     const target = this.players.get(targetID);
     if (!p || !target || !target.alive || target === p) return;
+    const now = Date.now();
+    p.charge = Math.min(MAX_CHARGE, p.charge + ((now - p.chargedAt) / 1000) * this.rules.fireChargeRate);
+    p.chargedAt = now;
+    if (!this.allow(p, 'shots', p.charge >= this.rules.bulletTax)) return;
+    p.charge -= this.rules.bulletTax;
     this.relay(session, { shootAt: p.userID, target: targetID });
   }
 
@@ -242,8 +307,9 @@ class Match {
     if (!p || playerID !== session.userID) return;
     const item = this.pickups.get(pickupID);
     if (!item) {
-      // Someone else was first: undo the heal this page applied on its own.
-      this.emit({ setHealth: p.userID, health: p.health });
+      // Someone else was first: undo the heal this page applied on its own. Only that page
+      // needs to hear it; the others never saw the heal.
+      this.tell(session, { setHealth: p.userID, health: p.health });
       return;
     }
     this.pickups.delete(pickupID);
@@ -300,6 +366,15 @@ class Match {
     } else {
       this.finish();
     }
+  }
+
+  // The process holding the player's connection seems gone: they leave as on a disconnect,
+  // and are told how the match ended for them in case they are still there after all.
+  dropped(session) {
+    const p = this.players.get(session.userID);
+    if (!p || p.session !== session) return;
+    if (p.alive) this.tell(session, { GameWon: this.state === 'running' ? 'false' : 'abandoned' });
+    this.leave(session);
   }
 
   // The player's connection ends because a game server process is stopping on purpose, not
@@ -362,7 +437,7 @@ class Match {
     this.state = 'over';
     this.timers.clear();
     for (const p of this.players.values()) this.detach(p.session);
-    this.later(() => this.host.matchFinished(this));
+    this.host.matchFinished(this);
   }
 }
 

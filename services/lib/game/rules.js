@@ -22,6 +22,10 @@ const DEFAULT_RULES = Object.freeze({
   obstacleIntervalSeconds: 30,
   maxObstacles: 8,
   duelArenaSize: 500,
+  // A result counts on the leaderboards only for a match that ran at least this long (no real
+  // fight ends sooner), and only this many matches a day of one group of players count.
+  minCountedSeconds: 15,
+  matchupsPerDay: 3,
 });
 
 // Character types by content theme, and the team each belongs to in the broadcast scores.

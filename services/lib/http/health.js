@@ -1,8 +1,8 @@
 'use strict';
 // GET /health, for scripts/run.sh and load balancers: "ok" while every store this process
 // depends on answers a cheap check within a second, else 503 naming those that do not, so that
-// no players are sent to a process that cannot serve them. The embedded SQLite file has no
-// check: it is there once the process listens.
+// no players are sent to a process that cannot serve them. The embedded SQLite file counts as
+// answering while it is the file opened and takes a small write.
 const { sendText } = require('./respond');
 
 const CHECK_MS = 1000;

@@ -41,19 +41,39 @@ function escapeHtml(text) {
   })[c]);
 }
 
-// Reads a request body of at most `limit` bytes; resolves to null when it is larger.
+// Reads a request body of at most `limit` bytes; resolves to null as soon as it is larger,
+// reading no more of it and marking the request so that its connection is closed once the
+// answer is out. Rejects with code CLIENT_ABORTED when the client goes before the body ends.
 function readBody(req, limit) {
   return new Promise((resolve, reject) => {
     const chunks = [];
     let size = 0;
-    let tooLarge = false;
-    req.on('data', (chunk) => {
+    let done = false;
+    const finish = (settle, value) => {
+      if (done) return;
+      done = true;
+      req.off('data', onData);
+      settle(value);
+    };
+    const onData = (chunk) => {
       size += chunk.length;
-      if (size > limit) tooLarge = true;
-      else chunks.push(chunk);
-    });
-    req.on('end', () => resolve(tooLarge ? null : Buffer.concat(chunks).toString('utf8')));
-    req.on('error', reject);
+      if (size <= limit) {
+        chunks.push(chunk);
+        return;
+      }
+      req.bodyTooLarge = true;
+      req.pause();
+      finish(resolve, null);
+    };
+    const aborted = () => {
+      const err = new Error('the client closed the connection before sending its request');
+      err.code = 'CLIENT_ABORTED';
+      finish(reject, err);
+    };
+    req.on('data', onData);
+    req.on('end', () => finish(resolve, Buffer.concat(chunks).toString('utf8')));
+    req.on('error', aborted);
+    req.on('close', aborted); // closed before its end; after the end it changes nothing
   });
 }
 

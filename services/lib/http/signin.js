@@ -4,6 +4,7 @@
 // caller's `state` is required and handed back with the token, and the redirect may only go to
 // this service's own success page. Tokens and passwords are never logged.
 const { sendHtml, sendJson, redirect, escapeHtml, readBody } = require('./respond');
+const { isStorageFault } = require('../store/DatabaseFile');
 const { PendingForms } = require('./PendingForms');
 const { WindowCounter, addressKey, DEFAULT_LIMITS } = require('../game/addressLimits');
 
@@ -126,6 +127,7 @@ class SignInService {
     try {
       account = await this.accounts.signIn(email, password);
     } catch (err) {
+      if (isStorageFault(err)) return this.errorPage(res, 503, 'Signing in is not possible right now. Try again later.');
       if (err.code !== 'HASHER_BUSY') throw err;
       return this.errorPage(res, 503, 'Too many sign-ins at once. Try again in a moment.');
     }

@@ -62,6 +62,11 @@ class Cluster {
     this.remoteMatches = new Set(); // sessions of this process playing a match owned elsewhere
     this.timers = new SafeTimers(log, 'cluster');
     this.stopped = false;
+    // After Redis was away or came back empty, live processes have not announced themselves
+    // again yet: nobody is judged dead before this time (ms).
+    this.graceUntil = 0;
+    this.away = false; // the last heartbeat failed
+    this.beats = 0;
     this.sending = new Set(); // commands (messages to other processes, releases) not yet answered
   }
 
@@ -76,9 +81,10 @@ class Cluster {
   shareResults(store) {
     const cluster = this;
     return Object.assign(Object.create(store), {
-      async add(...args) {
-        await store.add(...args);
+      async addMatch(match) {
+        const counted = await store.addMatch(match);
         cluster.redis.publish(RESULTS_CHANNEL, cluster.id).catch((err) => cluster.log.warn(`results notice: ${err.message}`));
+        return counted;
       },
     });
   }
@@ -122,9 +128,21 @@ class Cluster {
   async beat() {
     if (this.stopped) return;
     const mine = this.load();
-    await commit(this.redis.multi()
-      .set(HEARTBEAT_PREFIX + this.id, JSON.stringify(mine), 'PX', this.timing.ttlMs)
-      .sadd(PROCESSES, this.id));
+    let before;
+    try {
+      [before] = await commit(this.redis.multi()
+        .get(HEARTBEAT_PREFIX + this.id)
+        .set(HEARTBEAT_PREFIX + this.id, JSON.stringify(mine), 'PX', this.timing.ttlMs)
+        .sadd(PROCESSES, this.id));
+    } catch (err) {
+      this.away = true;
+      throw err;
+    }
+    // Its own entry gone although renewed in time: Redis lost its data (a restart). Like a
+    // Redis that was away, that says nothing of the other processes until they renew theirs.
+    if (this.away || (this.beats > 0 && before === null)) this.redisReturned();
+    this.away = false;
+    this.beats += 1;
     const ids = await this.redis.smembers(PROCESSES);
     const values = ids.length > 0 ? await this.redis.mget(ids.map((id) => HEARTBEAT_PREFIX + id)) : [];
     const peers = new Map();
@@ -139,12 +157,25 @@ class Cluster {
         }
       }
     });
-    if (dead.length > 0) await this.redis.srem(PROCESSES, ...dead);
+    const judging = Date.now() >= this.graceUntil;
+    if (judging && dead.length > 0) await this.redis.srem(PROCESSES, ...dead);
     const lengths = await Promise.all(this.queues.listKeys().map((key) => this.redis.llen(key)));
     this.waiting = lengths.reduce((a, b) => a + b, 0);
+    if (!judging) {
+      // Processes known before keep their place until the grace period is over.
+      for (const [id, peer] of this.peers) if (!peers.has(id)) peers.set(id, peer);
+    }
     this.peers = peers;
-    this.endOrphans();
+    if (judging) this.endOrphans();
     this.host.scheduleSummary();
+  }
+
+  // Redis is back, maybe empty: the others get a process timeout and a heartbeat to renew their
+  // entries before any is taken for dead, and this process announces its players again.
+  redisReturned() {
+    this.graceUntil = Date.now() + this.timing.ttlMs + this.timing.heartbeatMs;
+    this.log.warn('redis was away or lost its data: other processes get a grace period to announce themselves');
+    for (const session of this.host.sessions.values()) this.hold(session);
   }
 
   isLive(proc) {
@@ -163,13 +194,15 @@ class Cluster {
       }
       if (this.isLive(match.owner)) continue;
       this.log.warn(`match ${match.id}: its process ${match.owner} is gone`);
-      this.detachRemote(session);
+      // Should the owner be alive after all, it ends the match for everyone without a result,
+      // which is what this player is told.
+      match.withdraw(session);
       session.send({ GameWon: 'abandoned' });
     }
     for (const match of [...this.host.matches.values()]) {
       for (const p of match.players.values()) {
         if (p.session instanceof RemoteSession && p.session.match === match && !this.isLive(p.session.proc)) {
-          match.leave(p.session);
+          match.dropped(p.session);
         }
       }
     }
@@ -243,9 +276,9 @@ class Cluster {
     return new RemoteSession(this, proc, userID, conn, entry);
   }
 
-  // One update to several players: this process's own connections directly, the others in
-  // one message per holding process.
-  deliver(sessions, data) {
+  // One update of match `matchID` to several players: this process's own connections directly,
+  // the others in one message per holding process.
+  deliver(sessions, data, matchID) {
     const byProcess = new Map();
     for (const s of sessions) {
       if (!(s instanceof RemoteSession)) {
@@ -255,7 +288,7 @@ class Cluster {
       if (!byProcess.has(s.proc)) byProcess.set(s.proc, []);
       byProcess.get(s.proc).push([s.userID, s.conn]);
     }
-    for (const [proc, to] of byProcess) this.send(proc, { t: 'send', to, d: data });
+    for (const [proc, to] of byProcess) this.send(proc, { t: 'send', to, d: data, m: matchID });
   }
 
   // This process's session `userID` when it is still connection `conn`.
@@ -272,7 +305,7 @@ class Cluster {
   received(channel, text) {
     try {
       if (channel === RESULTS_CHANNEL) {
-        if (text !== this.id) this.host.results.forget();
+        if (text !== this.id) this.host.results.changed();
         return;
       }
       if (channel === LINES_CHANNEL) {
@@ -310,7 +343,9 @@ class Cluster {
         if (!Array.isArray(message.to)) return;
         for (const [userID, conn] of message.to) {
           const session = this.local(userID, conn);
-          if (!session) continue;
+          // Only while the player is in that match here: once this process has ended it for
+          // them (its owner seemed gone), nothing more of it reaches them.
+          if (!session || !(session.match instanceof RemoteMatch) || session.match.id !== message.m) continue;
           if (message.d && 'GameWon' in message.d && session.match instanceof RemoteMatch) session.match.alive = false;
           session.send(message.d);
         }

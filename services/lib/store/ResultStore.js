@@ -1,10 +1,13 @@
 'use strict';
-// Match results and what is computed from them: the daily, weekly and all-time leaderboards,
-// player records and the day's team scores.
+// Match results and the counters kept beside them: the daily, weekly and all-time standings
+// of every player and the day's wins of every character type. A match's results are written
+// with their counters in one transaction, so reading a leaderboard or a record is an index
+// lookup however many results there are.
 const { countryName } = require('../countries');
 const { characterInfo, TEAM_KEYS } = require('../game/rules');
 
 const DAY_MS = 24 * 60 * 60 * 1000;
+const PERIODS = Object.freeze(['daily', 'weekly', 'all']);
 
 // Leaderboard periods run on UTC calendar days and weeks starting on Monday.
 function periodStart(period, now = Date.now()) {
@@ -31,66 +34,92 @@ function entryOf(row) {
   return entry;
 }
 
+// The players of a match as one key: the same group meeting again has the same key.
+function matchupKey(results) {
+  return results.map((r) => r.userID).sort().join(',');
+}
+
+function scoresOf(rows) {
+  const scores = {};
+  for (const key of TEAM_KEYS) scores[key] = 0;
+  for (const row of rows) {
+    const info = characterInfo(row.character_type);
+    if (info) scores[info.team] += row.wins;
+  }
+  return scores;
+}
+
 class ResultStore {
   constructor(db) {
     this.db = db;
-    // Writing a result again (a retry) leaves the one stored.
+    this.previous = db.prepare('SELECT counted FROM results WHERE match_id = ? LIMIT 1');
     this.insert = db.prepare(
-      `INSERT INTO results (user_id, match_id, mode, character_type, won, at) VALUES (?, ?, ?, ?, ?, ?)
+      `INSERT INTO results (user_id, match_id, mode, character_type, won, at, counted) VALUES (?, ?, ?, ?, ?, ?, ?)
        ON CONFLICT (match_id, user_id) DO NOTHING`);
+    this.meet = db.prepare(
+      `INSERT INTO matchups (day, players, matches) VALUES (?, ?, 1)
+       ON CONFLICT (day, players) DO UPDATE SET matches = matches + 1 RETURNING matches`);
+    this.count = db.prepare(
+      `INSERT INTO standings (period, starts, user_id, wins, losses) VALUES (?, ?, ?, ?, ?)
+       ON CONFLICT (period, starts, user_id) DO UPDATE SET wins = wins + excluded.wins, losses = losses + excluded.losses`);
+    this.teamWin = db.prepare(
+      `INSERT INTO team_wins (day, character_type, wins) VALUES (?, ?, 1)
+       ON CONFLICT (day, character_type) DO UPDATE SET wins = wins + 1`);
     this.board = db.prepare(
-      `SELECT p.*, SUM(r.won) AS wins, SUM(1 - r.won) AS losses
-       FROM results r JOIN players p ON p.user_id = r.user_id
-       WHERE r.at >= ?
-       GROUP BY r.user_id
-       ORDER BY wins DESC, losses ASC, p.user_id ASC
-       LIMIT ?`);
+      `SELECT p.*, s.wins, s.losses FROM standings s JOIN players p ON p.user_id = s.user_id
+       WHERE s.period = ? AND s.starts = ?
+       ORDER BY s.wins DESC, s.losses ASC, s.user_id ASC LIMIT ?`);
+    this.standing = db.prepare(
+      `SELECT p.*, s.wins, s.losses FROM standings s JOIN players p ON p.user_id = s.user_id
+       WHERE s.period = ? AND s.starts = ? AND s.user_id = ?`);
     this.record = db.prepare(
-      `SELECT p.*,
-              (SELECT COALESCE(SUM(won), 0) FROM results WHERE user_id = p.user_id AND at >= ?) AS wins,
-              (SELECT COALESCE(SUM(1 - won), 0) FROM results WHERE user_id = p.user_id AND at >= ?) AS losses
-       FROM players p WHERE p.user_id = ?`);
-    this.teamWins = db.prepare(
-      `SELECT character_type, COUNT(*) AS wins FROM results WHERE won = 1 AND at >= ? GROUP BY character_type`);
+      `SELECT p.*, COALESCE(s.wins, 0) AS wins, COALESCE(s.losses, 0) AS losses FROM players p
+       LEFT JOIN standings s ON s.user_id = p.user_id AND s.period = 'all' AND s.starts = 0
+       WHERE p.user_id = ?`);
+    this.teamWins = db.prepare('SELECT character_type, wins FROM team_wins WHERE day = ?');
+    this.write = db.transaction((match, now) => {
+      const before = this.previous.get(match.matchID);
+      // Written already (a retry after a lost answer): nothing counts twice.
+      if (before) return before.counted === 1;
+      const day = periodStart('daily', now);
+      // Only a match of a plausible length counts, and only so many a day between one group.
+      const counted = match.plausible && this.meet.get(day, matchupKey(match.results)).matches <= match.matchupLimit;
+      for (const r of match.results) {
+        this.insert.run(r.userID, match.matchID, match.mode, r.type, r.won ? 1 : 0, now, counted ? 1 : 0);
+        if (!counted) continue;
+        for (const period of PERIODS) this.count.run(period, periodStart(period, now), r.userID, r.won ? 1 : 0, r.won ? 0 : 1);
+        if (r.won) this.teamWin.run(day, r.type);
+      }
+      return counted;
+    });
   }
 
-  add(userID, matchID, mode, characterType, won) {
-    this.insert.run(userID, matchID, mode, characterType, won ? 1 : 0, Date.now());
+  // match: { matchID, mode, results: [{ userID, type, won }], plausible, matchupLimit }.
+  // Resolves to whether the results counted on the leaderboards.
+  addMatch(match) {
+    return this.write.immediate(match, Date.now());
   }
 
-  // The best `limit` players of the period; `userID`'s own entry is appended when it is not
-  // among them, so every player sees where they stand.
-  leaderboard(period, limit, userID) {
-    const entries = this.board.all(periodStart(period), limit).map(entryOf);
-    if (userID && !entries.some((e) => e.userID === userID)) {
-      const own = this.periodEntry(period, userID);
-      if (own) entries.push(own);
-    }
-    return entries;
+  // The best `limit` players of the period.
+  leaderboard(period, limit) {
+    return this.board.all(period, periodStart(period), limit).map(entryOf);
   }
 
   // One player's entry for the period, or null when they have no result in it.
   periodEntry(period, userID) {
-    const since = periodStart(period);
-    const own = this.record.get(since, since, userID);
+    const own = this.standing.get(period, periodStart(period), userID);
     return own && own.wins + own.losses > 0 ? entryOf(own) : null;
   }
 
   // The all-time record of one player, as a leaderboard entry (also for players with no result).
   playerEntry(userID) {
-    const row = this.record.get(0, 0, userID);
+    const row = this.record.get(userID);
     return row ? entryOf(row) : null;
   }
 
   teamScores() {
-    const scores = {};
-    for (const key of TEAM_KEYS) scores[key] = 0;
-    for (const row of this.teamWins.all(periodStart('daily'))) {
-      const info = characterInfo(row.character_type);
-      if (info) scores[info.team] += row.wins;
-    }
-    return scores;
+    return scoresOf(this.teamWins.all(periodStart('daily')));
   }
 }
 
-module.exports = { ResultStore, periodStart, entryOf };
+module.exports = { ResultStore, periodStart, entryOf, matchupKey, scoresOf, PERIODS };

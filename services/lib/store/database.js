@@ -51,18 +51,74 @@ const MIGRATIONS = [
   // does not count twice. Should a result have been stored twice before, the first is kept.
   `DELETE FROM results WHERE id NOT IN (SELECT MIN(id) FROM results GROUP BY match_id, user_id);
    CREATE UNIQUE INDEX results_match_user ON results(match_id, user_id);`,
+  // Leaderboards and team scores as counters kept with each result, so that reading them never
+  // walks the results. A result that is not counted (a match too short to be real, or one
+  // group of players meeting too often in a day) is kept without touching them.
+  `ALTER TABLE results ADD COLUMN counted INTEGER NOT NULL DEFAULT 1;
+   CREATE TABLE standings (
+     period TEXT NOT NULL,
+     starts INTEGER NOT NULL,
+     user_id TEXT NOT NULL REFERENCES players(user_id),
+     wins INTEGER NOT NULL DEFAULT 0,
+     losses INTEGER NOT NULL DEFAULT 0,
+     PRIMARY KEY (period, starts, user_id)
+   );
+   CREATE INDEX standings_rank ON standings (period, starts, wins DESC, losses ASC, user_id ASC);
+   CREATE TABLE team_wins (
+     day INTEGER NOT NULL,
+     character_type TEXT NOT NULL,
+     wins INTEGER NOT NULL,
+     PRIMARY KEY (day, character_type)
+   );
+   CREATE TABLE matchups (
+     day INTEGER NOT NULL,
+     players TEXT NOT NULL,
+     matches INTEGER NOT NULL,
+     PRIMARY KEY (day, players)
+   );
+   INSERT INTO standings (period, starts, user_id, wins, losses)
+     SELECT 'all', 0, user_id, SUM(won), SUM(1 - won) FROM results GROUP BY user_id;
+   INSERT INTO standings (period, starts, user_id, wins, losses)
+     SELECT 'daily', at - at % 86400000 AS d, user_id, SUM(won), SUM(1 - won) FROM results GROUP BY d, user_id;
+   INSERT INTO standings (period, starts, user_id, wins, losses)
+     SELECT 'weekly', (at - at % 86400000) - ((at / 86400000 + 3) % 7) * 86400000 AS w, user_id, SUM(won), SUM(1 - won)
+     FROM results GROUP BY w, user_id;
+   INSERT INTO team_wins (day, character_type, wins)
+     SELECT at - at % 86400000 AS d, character_type, COUNT(*) FROM results WHERE won = 1 GROUP BY d, character_type;`,
+  // One row the health check writes, to find a disk that takes no more writes.
+  `CREATE TABLE health (id INTEGER PRIMARY KEY, at INTEGER NOT NULL);`,
 ];
 
+// A database that cannot be opened or brought up to date: the services cannot start.
+class DatabaseOpenError extends Error {}
+
 function openDatabase(dbPath) {
+  try {
+    return openOrThrow(dbPath);
+  } catch (err) {
+    if (err instanceof DatabaseOpenError) throw err;
+    throw new DatabaseOpenError(`cannot open the database ${dbPath}: ${err.message}`);
+  }
+}
+
+function openOrThrow(dbPath) {
   if (dbPath !== ':memory:') fs.mkdirSync(path.dirname(dbPath), { recursive: true });
   const db = new Database(dbPath);
+  try {
+    return migrateFile(db, dbPath);
+  } catch (err) {
+    db.close();
+    throw err;
+  }
+}
+
+function migrateFile(db, dbPath) {
   db.pragma('journal_mode = WAL');
   db.pragma('foreign_keys = ON');
   db.pragma('busy_timeout = 2000');
   const version = db.pragma('user_version', { simple: true });
   if (version > MIGRATIONS.length) {
-    db.close();
-    throw new Error(`${dbPath} has schema version ${version}, newer than this server knows`);
+    throw new DatabaseOpenError(`cannot open the database ${dbPath}: it has schema version ${version}, newer than this server knows`);
   }
   for (let v = version; v < MIGRATIONS.length; v++) {
     db.transaction(() => {
@@ -73,4 +129,4 @@ function openDatabase(dbPath) {
   return db;
 }
 
-module.exports = { openDatabase };
+module.exports = { openDatabase, DatabaseOpenError };

@@ -1,7 +1,8 @@
 'use strict';
 // The stores behind the services: the embedded SQLite file by default, or the shared
 // PostgreSQL database when one is configured (several game server processes).
-const { openDatabase } = require('./database');
+const { openDatabase, DatabaseOpenError } = require('./database');
+const { DatabaseFile } = require('./DatabaseFile');
 const { PlayerStore } = require('./PlayerStore');
 const { ResultStore } = require('./ResultStore');
 const { FeedStore } = require('./FeedStore');
@@ -12,12 +13,38 @@ const { PgResultStore } = require('./pg/PgResultStore');
 const { PgFeedStore } = require('./pg/PgFeedStore');
 const { PgAccountStore } = require('./pg/PgAccountStore');
 
-// Resolves nothing yet: { stores, ready() (schema up to date), close(), ping() }. ping, a cheap
-// query that resolves once PostgreSQL answers, is absent for the SQLite file, which is there
-// whenever the process runs.
+// How often the SQLite file is looked at between requests, so that a deleted or replaced file
+// or a full disk is logged when it happens.
+const FILE_WATCH_MS = 2000;
+
+// The SQLite store operations that write.
+const WRITES = {
+  players: ['add', 'touch', 'setDevice', 'setFacebook'],
+  results: ['addMatch'],
+  feed: ['add'],
+  accounts: ['signIn', 'issueToken'],
+};
+
+// The PostgreSQL address without its password, for messages.
+function databaseName(url) {
+  try {
+    const u = new URL(url);
+    return `${u.hostname}:${u.port || 5432}${u.pathname}`;
+  } catch {
+    return 'the database';
+  }
+}
+
+// { stores, ready() (schema up to date), close(), ping() }: ping resolves when the store can
+// serve (PostgreSQL answers a query; the SQLite file is still the one opened and takes a small
+// write). Throws, or ready() rejects, with a DatabaseOpenError when the database cannot be
+// opened.
 function openStores(config, log) {
   if (config.databaseUrl) {
     const pool = createPool(config.databaseUrl, log);
+    const ready = () => migrate(pool).catch((err) => {
+      throw new DatabaseOpenError(`cannot open the database ${databaseName(config.databaseUrl)}: ${err.message}`);
+    });
     return {
       stores: {
         players: new PgPlayerStore(pool),
@@ -25,21 +52,46 @@ function openStores(config, log) {
         feed: new PgFeedStore(pool),
         accounts: new PgAccountStore(pool),
       },
-      ready: () => migrate(pool),
+      ready,
       close: () => pool.end(),
       ping: () => run(pool, 'ping', 'SELECT 1', []),
     };
   }
   const db = openDatabase(config.dbPath);
+  const file = new DatabaseFile(db, config.dbPath);
+  const stores = {
+    players: new PlayerStore(db),
+    results: new ResultStore(db),
+    feed: new FeedStore(db),
+    accounts: new AccountStore(db),
+  };
+  // A write into a file that was deleted or replaced would be lost at the next start: refused.
+  for (const [name, operations] of Object.entries(WRITES)) {
+    for (const operation of operations) {
+      const write = stores[name][operation].bind(stores[name]);
+      stores[name][operation] = (...args) => {
+        file.ensureSameFile();
+        return file.track(() => write(...args));
+      };
+    }
+  }
+  let failing = false;
+  const watch = setInterval(() => file.check().then(() => {
+    if (failing) log.info('the database takes writes again');
+    failing = false;
+  }, (err) => {
+    if (!failing) log.error(`database: ${err.message}`);
+    failing = true;
+  }), FILE_WATCH_MS);
+  watch.unref();
   return {
-    stores: {
-      players: new PlayerStore(db),
-      results: new ResultStore(db),
-      feed: new FeedStore(db),
-      accounts: new AccountStore(db),
-    },
+    stores,
     ready: async () => {},
-    close: async () => db.close(),
+    close: async () => {
+      clearInterval(watch);
+      db.close();
+    },
+    ping: () => file.check(),
   };
 }
 

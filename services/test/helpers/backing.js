@@ -79,8 +79,8 @@ function pgCommand(program, args) {
   return [full, args];
 }
 
-async function startRedis(dir) {
-  const port = await freePort();
+async function startRedis(dir, port) {
+  if (!port) port = await freePort();
   const child = spawn(REDIS_SERVER, ['--port', String(port), '--bind', '127.0.0.1', '--save', '', '--appendonly', 'no',
     '--dir', dir, '--logfile', path.join(dir, 'redis.log')], { stdio: 'ignore' });
   await waitForPort(port, 10000);
@@ -138,13 +138,32 @@ async function startBackingServices({ postgres: withPostgres = true } = {}) {
     await stop();
     throw err;
   }
-  return {
+  const backing = {
     redisUrl: redis.url,
     databaseUrl: postgres ? postgres.url : '',
     dir,
     processes: { redis: redis.child, postgres: postgres && postgres.child },
     stop,
+    // Kills redis-server and starts an empty one on the same port.
+    async restartRedis() {
+      redis.child.kill('SIGKILL');
+      await new Promise((resolve) => redis.child.once('exit', resolve));
+      redis = await startRedis(dir, Number(new URL(redis.url).port));
+      backing.processes.redis = redis.child;
+    },
+    // Stops (SIGSTOP) or resumes (SIGCONT) PostgreSQL's postmaster and every back-end of it.
+    signalPostgres(signal) {
+      const main = postgres.child.pid;
+      let children = [];
+      try {
+        children = execFileSync('pgrep', ['-P', String(main)], { encoding: 'utf8' }).split('\n').filter(Boolean).map(Number);
+      } catch {
+        children = [];
+      }
+      for (const pid of [main, ...children]) process.kill(pid, signal);
+    },
   };
+  return backing;
 }
 
 module.exports = { startBackingServices, haveBackingServices, freePort, stopChild };

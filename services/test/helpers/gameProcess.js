@@ -15,7 +15,9 @@ async function serve(rulesText) {
     warn: (text) => console.error(`warn ${text}`),
     error: (text) => console.error(`error ${text}`),
   };
-  const services = createServices(loadConfig(process.env), { rules: JSON.parse(rulesText || '{}'), log });
+  // Scripted matches are short and between the same few players.
+  const rules = { minCountedSeconds: 0, matchupsPerDay: 1000, ...JSON.parse(rulesText || '{}') };
+  const services = createServices(loadConfig(process.env), { rules, log });
   const port = await services.listen();
   console.log(`listening ${port}`);
   stopOnSignals(services, log);

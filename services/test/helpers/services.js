@@ -13,6 +13,9 @@ const TEST_RULES = {
   royaleWaitSeconds: 0.3,
   pickupIntervalSeconds: 60,
   obstacleIntervalSeconds: 60,
+  // Scripted matches are short and between the same few players.
+  minCountedSeconds: 0,
+  matchupsPerDay: 1000,
 };
 
 function quietLog() {
@@ -26,7 +29,8 @@ function quietLog() {
 }
 
 // limits: overrides of the per-address limits; stopMs: of how long a stop waits.
-async function startServices({ rules = {}, limits = {}, stopMs, dir, modelDir = FIXTURE_MODELS, defaultCountry = 'uk' } = {}) {
+// http: overrides of the HTTP timeouts.
+async function startServices({ rules = {}, limits = {}, stopMs, http, dir, modelDir = FIXTURE_MODELS, defaultCountry = 'uk' } = {}) {
   const dataDir = dir || fs.mkdtempSync(path.join(os.tmpdir(), 'korvelin-services-'));
   const config = {
     port: 0,
@@ -37,7 +41,7 @@ async function startServices({ rules = {}, limits = {}, stopMs, dir, modelDir = 
     gameServerAddress: '',
   };
   const log = quietLog();
-  const services = createServices(config, { rules: { ...TEST_RULES, ...rules }, limits, stopMs, log });
+  const services = createServices(config, { rules: { ...TEST_RULES, ...rules }, limits, stopMs, http, log });
   const port = await services.listen();
   return {
     services,
@@ -53,4 +57,4 @@ function removeDir(dir) {
   fs.rmSync(dir, { recursive: true, force: true });
 }
 
-module.exports = { startServices, removeDir, FIXTURE_MODELS };
+module.exports = { startServices, removeDir, FIXTURE_MODELS, TEST_RULES };

@@ -1,70 +1,85 @@
 'use strict';
-// Match results in the shared database, with the leaderboards and the day's team scores
-// computed by the database from every process's results.
-const { run, one } = require('./postgres');
-const { periodStart, entryOf } = require('../ResultStore');
-const { characterInfo, TEAM_KEYS } = require('../../game/rules');
+// Match results and their counters in the shared database (see ResultStore): a match's results
+// and counters in one transaction, leaderboards and records read by index.
+const { run, one, transaction } = require('./postgres');
+const { periodStart, entryOf, matchupKey, scoresOf, PERIODS } = require('../ResultStore');
+
+const STANDING = `SELECT p.*, s.wins, s.losses FROM standings s JOIN players p ON p.user_id = s.user_id`;
 
 class PgResultStore {
   constructor(pool) {
     this.pool = pool;
   }
 
-  // Writing a result again (a retry) leaves the one stored.
-  async add(userID, matchID, mode, characterType, won) {
-    await run(this.pool, 'results_insert',
-      `INSERT INTO results (user_id, match_id, mode, character_type, won, at) VALUES ($1, $2, $3, $4, $5, $6)
-       ON CONFLICT (match_id, user_id) DO NOTHING`,
-      [userID, matchID, mode, characterType, won ? 1 : 0, Date.now()]);
+  // match: { matchID, mode, results: [{ userID, type, won }], plausible, matchupLimit }.
+  // Resolves to whether the results counted on the leaderboards.
+  addMatch(match) {
+    const now = Date.now();
+    const day = periodStart('daily', now);
+    return transaction(this.pool, async (client) => {
+      const q = (name, text, values) => client.query({ name, text, values });
+      // Written already (a retry after a lost answer): nothing counts twice. The lock makes a
+      // second writer of the same match wait for the first.
+      await q('results_match_lock', 'SELECT pg_advisory_xact_lock(hashtext($1))', [match.matchID]);
+      const before = await q('results_previous', 'SELECT counted FROM results WHERE match_id = $1 LIMIT 1', [match.matchID]);
+      if (before.rows.length > 0) return before.rows[0].counted === 1;
+      let counted = false;
+      if (match.plausible) {
+        const met = await q('matchups_meet',
+          `INSERT INTO matchups (day, players, matches) VALUES ($1, $2, 1)
+           ON CONFLICT (day, players) DO UPDATE SET matches = matchups.matches + 1 RETURNING matches`,
+          [day, matchupKey(match.results)]);
+        counted = met.rows[0].matches <= match.matchupLimit;
+      }
+      for (const r of match.results) {
+        await q('results_insert',
+          `INSERT INTO results (user_id, match_id, mode, character_type, won, at, counted) VALUES ($1, $2, $3, $4, $5, $6, $7)
+           ON CONFLICT (match_id, user_id) DO NOTHING`,
+          [r.userID, match.matchID, match.mode, r.type, r.won ? 1 : 0, now, counted ? 1 : 0]);
+        if (!counted) continue;
+        for (const period of PERIODS) {
+          await q('standings_count',
+            `INSERT INTO standings (period, starts, user_id, wins, losses) VALUES ($1, $2, $3, $4, $5)
+             ON CONFLICT (period, starts, user_id)
+             DO UPDATE SET wins = standings.wins + excluded.wins, losses = standings.losses + excluded.losses`,
+            [period, periodStart(period, now), r.userID, r.won ? 1 : 0, r.won ? 0 : 1]);
+        }
+        if (r.won) {
+          await q('team_wins_count',
+            `INSERT INTO team_wins (day, character_type, wins) VALUES ($1, $2, 1)
+             ON CONFLICT (day, character_type) DO UPDATE SET wins = team_wins.wins + 1`, [day, r.type]);
+        }
+      }
+      return counted;
+    });
   }
 
-  record(since, userID) {
-    return one(this.pool, 'results_record',
-      `SELECT p.*,
-              (SELECT COALESCE(SUM(won), 0)::int FROM results WHERE user_id = p.user_id AND at >= $1) AS wins,
-              (SELECT COALESCE(SUM(1 - won), 0)::int FROM results WHERE user_id = p.user_id AND at >= $1) AS losses
-       FROM players p WHERE p.user_id = $2`, [since, userID]);
-  }
-
-  async leaderboard(period, limit, userID) {
-    const since = periodStart(period);
-    const { rows } = await run(this.pool, 'results_board',
-      `SELECT p.*, SUM(r.won)::int AS wins, SUM(1 - r.won)::int AS losses
-       FROM results r JOIN players p ON p.user_id = r.user_id
-       WHERE r.at >= $1
-       GROUP BY p.user_id
-       ORDER BY wins DESC, losses ASC, p.user_id ASC
-       LIMIT $2`, [since, limit]);
-    const entries = rows.map(entryOf);
-    if (userID && !entries.some((e) => e.userID === userID)) {
-      const own = await this.periodEntry(period, userID);
-      if (own) entries.push(own);
-    }
-    return entries;
+  async leaderboard(period, limit) {
+    const { rows } = await run(this.pool, 'standings_board',
+      `${STANDING} WHERE s.period = $1 AND s.starts = $2 ORDER BY s.wins DESC, s.losses ASC, s.user_id ASC LIMIT $3`,
+      [period, periodStart(period), limit]);
+    return rows.map(entryOf);
   }
 
   // One player's entry for the period, or null when they have no result in it.
   async periodEntry(period, userID) {
-    const own = await this.record(periodStart(period), userID);
+    const own = await one(this.pool, 'standings_own', `${STANDING} WHERE s.period = $1 AND s.starts = $2 AND s.user_id = $3`,
+      [period, periodStart(period), userID]);
     return own && own.wins + own.losses > 0 ? entryOf(own) : null;
   }
 
   async playerEntry(userID) {
-    const row = await this.record(0, userID);
+    const row = await one(this.pool, 'standings_record',
+      `SELECT p.*, COALESCE(s.wins, 0) AS wins, COALESCE(s.losses, 0) AS losses FROM players p
+       LEFT JOIN standings s ON s.user_id = p.user_id AND s.period = 'all' AND s.starts = 0
+       WHERE p.user_id = $1`, [userID]);
     return row ? entryOf(row) : null;
   }
 
   async teamScores() {
-    const { rows } = await run(this.pool, 'results_team_wins',
-      'SELECT character_type, COUNT(*)::int AS wins FROM results WHERE won = 1 AND at >= $1 GROUP BY character_type',
+    const { rows } = await run(this.pool, 'team_wins_today', 'SELECT character_type, wins FROM team_wins WHERE day = $1',
       [periodStart('daily')]);
-    const scores = {};
-    for (const key of TEAM_KEYS) scores[key] = 0;
-    for (const row of rows) {
-      const info = characterInfo(row.character_type);
-      if (info) scores[info.team] += row.wins;
-    }
-    return scores;
+    return scoresOf(rows);
   }
 }
 

@@ -51,6 +51,38 @@ const MIGRATIONS = [
   // does not count twice. Should a result have been stored twice before, the first is kept.
   `DELETE FROM results a USING results b WHERE a.match_id = b.match_id AND a.user_id = b.user_id AND a.id > b.id;
    CREATE UNIQUE INDEX results_match_user ON results (match_id, user_id);`,
+  // Leaderboards and team scores as counters kept with each result (see the SQLite schema).
+  `ALTER TABLE results ADD COLUMN counted SMALLINT NOT NULL DEFAULT 1;
+   CREATE TABLE standings (
+     period TEXT NOT NULL,
+     starts BIGINT NOT NULL,
+     user_id TEXT NOT NULL REFERENCES players(user_id),
+     wins INTEGER NOT NULL DEFAULT 0,
+     losses INTEGER NOT NULL DEFAULT 0,
+     PRIMARY KEY (period, starts, user_id)
+   );
+   CREATE INDEX standings_rank ON standings (period, starts, wins DESC, losses ASC, user_id ASC);
+   CREATE TABLE team_wins (
+     day BIGINT NOT NULL,
+     character_type TEXT NOT NULL,
+     wins INTEGER NOT NULL,
+     PRIMARY KEY (day, character_type)
+   );
+   CREATE TABLE matchups (
+     day BIGINT NOT NULL,
+     players TEXT NOT NULL,
+     matches INTEGER NOT NULL,
+     PRIMARY KEY (day, players)
+   );
+   INSERT INTO standings (period, starts, user_id, wins, losses)
+     SELECT 'all', 0, user_id, SUM(won), SUM(1 - won) FROM results GROUP BY user_id;
+   INSERT INTO standings (period, starts, user_id, wins, losses)
+     SELECT 'daily', at - at % 86400000 AS d, user_id, SUM(won), SUM(1 - won) FROM results GROUP BY d, user_id;
+   INSERT INTO standings (period, starts, user_id, wins, losses)
+     SELECT 'weekly', (at - at % 86400000) - ((at / 86400000 + 3) % 7) * 86400000 AS w, user_id, SUM(won), SUM(1 - won)
+     FROM results GROUP BY w, user_id;
+   INSERT INTO team_wins (day, character_type, wins)
+     SELECT at - at % 86400000 AS d, character_type, COUNT(*) FROM results WHERE won = 1 GROUP BY d, character_type;`,
 ];
 
 // Any 64-bit number of our own: it names the lock that serialises migrations.
@@ -62,10 +94,16 @@ const types = {
   getTypeParser: (oid, format) => (oid === INT8_OID ? Number : pg.types.getTypeParser(oid, format)),
 };
 
+// An upgrade may rewrite every result: it is not held to the timeouts of ordinary statements.
+const MIGRATION_MS = 60 * 60 * 1000;
+
 async function migrate(pool) {
   const client = await pool.connect();
+  const query = client.query.bind(client);
+  client.query = (text, values) => query({ text, values, query_timeout: MIGRATION_MS });
   try {
     await client.query('BEGIN');
+    await client.query(`SET LOCAL statement_timeout = ${MIGRATION_MS}`);
     await client.query('SELECT pg_advisory_xact_lock($1)', [MIGRATION_LOCK]);
     await client.query('CREATE TABLE IF NOT EXISTS korvelin_schema (version INTEGER NOT NULL)');
     const rows = (await client.query('SELECT version FROM korvelin_schema')).rows;
@@ -83,6 +121,7 @@ async function migrate(pool) {
     await client.query('ROLLBACK').catch(() => {});
     throw err;
   } finally {
+    client.query = query;
     client.release();
   }
 }
@@ -90,7 +129,17 @@ async function migrate(pool) {
 // A pool on `url` (postgres://user:password@host:port/database); nothing connects until the
 // first query (migrate below).
 function createPool(url, log) {
-  const pool = new pg.Pool({ connectionString: url, types, max: 10, connectionTimeoutMillis: 5000 });
+  // A stalled server must not hold a caller for long: a connection is given up on after 3 s and
+  // a statement after 5 s (by the server, or by the client when the server says nothing).
+  const pool = new pg.Pool({
+    connectionString: url,
+    types,
+    max: 10,
+    connectionTimeoutMillis: 3000,
+    statement_timeout: 5000,
+    query_timeout: 6000,
+    idle_in_transaction_session_timeout: 10000,
+  });
   // An idle connection that breaks (the server restarted) must not take the process down.
   pool.on('error', (err) => log.error(`database connection: ${err.message}`));
   return pool;
@@ -101,9 +150,27 @@ function run(pool, name, text, values) {
   return pool.query({ name, text, values });
 }
 
+// Runs fn(client) inside one transaction on a connection of its own.
+async function transaction(pool, fn) {
+  const client = await pool.connect();
+  let broken = false;
+  try {
+    await client.query('BEGIN');
+    const value = await fn(client);
+    await client.query('COMMIT');
+    return value;
+  } catch (err) {
+    await client.query('ROLLBACK').catch(() => { broken = true; });
+    throw err;
+  } finally {
+    // A connection whose rollback failed (it timed out or broke) is not handed out again.
+    client.release(broken);
+  }
+}
+
 async function one(pool, name, text, values) {
   const result = await run(pool, name, text, values);
   return result.rows.length > 0 ? result.rows[0] : null;
 }
 
-module.exports = { createPool, migrate, run, one };
+module.exports = { createPool, migrate, run, one, transaction };
