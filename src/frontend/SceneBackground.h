@@ -14,7 +14,6 @@ class SceneBackground : public CCSceneAppUI
 public:
     static constexpr int maxFeedLines = 20;
     // Longest name and message a feed line shows; longer ones are cut.
-    static constexpr int maxFeedNameLength = 24;
     static constexpr int maxFeedTextLength = 96;
 
     CCTile3DButton *backgroundTile = nullptr; // an object of this scene

@@ -24,19 +24,28 @@ public:
     CCTile3DButton *dailyTab = nullptr;
     CCTile3DButton *weeklyTab = nullptr;
     CCTile3DButton *allTimeTab = nullptr;
+    CCTile3DButton *emptyTile = nullptr; // "no results yet", over an empty board
     CCList tabs; // the three tabs in board order, not owned
+    bool shown = false; // between show() and hide()
+
+    // Rows drawn at most: the server sends the best 50 and the player's own, and a list of
+    // thousands would cost more tiles than a frame can make.
+    static constexpr int MaxShownRows = 100;
 
     SceneLeaderboards();
     ~SceneLeaderboards() override;
 
     void destruct() override;
     void setup() override;
+    bool handleTouches(const CCFrameTime *time) override;
     bool startDragIfMoved(CCScreenTouch &touch, float delta[2]) override;
     bool touchCameraRotating(float x, float y) override;
+    bool touchReleaseSwipe(CCScreenTouch &touch) override;
     void updateScrollLimits() override;
     void lockCameraView() override;
 
-    // Shows the tabs and the current board's rows (asking the server for an empty board).
+    // Shows the tabs and the current board's rows. Opening asks the server for the board, so
+    // that it shows the latest figures; showing again while open only lays the rows out anew.
     void show();
     // Hides the tabs and the record and removes the current board's rows.
     void hide();
@@ -50,6 +59,10 @@ public:
     static const char *boardName(int index);
     // Merges one server entry into a board; an index out of range is ignored.
     void addEntry(int boardIndex, const json_t *json);
+    // Merges a whole leaderboard reply (its array of entries) into a board. A daily or weekly
+    // reply is the whole board, so a new period's rows replace the last one's; the all-time
+    // board also knows the players of recent matches and only gains entries.
+    void addEntries(int boardIndex, const json_t *entries);
     LeaderboardEntry *findEntry(int boardIndex, const char *userID) const;
     // The all-time board's country code of the player ("" when unknown), or null when the player
     // is not on it. Valid until the next addEntry.
@@ -65,4 +78,7 @@ private:
     void fitNameText(LeaderboardRow &row, const char *name);
     void deleteRow(LeaderboardEntry &entry);
     void layoutTabs();
+    void showEmptyText(bool empty);
+    // Scrolls by wheel notches while the list is open and the pointer is over it.
+    void scrollByWheel();
 };

@@ -2,7 +2,6 @@
 
 #include "engine/CCColour.h"
 #include "engine/CCEngine.h"
-#include "engine/CCFileManager.h"
 #include "engine/CCLambdaCallback.h"
 #include "engine/CCScalarHelpers.h"
 #include "game/GameFlowInterface.h"
@@ -10,6 +9,7 @@
 #include "rendering/CCCameraAppUI.h"
 #include "rendering/CCPrimitiveSquare.h"
 #include "ui/CCTile3DButton.h"
+#include "ui/PlayerIdentity.h"
 #include "ui/TileProfile.h"
 
 #include <climits>
@@ -221,17 +221,17 @@ void SceneGameUI::createProfileTile(int row, const char *user) {
   tile->setInfoLoadedCallback(
       new CCLazyFunctionCallback(tile, [this, tile, row] {
         if (rowTiles[row].profileTile == tile && !tile->name.isEmpty()) {
-          setRowName(row, tile->name.buffer);
+          setRowName(row, tile->name.buffer, rowUserID(row));
           layoutRow(row);
         }
       }));
   parts.profileTile = tile;
 }
 
-void SceneGameUI::setRowName(int row, const char *name) {
-  CCText cut;
-  cutName(cut, name);
-  rowTiles[row].nameLabel->setText(cut.buffer ? cut.buffer : "", true);
+void SceneGameUI::setRowName(int row, const char *name, const char *userID) {
+  CCText shown;
+  PlayerIdentity::displayName(shown, name, userID);
+  rowTiles[row].nameLabel->setText(shown.buffer ? shown.buffer : "", true);
 }
 
 void SceneGameUI::refreshCameraView() {
@@ -337,6 +337,7 @@ void SceneGameUI::showPlayer(int row, const char *userID) {
   if (newPlayer) {
     // A fresh tile: the last player's picture must not stand for this one.
     createProfileTile(row, "me");
+    parts.profileTile->showFaceOf(id);
     setShown(parts.countryFlag, false);
   }
   setShown(parts.profileTile, true);
@@ -347,7 +348,7 @@ void SceneGameUI::showPlayer(int row, const char *userID) {
   setShown(parts.fireIcon, true);
 
   GameFlowInterface::PlayerEntry entry;
-  const char *name = id;
+  const char *name = "";
   if (gGameFlow && gGameFlow->findLeaderboardEntry(id, entry)) {
     if (!entry.facebookID.isEmpty()) {
       parts.profileTile->setUser(entry.facebookID.buffer);
@@ -365,7 +366,7 @@ void SceneGameUI::showPlayer(int row, const char *userID) {
     parts.profileTile->bufferInfo(2, false);
   }
   if (newPlayer) {
-    setRowName(row, name);
+    setRowName(row, name, id);
   }
   layout();
 }
@@ -499,42 +500,14 @@ bool SceneGameUI::touchReleaseSwipe(CCScreenTouch &) { return false; }
 
 void SceneGameUI::lockCameraView() {}
 
-void SceneGameUI::cutName(CCText &out, const char *name) {
-  out.set("");
-  if (!name) {
-    return;
-  }
-  int kept = 0;
-  for (const char *c = name; *c && kept < nameLength; ++c) {
-    if (*c >= 0x20 && *c <= 0x7E) {
-      out.appendChar(*c);
-      ++kept;
-    }
-  }
-}
-
-bool SceneGameUI::isCountryCode(const char *code) {
-  auto letter = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  };
-  return code && letter(code[0]) && letter(code[1]) && code[2] == '\0';
-}
-
 void SceneGameUI::setCountryFlag(CCTile3DButton *tile, const char *countryCode,
                                  float width) {
   if (!tile) {
     return;
   }
   tile->shouldRender = false;
-  if (!isCountryCode(countryCode)) {
-    return;
-  }
-  CCText code(countryCode);
-  code.toLower();
-  CCText path("Resources/common/flags/flag_");
-  path.append(code);
-  path.append(".png");
-  if (!CCFileManager::doesFileExist(path.buffer, ResourcePackage)) {
+  CCText path;
+  if (!PlayerIdentity::countryFlagPath(path, countryCode)) {
     return;
   }
   tile->setupTexturedWidth(width, path.buffer);

@@ -167,6 +167,16 @@ void ScenePlayManager::refreshCameraView()
     layoutStatusLine();
 }
 
+bool ScenePlayManager::touchCameraMoving(CCScreenTouch &, float, float)
+{
+    return false;
+}
+
+bool ScenePlayManager::touchReleaseSwipe(CCScreenTouch &)
+{
+    return false;
+}
+
 void ScenePlayManager::showHelp()
 {
     if (helpOverlay)

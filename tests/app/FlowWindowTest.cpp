@@ -161,6 +161,23 @@ public:
         run("xdotool", {"mousemove", x, y, "mousedown", "1", "sleep", "0.15", "mouseup", "1"});
     }
 
+    // Presses at (fx, fy0), moves to fy1 over a few steps and takes a picture while still held.
+    QImage pictureWhileDragging(float fx, float fy0, float fy1)
+    {
+        const Rect rect = geometry();
+        const QString x = QString::number(rect.x + static_cast<int>(fx * rect.width));
+        const auto y = [&](float f) { return QString::number(rect.y + static_cast<int>(f * rect.height)); };
+        run("xdotool", {"mousemove", x, y(fy0), "mousedown", "1", "sleep", "0.1"});
+        for (int i = 1; i <= 6; ++i)
+        {
+            run("xdotool", {"mousemove", x, y(fy0 + (fy1 - fy0) * i / 6.0f), "sleep", "0.05"});
+        }
+        QThread::msleep(300);
+        const QImage held = picture();
+        run("xdotool", {"mouseup", "1"});
+        return held;
+    }
+
     void press(const QString &key)
     {
         run("xdotool", {"windowfocus", "--sync", window});
@@ -322,6 +339,18 @@ TEST_F(FlowWindowTest, ADuelFromTheQueueToTheResults)
     EXPECT_EQ(rows[0].toObject().value("won").toInt(), 1);
     EXPECT_EQ(rows[1].toObject().value("user_id").toString(), page.loginID());
     EXPECT_EQ(rows[1].toObject().value("mode").toString(), "1vs1");
+
+    // A drag over the results moves the list, never the score and online lines above it.
+    const auto brightAtTop = [](const QImage &image) {
+        int bright = 0;
+        for (int y = 0; y < image.height() / 12; ++y)
+            for (int x = 0; x < image.width() / 2; ++x)
+                bright += image.pixelColor(x, y).lightness() > 220 ? 1 : 0;
+        return bright;
+    };
+    const int linesBefore = brightAtTop(game.picture());
+    ASSERT_GT(linesBefore, 50) << "no score line at the top";
+    EXPECT_GT(brightAtTop(game.pictureWhileDragging(0.5f, 0.8f, 0.3f)), linesBefore / 2);
 
     // The back button of the results leads to the menu.
     game.press("BackSpace");
