@@ -34,6 +34,9 @@ constexpr float FlagHeight = 0.075f;     // of the view height
 constexpr float PhotoSize = 0.1f;        // of the view height
 constexpr float PlatformSize = 0.1f;     // of the view height
 constexpr float RowStartZ = -1000.0f;    // new rows rise from far behind the list
+// The list's viewport in window fractions: from below the flow's top lines to this bottom.
+constexpr float ListTop = 0.1f;
+constexpr float ListBottom = 0.95f;
 // Column centres in half view widths: rank, flag, photo, name, platform, score.
 constexpr float ColumnX[6] = {-0.8f, -0.6f, -0.4f, 0.1f, 0.55f, 0.75f};
 constexpr int MaxDeviceTypeLength = 32;
@@ -112,7 +115,7 @@ SceneLeaderboards::SceneLeaderboards()
     {
         gEngine->addCamera(camera);
     }
-    camera->setupViewport(0.0f, 0.1f, 1.0f, 0.85f);
+    camera->setupViewport(0.0f, ListTop, 1.0f, ListBottom - ListTop);
 }
 
 SceneLeaderboards::~SceneLeaderboards() = default;
@@ -423,7 +426,32 @@ float SceneLeaderboards::viewWidth() const
 
 float SceneLeaderboards::viewHeight() const
 {
-    return camera ? camera->cameraHeight : 0.0f;
+    // Sizes are fractions of the list's full height, however much the flow's lines take off
+    // its top, so that rows look the same whatever the lines above them need.
+    if (!camera || camera->viewportHeight <= 0.0f)
+    {
+        return 0.0f;
+    }
+    return camera->cameraHeight * (ListBottom - ListTop) / camera->viewportHeight;
+}
+
+void SceneLeaderboards::keepClearAbove(float top)
+{
+    if (!camera)
+    {
+        return;
+    }
+    top = std::clamp(top, ListTop, 0.5f);
+    if (std::fabs(top - camera->viewportY) < 0.001f)
+    {
+        return;
+    }
+    camera->setupViewport(0.0f, top, 1.0f, ListBottom - top);
+    if (camera->cameraWidth > 0.0f)
+    {
+        camera->setCameraWidth(camera->cameraWidth, false);
+    }
+    camera->updating = true;
 }
 
 void SceneLeaderboards::showEmptyText(bool empty)

@@ -69,6 +69,9 @@ public:
     const char *countryCodeOf(const char *userID) const;
     // The player's wins and losses centred at height y, faded in; nothing for unknown players.
     void showPlayerRecord(float y, const char *userID);
+    // The list starts below this fraction of the window from its top (the flow's score and
+    // online lines), so that its rows never scroll over them.
+    void keepClearAbove(float top);
 
 private:
     float viewWidth() const;
