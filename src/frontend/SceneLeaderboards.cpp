@@ -375,10 +375,15 @@ void SceneLeaderboards::addEntries(int boardIndex, const json_t *entries)
     {
         return;
     }
-    LeaderboardBoard::Removed removed = boards[boardIndex].addReply(entries, boardIndex != 2);
-    for (const auto &entry : removed)
+    LeaderboardBoard::Removed removed = boards[boardIndex].addReply(entries, true);
+    for (auto &entry : removed)
     {
         deleteRow(*entry);
+        if (boardIndex == 2)
+        {
+            std::string id(entry->userID.buffer, static_cast<size_t>(entry->userID.length));
+            knownPlayers[id] = std::move(entry);
+        }
     }
 }
 
@@ -388,7 +393,13 @@ LeaderboardEntry *SceneLeaderboards::findEntry(int boardIndex, const char *userI
     {
         return nullptr;
     }
-    return boards[boardIndex].findEntry(userID);
+    LeaderboardEntry *entry = boards[boardIndex].findEntry(userID);
+    if (!entry && boardIndex == 2 && userID)
+    {
+        const auto known = knownPlayers.find(userID);
+        entry = known == knownPlayers.end() ? nullptr : known->second.get();
+    }
+    return entry;
 }
 
 const char *SceneLeaderboards::countryCodeOf(const char *userID) const

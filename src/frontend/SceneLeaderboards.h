@@ -2,6 +2,10 @@
 
 #include <jansson.h>
 
+#include <memory>
+#include <string>
+#include <unordered_map>
+
 #include "engine/CCList.h"
 #include "frontend/LeaderboardBoard.h"
 #include "scene/CCSceneAppUI.h"
@@ -18,6 +22,8 @@ public:
     static constexpr int BoardCount = 3; // 0 daily, 1 weekly, 2 all time
 
     LeaderboardBoard boards[BoardCount];
+    // Players the all-time board no longer shows, still known by id (their last figures).
+    std::unordered_map<std::string, std::unique_ptr<LeaderboardEntry>> knownPlayers;
     int currentBoard = 0;
     // Tiles are objects of this scene and deleted with it.
     CCTile3DButton *recordTile = nullptr; // one player's wins and losses, centred
@@ -59,9 +65,10 @@ public:
     static const char *boardName(int index);
     // Merges one server entry into a board; an index out of range is ignored.
     void addEntry(int boardIndex, const json_t *json);
-    // Merges a whole leaderboard reply (its array of entries) into a board. A daily or weekly
-    // reply is the whole board, so a new period's rows replace the last one's; the all-time
-    // board also knows the players of recent matches and only gains entries.
+    // Merges a whole leaderboard reply (its array of entries) into a board. A reply is the
+    // whole board as the server sees it now, so rows it leaves out go (a new day's or week's
+    // board replaces the last one's). Players who leave the all-time board stay known to
+    // findEntry and countryCodeOf, the directory of the players met in matches.
     void addEntries(int boardIndex, const json_t *entries);
     LeaderboardEntry *findEntry(int boardIndex, const char *userID) const;
     // The all-time board's country code of the player ("" when unknown), or null when the player

@@ -514,6 +514,33 @@ TEST_F(VersusLeaderboardsWindowTest, LeaderboardRowsTabsScrollingAndTaps)
     runFrames(0.5f);
     EXPECT_FALSE(all.entry(0)->row.exists());
     EXPECT_FALSE(boards->tiles.contains(first.photo));
+
+    // A reply is the whole board as the server sees it: the players it leaves out lose their
+    // rows (an opponent added when a match loaded, with the figures from before it, too), and
+    // they stay known to the versus splash and the HUD.
+    boards->show();
+    runFrames(0.5f);
+    json_t *reply = json_loads(R"([{"userID":"web.100","wins":31,"losses":0},{"userID":"web.new","wins":1,"losses":0}])", 0,
+                               nullptr);
+    ASSERT_NE(reply, nullptr);
+    boards->addEntries(2, reply);
+    json_decref(reply);
+    boards->show();
+    runFrames(0.5f);
+    EXPECT_EQ(all.count(), 2);
+    EXPECT_STREQ(all.entry(0)->row.score->textModel->getText(), "31/0");
+    EXPECT_STREQ(boards->countryCodeOf("web.101"), "SE");
+    ASSERT_NE(boards->findEntry(2, LocalPlayer), nullptr);
+    EXPECT_EQ(boards->findEntry(2, LocalPlayer)->wins, 25);
+    EXPECT_EQ(boards->findEntry(0, "web.101"), nullptr);
+    int shownRows = 0;
+    for (int i = 0; i < boards->tiles.count; ++i)
+    {
+        shownRows += dynamic_cast<TileProfile *>(boards->tiles.get<CCCollideable>(i)) ? 1 : 0;
+    }
+    EXPECT_LE(shownRows, 2) << "photo tiles of rows that left the board still take taps";
+    boards->hide();
+    runFrames(0.5f);
 }
 
 #include "VersusLeaderboardsWindowTest.moc"
