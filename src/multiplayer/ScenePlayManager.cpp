@@ -733,10 +733,7 @@ void ScenePlayManager::endGame()
 {
     FlowTrace::recordTree();
     hideVersus();
-    if (leaderboards)
-    {
-        leaderboards->requestBoard();
-    }
+    // Opening the results asks for the board's latest figures.
     openResults();
     if (!arena)
     {

@@ -261,37 +261,20 @@ TEST(LeaderboardText, RankSuffixes)
     }
 }
 
-TEST(LeaderboardText, Names)
+TEST(LeaderboardText, NamesAreTheEntrysNameOrItsGuestName)
 {
-    struct Case
-    {
-        const char *name;
-        const char *userID;
-        const char *shown;
-    };
-    const Case cases[] = {
-        {"Ada Lovelace", "u1", "Ada Lovelace"},
-        {"Bartholomew Fitzgerald", "u1", "Bartholomew Fitzg"},
-        {"", "web.12.34", "Guest web1234"},
-        {"", "player.with.a.long.id", "Guest playerwitha"},
-        {"Zoë Ångström-Øster", "u1", "Zoë Ångström-Øste"}, // 17 characters, not 17 bytes
-        {"two\nlines", "u1", "two lines"},
-    };
-    for (const Case &c : cases)
+    // The cleaning and cutting are PlayerIdentity's (tests/ui); a row passes it both fields.
+    const std::pair<const char *, const char *> cases[] = {{"Bartholomew Fitzgerald", "Bartholomew Fitzg"},
+                                                           {"", "Guest web1234"}};
+    for (const auto &c : cases)
     {
         LeaderboardEntry entry;
-        entry.name.set(c.name);
-        entry.userID.set(c.userID);
+        entry.name.set(c.first);
+        entry.userID.set("web.12.34");
         CCText shown;
         LeaderboardText::name(shown, entry);
-        EXPECT_STREQ(shown.buffer, c.shown) << c.name;
+        EXPECT_STREQ(shown.buffer, c.second) << c.first;
     }
-    // The cut keeps exactly 17 characters.
-    LeaderboardEntry entry;
-    entry.name.set("Bartholomew Fitzgerald");
-    CCText shown;
-    LeaderboardText::name(shown, entry);
-    EXPECT_EQ(shown.length, PlayerIdentity::MaxNameCharacters);
 }
 
 TEST(LeaderboardText, FlagCodes)
