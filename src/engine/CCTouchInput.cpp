@@ -218,8 +218,18 @@ void CCTouchInput::mouseReleased(CCPoint pixels)
     anyTouchDown = false;
 }
 
+void CCTouchInput::mouseWheel(CCPoint pixels, float steps)
+{
+    CCLockA lock;
+    pendingWheelSteps += steps;
+    pendingWheelPosition = CCPoint{pixels.x * inverseScreenSize.x, pixels.y * inverseScreenSize.y};
+}
+
 void CCTouchInput::update(const CCFrameTime *time)
 {
+    wheelSteps = pendingWheelSteps;
+    wheelPosition = pendingWheelPosition;
+    pendingWheelSteps = 0.0f;
     for (CCScreenTouch &slot : screenTouches)
     {
         if (slot.activeTouch)

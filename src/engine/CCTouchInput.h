@@ -16,6 +16,10 @@ public:
 
     bool anyTouchDown = false;
     CCScreenTouch screenTouches[slotCount];
+    // Wheel notches turned in the last frame (positive away from the player) and where the
+    // pointer was, in screen fractions; scenes read them while touches are dispatched.
+    float wheelSteps = 0.0f;
+    CCPoint wheelPosition;
     CCDeviceTouch deviceTouches[slotCount];
 
     CCTouchInput();
@@ -34,6 +38,8 @@ public:
     void mousePressed(CCPoint pixels);
     void mouseMoved(CCPoint pixels);
     void mouseReleased(CCPoint pixels);
+    // Notches add up until the next frame takes them.
+    void mouseWheel(CCPoint pixels, float steps);
 
     void update(const CCFrameTime *time);
 
@@ -58,6 +64,8 @@ private:
 
     CCPoint inverseScreenSize{1.0f, 1.0f};
     CCPoint mouseTouch; // the mouse's identity record: last pointer position in pixels
+    float pendingWheelSteps = 0.0f;
+    CCPoint pendingWheelPosition;
 };
 
 // Normalised distance per axis under which a touch counts as not moved; read by scenes and tiles.

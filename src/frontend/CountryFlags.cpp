@@ -2,17 +2,12 @@
 
 #include <cstring>
 
-#include "engine/CCFileManager.h"
 #include "engine/CCText.h"
 #include "ui/CCTile3DButton.h"
+#include "ui/PlayerIdentity.h"
 
 namespace
 {
-bool isAsciiLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 struct Country
 {
     const char *name; // lower case, without spaces, commas and hyphens
@@ -26,11 +21,6 @@ const Country countries[] = {
     {"indonesia", "id"},     {"colombia", "co"},     {"korearepublicof", "kr"},
     {"malaysia", "my"},      {"israel", "il"},
 };
-}
-
-bool isPlainCountryCode(const char *code)
-{
-    return code && isAsciiLetter(code[0]) && isAsciiLetter(code[1]) && code[2] == '\0';
 }
 
 const char *countryCodeForName(const char *name)
@@ -54,25 +44,6 @@ const char *countryCodeForName(const char *name)
     return nullptr;
 }
 
-bool countryFlagPath(CCText &out, const char *code)
-{
-    if (!isPlainCountryCode(code))
-    {
-        return false;
-    }
-    CCText lower(code);
-    lower.toLower();
-    CCText path("Resources/common/flags/flag_");
-    path.append(lower);
-    path.append(".png");
-    if (!CCFileManager::doesFileExist(path.buffer, ResourcePackage))
-    {
-        return false;
-    }
-    out.assign(path);
-    return true;
-}
-
 void setCountryFlag(CCTile3DButton *tile, const char *country)
 {
     if (!tile)
@@ -81,7 +52,7 @@ void setCountryFlag(CCTile3DButton *tile, const char *country)
     }
     tile->shouldRender = false;
     CCText path;
-    if (countryFlagPath(path, country))
+    if (PlayerIdentity::countryFlagPath(path, country))
     {
         tile->setupTextured(path.buffer, true);
         tile->shouldRender = true;

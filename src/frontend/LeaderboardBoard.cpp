@@ -1,9 +1,50 @@
 #include "frontend/LeaderboardBoard.h"
 
 #include <algorithm>
-#include <cstring>
+#include <unordered_set>
 
 LeaderboardEntry *LeaderboardBoard::addEntry(const json_t *json)
+{
+    LeaderboardEntry *entry = merge(json);
+    if (entry)
+    {
+        sort();
+    }
+    return entry;
+}
+
+LeaderboardBoard::Removed LeaderboardBoard::addReply(const json_t *reply, bool replace)
+{
+    Removed removed;
+    if (!json_is_array(reply))
+    {
+        return removed;
+    }
+    std::unordered_set<const LeaderboardEntry *> named;
+    named.reserve(json_array_size(reply));
+    for (size_t i = 0; i < json_array_size(reply); ++i)
+    {
+        if (const LeaderboardEntry *entry = merge(json_array_get(reply, i)))
+        {
+            named.insert(entry);
+        }
+    }
+    if (replace)
+    {
+        const auto kept = std::stable_partition(entries.begin(), entries.end(),
+                                                [&named](const auto &entry) { return named.count(entry.get()) > 0; });
+        for (auto it = kept; it != entries.end(); ++it)
+        {
+            byID.erase((*it)->userID.buffer);
+            removed.push_back(std::move(*it));
+        }
+        entries.erase(kept, entries.end());
+    }
+    sort();
+    return removed;
+}
+
+LeaderboardEntry *LeaderboardBoard::merge(const json_t *json)
 {
     CCText userID;
     if (!LeaderboardEntry::readText(json, "userID", userID) || userID.isEmpty())
@@ -13,7 +54,8 @@ LeaderboardEntry *LeaderboardBoard::addEntry(const json_t *json)
     const int wins = LeaderboardEntry::readCount(json, "wins");
     const int losses = LeaderboardEntry::readCount(json, "losses");
 
-    LeaderboardEntry *entry = findEntry(userID.buffer);
+    LeaderboardEntry *&slot = byID[std::string(userID.buffer, static_cast<size_t>(userID.length))];
+    LeaderboardEntry *entry = slot;
     if (entry)
     {
         entry->wonSince = wins > entry->wins;
@@ -26,6 +68,7 @@ LeaderboardEntry *LeaderboardBoard::addEntry(const json_t *json)
         entry->userID.assign(userID);
         LeaderboardEntry::readText(json, "deviceType", entry->deviceType);
         entries.push_back(std::move(created));
+        slot = entry;
     }
 
     // A key missing from this report keeps what an earlier one said.
@@ -39,7 +82,6 @@ LeaderboardEntry *LeaderboardBoard::addEntry(const json_t *json)
     }
     entry->wins = wins;
     entry->losses = losses;
-    sort();
     return entry;
 }
 
@@ -49,14 +91,8 @@ LeaderboardEntry *LeaderboardBoard::findEntry(const char *userID) const
     {
         return nullptr;
     }
-    for (const auto &entry : entries)
-    {
-        if (std::strcmp(entry->userID.buffer, userID) == 0)
-        {
-            return entry.get();
-        }
-    }
-    return nullptr;
+    const auto found = byID.find(userID);
+    return found == byID.end() ? nullptr : found->second;
 }
 
 void LeaderboardBoard::sort()

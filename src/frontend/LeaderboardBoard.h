@@ -3,18 +3,26 @@
 #include <jansson.h>
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "frontend/LeaderboardEntry.h"
 
 // One leaderboard: the entries the server reported, merged by player id and kept sorted with
-// more wins first and, for equal wins, fewer losses first. Entries stay until the board goes.
+// more wins first and, for equal wins, fewer losses first.
 class LeaderboardBoard
 {
 public:
+    using Removed = std::vector<std::unique_ptr<LeaderboardEntry>>;
+
     // Merges one reported entry. Returns the entry, or null when the value is not an object
     // with a non-empty "userID" (it could not be told apart from any other).
     LeaderboardEntry *addEntry(const json_t *json);
+    // Merges a whole reply (an array of entries) with one look-up per entry and one sort.
+    // With replace the reply is the whole board: players it does not name leave, handed back
+    // so that their rows can go before they do.
+    Removed addReply(const json_t *entries, bool replace);
     LeaderboardEntry *findEntry(const char *userID) const;
 
     int count() const { return static_cast<int>(entries.size()); }
@@ -23,7 +31,9 @@ public:
     LeaderboardEntry *entry(int index) const { return entries[static_cast<size_t>(index)].get(); }
 
 private:
+    LeaderboardEntry *merge(const json_t *json);
     void sort();
 
     std::vector<std::unique_ptr<LeaderboardEntry>> entries;
+    std::unordered_map<std::string, LeaderboardEntry *> byID; // the same entries, by userID
 };

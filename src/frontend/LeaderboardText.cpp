@@ -3,6 +3,7 @@
 #include "engine/CCText.h"
 #include "frontend/CountryFlags.h"
 #include "frontend/LeaderboardEntry.h"
+#include "ui/PlayerIdentity.h"
 
 namespace LeaderboardText
 {
@@ -33,47 +34,9 @@ void rank(CCText &out, int rank)
     out.append(suffix);
 }
 
-void cutCharacters(CCText &text, int count)
-{
-    int characters = 0;
-    for (int i = 0; i < text.length; ++i)
-    {
-        // Continuation bytes belong to the character before them.
-        if ((static_cast<unsigned char>(text.buffer[i]) & 0xC0) == 0x80)
-        {
-            continue;
-        }
-        if (characters == count)
-        {
-            text.truncate(i);
-            return;
-        }
-        ++characters;
-    }
-}
-
 void name(CCText &out, const LeaderboardEntry &entry)
 {
-    if (!entry.name.isEmpty())
-    {
-        out.assign(entry.name);
-    }
-    else
-    {
-        out.set("Guest ");
-        out.append(entry.userID);
-        out.removeAll(".");
-    }
-    // Names from other players stay on their one line.
-    for (int i = 0; i < out.length; ++i)
-    {
-        const unsigned char c = static_cast<unsigned char>(out.buffer[i]);
-        if (c < 0x20 || c == 0x7F)
-        {
-            out.buffer[i] = ' ';
-        }
-    }
-    cutCharacters(out, MaxNameCharacters);
+    PlayerIdentity::displayName(out, entry.name.buffer, entry.userID.buffer);
 }
 
 void score(CCText &out, const LeaderboardEntry &entry)
@@ -88,7 +51,7 @@ const char *flagCode(const LeaderboardEntry &entry)
 {
     if (entry.countryCode.length == 2)
     {
-        return isPlainCountryCode(entry.countryCode.buffer) ? entry.countryCode.buffer : nullptr;
+        return PlayerIdentity::isPlainCountryCode(entry.countryCode.buffer) ? entry.countryCode.buffer : nullptr;
     }
     if (entry.country.length > 1)
     {

@@ -12,6 +12,7 @@
 #include "rendering/CCTextureFontPage.h"
 #include "rendering/CCTextureManager.h"
 #include "ui/CCTile3DButton.h"
+#include "ui/PlayerIdentity.h"
 
 #include <algorithm>
 
@@ -212,7 +213,10 @@ void SceneBackground::hideBackground()
 void SceneBackground::addFeedMessage(const char *name, const char *text)
 {
     CCText line("<");
-    appendCut(line, name, maxFeedNameLength);
+    // The server names guests "Guest <id>" already; the name is cleaned like every other.
+    CCText shown;
+    PlayerIdentity::cleanName(shown, name);
+    line.append(shown);
     line.append("> ");
     appendCut(line, text, maxFeedTextLength);
 

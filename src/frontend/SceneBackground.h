@@ -14,7 +14,6 @@ class SceneBackground : public CCSceneAppUI
 public:
     static constexpr int maxFeedLines = 20;
     // Longest name and message a feed line shows; longer ones are cut.
-    static constexpr int maxFeedNameLength = 24;
     static constexpr int maxFeedTextLength = 96;
     // Shares of the view height, from its top edge: the score, online and message lines take
     // the first; the feed runs from six of its lines down to the second. The menus keep their

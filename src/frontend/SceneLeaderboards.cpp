@@ -7,6 +7,7 @@
 
 #include "engine/CCAppManagerBase.h"
 #include "engine/CCColour.h"
+#include "engine/CCPoint.h"
 #include "engine/CCEngine.h"
 #include "engine/CCLazyCallback.h"
 #include "engine/CCScreenTouch.h"
@@ -23,6 +24,7 @@
 #include "rendering/CCPrimitiveText.h"
 #include "rendering/CCTextureFontPage.h"
 #include "ui/CCTile3DButton.h"
+#include "ui/PlayerIdentity.h"
 #include "ui/TileProfile.h"
 
 namespace
@@ -35,12 +37,20 @@ constexpr float FlagHeight = 0.075f;     // of the view height
 constexpr float PhotoSize = 0.1f;        // of the view height
 constexpr float PlatformSize = 0.1f;     // of the view height
 constexpr float RowStartZ = -1000.0f;    // new rows rise from far behind the list
+// The list's viewport in window fractions: from below the flow's top lines to this bottom.
+constexpr float ListTop = 0.1f;
+constexpr float ListBottom = 0.95f;
 // Column centres in half view widths: rank, flag, photo, name, platform, score.
 constexpr float ColumnX[6] = {-0.8f, -0.6f, -0.4f, 0.1f, 0.55f, 0.75f};
 constexpr int MaxDeviceTypeLength = 32;
 constexpr float NameMargin = 0.5f; // text heights kept free around a name
 constexpr float MinNameShare = 0.6f; // of the row text height: names shrink no further
 constexpr float LegendHeight = 0.035f;   // of the view height
+constexpr float WheelRowsPerNotch = 2.0f;
+// A release moving faster than this (view heights a frame) is a flick: the list coasts on by
+// the distance that speed covers in FlickFrames frames and eases to a stop.
+constexpr float FlickMinSpeed = 0.004f;
+constexpr float FlickFrames = 12.0f;
 
 const char *const tabPaths[SceneLeaderboards::BoardCount] = {
     "Resources/common/uimenu/ui_leaderboards_daily.png",
@@ -110,7 +120,7 @@ SceneLeaderboards::SceneLeaderboards()
     {
         gEngine->addCamera(camera);
     }
-    camera->setupViewport(0.0f, 0.1f, 1.0f, 0.85f);
+    camera->setupViewport(0.0f, ListTop, 1.0f, ListBottom - ListTop);
 }
 
 SceneLeaderboards::~SceneLeaderboards() = default;
@@ -149,6 +159,12 @@ void SceneLeaderboards::setup()
         legend->setTileScale(1.0f, false);
         legend->setTextAlpha(0.0f, false);
     }
+    emptyTile = rowTextTile(this, RowTextHeight * viewHeight());
+    emptyTile->setText("no results yet");
+    emptyTile->drawOrder = LeaderboardDrawOrder;
+    emptyTile->setTextAlpha(0.0f, false);
+    emptyTile->setTileScale(1.0f, false);
+    emptyTile->setPosition(0.0f, 0.0f, 0.0f);
 
     CCTile3DButton **tabTiles[BoardCount] = {&dailyTab, &weeklyTab, &allTimeTab};
     for (int i = 0; i < BoardCount; ++i)
@@ -169,6 +185,33 @@ void SceneLeaderboards::setup()
     lockCameraView();
 }
 
+bool SceneLeaderboards::handleTouches(const CCFrameTime *time)
+{
+    scrollByWheel();
+    return CCSceneAppUI::handleTouches(time);
+}
+
+void SceneLeaderboards::scrollByWheel()
+{
+    const CCTouchInput *input = gEngine ? gEngine->touchInput.get() : nullptr;
+    if (!shown || !camera || !input || input->wheelSteps == 0.0f)
+    {
+        return;
+    }
+    const CCPoint at = input->wheelPosition;
+    if (at.x < camera->viewportX || at.x > camera->viewportX + camera->viewportWidth || at.y < camera->viewportY ||
+        at.y > camera->viewportY + camera->viewportHeight)
+    {
+        return;
+    }
+    // Turning the wheel away from the player goes up the list, a few rows a notch.
+    const float rowPitch = 1.5f * PhotoSize * viewHeight();
+    float &y = camera->targetLookAt.y;
+    y = std::clamp(y + input->wheelSteps * WheelRowsPerNotch * rowPitch, scrollLimitMinY, scrollLimitMaxY);
+    releaseScrolling = false;
+    camera->updating = true;
+}
+
 bool SceneLeaderboards::startDragIfMoved(CCScreenTouch &touch, float delta[2])
 {
     // The list only scrolls up and down: sideways movement never starts a drag.
@@ -177,7 +220,9 @@ bool SceneLeaderboards::startDragIfMoved(CCScreenTouch &touch, float delta[2])
         dragging = true;
         verticalDrag = true;
         delta[0] = 0.0f;
-        delta[1] += touch.totalDelta.y;
+        // The first step is the whole way from the press, so the list keeps to the pointer
+        // (this frame's movement is already part of it).
+        delta[1] = touch.position.y - touch.startPosition.y;
         return true;
     }
     return false;
@@ -186,6 +231,24 @@ bool SceneLeaderboards::startDragIfMoved(CCScreenTouch &touch, float delta[2])
 bool SceneLeaderboards::touchCameraRotating(float, float)
 {
     return false;
+}
+
+bool SceneLeaderboards::touchReleaseSwipe(CCScreenTouch &touch)
+{
+    // However long the list was held, a finger still moving when it lets go flicks it on.
+    const float speed = averageRecentDelta(touch).y;
+    if (!camera || std::fabs(speed) < FlickMinSpeed)
+    {
+        return false;
+    }
+    releaseScrolling = true;
+    // Past an end it goes at most a quarter view further; it then eases back inside.
+    const float overscroll = 0.5f * camera->halfVisibleHeight;
+    float &y = camera->targetLookAt.y;
+    y = std::clamp(y + speed * camera->visibleHeight * FlickFrames, scrollLimitMinY - overscroll,
+                   scrollLimitMaxY + overscroll);
+    camera->updating = true;
+    return true;
 }
 
 void SceneLeaderboards::updateScrollLimits()
@@ -216,12 +279,13 @@ void SceneLeaderboards::lockCameraView()
 
 void SceneLeaderboards::show()
 {
-    LeaderboardBoard &board = boards[currentBoard];
-    if (board.isEmpty())
+    if (!shown)
     {
+        // What was kept may be from before the last match: ask for the latest on every opening.
+        shown = true;
         requestBoard();
     }
-
+    LeaderboardBoard &board = boards[currentBoard];
     layoutTabs();
     if (wonLegend && !tabs.isEmpty())
     {
@@ -233,19 +297,28 @@ void SceneLeaderboards::show()
         wonLegend->setTextColour(WonColour);
         lostLegend->setTextColour(LostColour);
     }
+    showEmptyText(board.isEmpty());
 
+    const int rows = std::min(board.count(), MaxShownRows);
     const LeaderboardEntry *previous = nullptr;
-    for (int i = 0; i < board.count(); ++i)
+    for (int i = 0; i < rows; ++i)
     {
         LeaderboardEntry &entry = *board.entry(i);
         fillRow(entry, i, previous);
         previous = &entry;
+    }
+    // Players who fell below the shown rows leave the screen.
+    for (int i = rows; i < board.count(); ++i)
+    {
+        deleteRow(*board.entry(i));
     }
     updateScrollLimits();
 }
 
 void SceneLeaderboards::hide()
 {
+    shown = false;
+    showEmptyText(false);
     if (recordTile)
     {
         recordTile->setTextAlpha(0.0f, true);
@@ -280,7 +353,6 @@ void SceneLeaderboards::selectBoard(int index)
     }
     hide();
     currentBoard = index;
-    requestBoard();
     show();
 }
 
@@ -329,13 +401,37 @@ void SceneLeaderboards::addEntry(int boardIndex, const json_t *json)
     }
 }
 
+void SceneLeaderboards::addEntries(int boardIndex, const json_t *entries)
+{
+    if (boardIndex < 0 || boardIndex >= BoardCount)
+    {
+        return;
+    }
+    LeaderboardBoard::Removed removed = boards[boardIndex].addReply(entries, true);
+    for (auto &entry : removed)
+    {
+        deleteRow(*entry);
+        if (boardIndex == 2)
+        {
+            std::string id(entry->userID.buffer, static_cast<size_t>(entry->userID.length));
+            knownPlayers[id] = std::move(entry);
+        }
+    }
+}
+
 LeaderboardEntry *SceneLeaderboards::findEntry(int boardIndex, const char *userID) const
 {
     if (boardIndex < 0 || boardIndex >= BoardCount)
     {
         return nullptr;
     }
-    return boards[boardIndex].findEntry(userID);
+    LeaderboardEntry *entry = boards[boardIndex].findEntry(userID);
+    if (!entry && boardIndex == 2 && userID)
+    {
+        const auto known = knownPlayers.find(userID);
+        entry = known == knownPlayers.end() ? nullptr : known->second.get();
+    }
+    return entry;
 }
 
 const char *SceneLeaderboards::countryCodeOf(const char *userID) const
@@ -373,7 +469,40 @@ float SceneLeaderboards::viewWidth() const
 
 float SceneLeaderboards::viewHeight() const
 {
-    return camera ? camera->cameraHeight : 0.0f;
+    // Sizes are fractions of the list's full height, however much the flow's lines take off
+    // its top, so that rows look the same whatever the lines above them need.
+    if (!camera || camera->viewportHeight <= 0.0f)
+    {
+        return 0.0f;
+    }
+    return camera->cameraHeight * (ListBottom - ListTop) / camera->viewportHeight;
+}
+
+void SceneLeaderboards::keepClearAbove(float top)
+{
+    if (!camera)
+    {
+        return;
+    }
+    top = std::clamp(top, ListTop, 0.5f);
+    if (std::fabs(top - camera->viewportY) < 0.001f)
+    {
+        return;
+    }
+    camera->setupViewport(0.0f, top, 1.0f, ListBottom - top);
+    if (camera->cameraWidth > 0.0f)
+    {
+        camera->setCameraWidth(camera->cameraWidth, false);
+    }
+    camera->updating = true;
+}
+
+void SceneLeaderboards::showEmptyText(bool empty)
+{
+    if (emptyTile)
+    {
+        emptyTile->setTextAlpha(empty ? 1.0f : 0.0f, true);
+    }
 }
 
 void SceneLeaderboards::layoutTabs()
@@ -409,6 +538,7 @@ void SceneLeaderboards::createRow(LeaderboardEntry &entry)
 
     const bool hasProfile = isNumericID(entry.facebookID);
     row.photo = new TileProfile(this, PhotoSize * height, hasProfile ? entry.facebookID.buffer : "");
+    row.photo->showFaceOf(entry.userID.buffer);
     if (hasProfile)
     {
         row.photo->requestPicture(2);
@@ -465,7 +595,7 @@ void SceneLeaderboards::fillRow(LeaderboardEntry &entry, int index, const Leader
     row.rank->setText(text.buffer);
 
     CCText flag;
-    if (countryFlagPath(flag, LeaderboardText::flagCode(entry)))
+    if (PlayerIdentity::countryFlagPath(flag, LeaderboardText::flagCode(entry)))
     {
         row.flag->setupTexturedHeight(FlagHeight * viewHeight(), flag.buffer, true);
         row.flag->setColourAlpha(1.0f, true);

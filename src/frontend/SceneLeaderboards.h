@@ -2,6 +2,10 @@
 
 #include <jansson.h>
 
+#include <memory>
+#include <string>
+#include <unordered_map>
+
 #include "engine/CCList.h"
 #include "frontend/LeaderboardBoard.h"
 #include "scene/CCSceneAppUI.h"
@@ -18,6 +22,8 @@ public:
     static constexpr int BoardCount = 3; // 0 daily, 1 weekly, 2 all time
 
     LeaderboardBoard boards[BoardCount];
+    // Players the all-time board no longer shows, still known by id (their last figures).
+    std::unordered_map<std::string, std::unique_ptr<LeaderboardEntry>> knownPlayers;
     int currentBoard = 0;
     // Tiles are objects of this scene and deleted with it.
     CCTile3DButton *recordTile = nullptr; // one player's wins and losses, centred
@@ -28,19 +34,28 @@ public:
     CCTile3DButton *dailyTab = nullptr;
     CCTile3DButton *weeklyTab = nullptr;
     CCTile3DButton *allTimeTab = nullptr;
+    CCTile3DButton *emptyTile = nullptr; // "no results yet", over an empty board
     CCList tabs; // the three tabs in board order, not owned
+    bool shown = false; // between show() and hide()
+
+    // Rows drawn at most: the server sends the best 50 and the player's own, and a list of
+    // thousands would cost more tiles than a frame can make.
+    static constexpr int MaxShownRows = 100;
 
     SceneLeaderboards();
     ~SceneLeaderboards() override;
 
     void destruct() override;
     void setup() override;
+    bool handleTouches(const CCFrameTime *time) override;
     bool startDragIfMoved(CCScreenTouch &touch, float delta[2]) override;
     bool touchCameraRotating(float x, float y) override;
+    bool touchReleaseSwipe(CCScreenTouch &touch) override;
     void updateScrollLimits() override;
     void lockCameraView() override;
 
-    // Shows the tabs and the current board's rows (asking the server for an empty board).
+    // Shows the tabs and the current board's rows. Opening asks the server for the board, so
+    // that it shows the latest figures; showing again while open only lays the rows out anew.
     void show();
     // Hides the tabs and the record and removes the current board's rows.
     void hide();
@@ -54,12 +69,20 @@ public:
     static const char *boardName(int index);
     // Merges one server entry into a board; an index out of range is ignored.
     void addEntry(int boardIndex, const json_t *json);
+    // Merges a whole leaderboard reply (its array of entries) into a board. A reply is the
+    // whole board as the server sees it now, so rows it leaves out go (a new day's or week's
+    // board replaces the last one's). Players who leave the all-time board stay known to
+    // findEntry and countryCodeOf, the directory of the players met in matches.
+    void addEntries(int boardIndex, const json_t *entries);
     LeaderboardEntry *findEntry(int boardIndex, const char *userID) const;
     // The all-time board's country code of the player ("" when unknown), or null when the player
     // is not on it. Valid until the next addEntry.
     const char *countryCodeOf(const char *userID) const;
     // The player's wins and losses centred at height y, faded in; nothing for unknown players.
     void showPlayerRecord(float y, const char *userID);
+    // The list starts below this fraction of the window from its top (the flow's score and
+    // online lines), so that its rows never scroll over them.
+    void keepClearAbove(float top);
 
 private:
     float viewWidth() const;
@@ -69,4 +92,7 @@ private:
     void fitNameText(LeaderboardRow &row, const char *name);
     void deleteRow(LeaderboardEntry &entry);
     void layoutTabs();
+    void showEmptyText(bool empty);
+    // Scrolls by wheel notches while the list is open and the pointer is over it.
+    void scrollByWheel();
 };

@@ -92,6 +92,10 @@ void ScenePlayScreen::setup()
     profileLoaded = false;
 
     profileTile = new TileProfile(this, 0.75f * W, "me");
+    if (gPlayFlow)
+    {
+        profileTile->showFaceOf(gPlayFlow->localPlayerID());
+    }
     profileTile->setInfoLoadedCallback(new CCLazyFunctionCallback(this, [this] {
         setProfileName(profileTile->name.buffer);
         profileLoaded = true;
@@ -441,6 +445,14 @@ void ScenePlayScreen::closeProfile()
         SceneProfile *overlay = profileScene;
         profileScene = nullptr;
         overlay->close();
+    }
+}
+
+void ScenePlayScreen::showProfileFace(const char *userID)
+{
+    if (profileTile)
+    {
+        profileTile->showFaceOf(userID);
     }
 }
 

@@ -54,6 +54,8 @@ public:
     void closeProfile();
     // Shown on the profile tile with spaces as line breaks, until the real profile is loaded.
     void setProfileName(const char *name);
+    // The player's own placeholder face, the one every other screen shows for that id.
+    void showProfileFace(const char *userID);
     // Reloads the signed-in player's profile tile (after a sign-in).
     void loadProfile();
 

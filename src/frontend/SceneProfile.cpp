@@ -59,6 +59,10 @@ void SceneProfile::setup()
     shadeTile->releasedCallbacks.add(new CCLazyFunctionCallback(this, [this] { close(); }));
 
     profileTile = new TileProfile(this, 0.25f * viewWidth, "me");
+    if (gPlayFlow)
+    {
+        profileTile->showFaceOf(gPlayFlow->localPlayerID());
+    }
     profileTile->setInfoLoadedCallback(new CCLazyFunctionCallback(this, [this] {
         profileTile->requestPicture(2);
         if (gPlayFlow)

@@ -2,7 +2,6 @@
 
 #include "engine/CCColour.h"
 #include "engine/CCEngine.h"
-#include "engine/CCFileManager.h"
 #include "engine/CCLambdaCallback.h"
 #include "engine/CCScalarHelpers.h"
 #include "game/GameFlowInterface.h"
@@ -11,6 +10,7 @@
 #include "rendering/CCPrimitiveSquare.h"
 #include "rendering/CCTextureFontPage.h"
 #include "ui/CCTile3DButton.h"
+#include "ui/PlayerIdentity.h"
 #include "ui/TileProfile.h"
 
 #include <climits>
@@ -240,17 +240,17 @@ void SceneGameUI::createProfileTile(int row, const char *user) {
   tile->setInfoLoadedCallback(
       new CCLazyFunctionCallback(tile, [this, tile, row] {
         if (rowTiles[row].profileTile == tile && !tile->name.isEmpty()) {
-          setRowName(row, tile->name.buffer);
+          setRowName(row, tile->name.buffer, rowUserID(row));
           layoutRow(row);
         }
       }));
   parts.profileTile = tile;
 }
 
-void SceneGameUI::setRowName(int row, const char *name) {
-  CCText cut;
-  cutName(cut, name);
-  rowTiles[row].nameLabel->setText(cut.buffer ? cut.buffer : "", true);
+void SceneGameUI::setRowName(int row, const char *name, const char *userID) {
+  CCText shown;
+  PlayerIdentity::displayName(shown, name, userID);
+  rowTiles[row].nameLabel->setText(shown.buffer ? shown.buffer : "", true);
 }
 
 void SceneGameUI::refreshCameraView() {
@@ -381,6 +381,7 @@ void SceneGameUI::showPlayer(int row, const char *userID) {
   if (newPlayer) {
     // A fresh tile: the last player's picture must not stand for this one.
     createProfileTile(row, "me");
+    parts.profileTile->showFaceOf(id);
     setShown(parts.countryFlag, false);
   }
   setShown(parts.profileTile, true);
@@ -391,7 +392,7 @@ void SceneGameUI::showPlayer(int row, const char *userID) {
   setShown(parts.fireIcon, true);
 
   GameFlowInterface::PlayerEntry entry;
-  const char *name = id;
+  const char *name = "";
   if (gGameFlow && gGameFlow->findLeaderboardEntry(id, entry)) {
     if (!entry.facebookID.isEmpty()) {
       parts.profileTile->setUser(entry.facebookID.buffer);
@@ -409,7 +410,7 @@ void SceneGameUI::showPlayer(int row, const char *userID) {
     parts.profileTile->bufferInfo(2, false);
   }
   if (newPlayer) {
-    setRowName(row, name);
+    setRowName(row, name, id);
   }
   layout();
 }
@@ -543,55 +544,14 @@ bool SceneGameUI::touchReleaseSwipe(CCScreenTouch &) { return false; }
 
 void SceneGameUI::lockCameraView() {}
 
-void SceneGameUI::cutName(CCText &out, const char *name) {
-  out.set("");
-  if (!name) {
-    return;
-  }
-  const unsigned length = static_cast<unsigned>(std::strlen(name));
-  int kept = 0;
-  for (unsigned i = 0; i < length;) {
-    const unsigned start = i;
-    const unsigned character =
-        CCTextureFontPage::decodeCharacter(name, length, i);
-    // A line break would split the label; other control characters show
-    // nothing.
-    if (character < 0x20 || character == 0x7F) {
-      continue;
-    }
-    if (kept == nameLength) {
-      out.append("...");
-      return;
-    }
-    for (unsigned b = start; b < i; ++b) {
-      out.appendChar(name[b]);
-    }
-    ++kept;
-  }
-}
-
-bool SceneGameUI::isCountryCode(const char *code) {
-  auto letter = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  };
-  return code && letter(code[0]) && letter(code[1]) && code[2] == '\0';
-}
-
 void SceneGameUI::setCountryFlag(CCTile3DButton *tile, const char *countryCode,
                                  float width) {
   if (!tile) {
     return;
   }
   tile->shouldRender = false;
-  if (!isCountryCode(countryCode)) {
-    return;
-  }
-  CCText code(countryCode);
-  code.toLower();
-  CCText path("Resources/common/flags/flag_");
-  path.append(code);
-  path.append(".png");
-  if (!CCFileManager::doesFileExist(path.buffer, ResourcePackage)) {
+  CCText path;
+  if (!PlayerIdentity::countryFlagPath(path, countryCode)) {
     return;
   }
   tile->setupTexturedWidth(width, path.buffer);

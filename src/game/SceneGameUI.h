@@ -19,8 +19,6 @@ class SceneGameUI : public CCSceneAppUI, public GameHUDInterface {
 public:
   static constexpr float viewWidth = 100.0f;
   static constexpr int chargeTiles = 5;
-  // Names from other players are cut to this many characters.
-  static constexpr int nameLength = 17;
 
   // The tiles of one row; all are objects of this scene.
   struct RowTiles {
@@ -62,12 +60,6 @@ public:
   // Places every tile for the current view size.
   void layout();
 
-  // Every character but control characters (a line break would split the
-  // label), at most nameLength of them; a longer name ends in "...".
-  static void cutName(CCText &out, const char *name);
-  // Two ASCII letters, in either case: the only country codes that name a flag
-  // file.
-  static bool isCountryCode(const char *code);
   // Gives the tile the flag of a country, sized to width; hides it when there
   // is no such flag.
   static void setCountryFlag(CCTile3DButton *tile, const char *countryCode,
@@ -84,7 +76,8 @@ private:
   SceneGameDirevezod *arenaScene() const;
   void createRow(int row);
   void createProfileTile(int row, const char *user);
-  void setRowName(int row, const char *name);
+  // The player's name as every screen shows it (a guest as "Guest <id>").
+  void setRowName(int row, const char *name, const char *userID);
   void layoutRow(int row);
   // Puts the energy over the bar, showing the first ratio of its image from the
   // bar's inner end.

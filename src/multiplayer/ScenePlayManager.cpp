@@ -19,6 +19,7 @@
 #include "multiplayer/SceneMultiplayerManager.h"
 #include "multiplayer/ServerScripts.h"
 #include "ui/CCTile3DButton.h"
+#include "ui/PlayerIdentity.h"
 #include "ui/TileProfile.h"
 
 #include <jansson.h>
@@ -341,11 +342,10 @@ void ScenePlayManager::onLoggedIn()
         needsRegistration = false;
         if (playScreen && gMultiplayerManager)
         {
-            CCText name("Guest ");
-            CCText id(gMultiplayerManager->loginID.buffer ? gMultiplayerManager->loginID.buffer : "");
-            id.removeAll(".");
-            name.append(id.buffer ? id.buffer : "");
+            CCText name;
+            PlayerIdentity::guestName(name, gMultiplayerManager->loginID.buffer);
             playScreen->setProfileName(name.buffer);
+            playScreen->showProfileFace(gMultiplayerManager->loginID.buffer);
         }
         registerDevice(devicePlatform());
         registerFacebook();
@@ -800,10 +800,7 @@ void ScenePlayManager::endGame()
 {
     FlowTrace::recordTree();
     hideVersus();
-    if (leaderboards)
-    {
-        leaderboards->requestBoard();
-    }
+    // Opening the results asks for the board's latest figures.
     showResults();
     onlineMode.set("");
     if (!arena)

@@ -65,6 +65,9 @@ public:
     bool updateScene(const CCFrameTime *time) override;
     void deletingChild(CCSceneBase *child) override;
     void refreshCameraView() override;
+    // The flow's own lines and buttons stay put: a drag goes on to the menus below (the list).
+    bool touchCameraMoving(CCScreenTouch &touch, float x, float y) override;
+    bool touchReleaseSwipe(CCScreenTouch &touch) override;
     void appPaused() override;
 
     // Theme: hides the menu and shows the background with the theme's idle pair.

@@ -8,6 +8,7 @@
 #include "engine/CCLazyCallback.h"
 #include "engine/CCResourceType.h"
 #include "engine/CCSettings.h"
+#include "frontend/SceneLeaderboards.h"
 #include "rendering/CCCameraAppUI.h"
 #include "rendering/CCTextureBase.h"
 #include "rendering/CCTextureManager.h"
@@ -137,6 +138,12 @@ void ScenePlayManager::layoutLines()
                                    messageLine->position.y - halfHeightOf(messageLine) -
                                        halfHeightOf(statusMessageLine),
                                    0.0f);
+    if (leaderboards)
+    {
+        // The list's rows pass below the lines, never over them.
+        const float linesBottom = statusMessageLine->position.y - halfHeightOf(statusMessageLine);
+        leaderboards->keepClearAbove((halfHeight - linesBottom) / camera->cameraHeight);
+    }
     backButton->setPosition(halfWidth - halfWidthOf(backButton), halfHeight - halfHeightOf(backButton), 0.0f);
     infoButton->setPosition(halfWidth - halfWidthOf(infoButton), -halfHeight + halfHeightOf(infoButton), 0.0f);
     if (flagTile)
@@ -188,6 +195,16 @@ void ScenePlayManager::refreshCameraView()
 {
     CCSceneAppUI::refreshCameraView();
     layoutStatusLine();
+}
+
+bool ScenePlayManager::touchCameraMoving(CCScreenTouch &, float, float)
+{
+    return false;
+}
+
+bool ScenePlayManager::touchReleaseSwipe(CCScreenTouch &)
+{
+    return false;
 }
 
 void ScenePlayManager::showHelp()

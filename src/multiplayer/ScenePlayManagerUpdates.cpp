@@ -494,11 +494,7 @@ void ScenePlayManager::handleLeaderboards(json_t *update, json_t *entries)
     {
         return;
     }
-    const int board = SceneLeaderboards::boardIndexOf(update);
-    for (size_t i = 0; i < json_array_size(entries); ++i)
-    {
-        leaderboards->addEntry(board, json_array_get(entries, i));
-    }
+    leaderboards->addEntries(SceneLeaderboards::boardIndexOf(update), entries);
     if (state == StateResults)
     {
         leaderboards->show();

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QThread>
 #include <QTouchEvent>
+#include <QWheelEvent>
 
 #include <vector>
 
@@ -120,6 +121,18 @@ void CCGLView::mouseMoveEvent(QMouseEvent *event)
     {
         gEngine->touchInput->mouseMoved(pointerPosition(event));
     }
+}
+
+void CCGLView::wheelEvent(QWheelEvent *event)
+{
+    if (gEngine && gEngine->touchInput)
+    {
+        // Qt reports eighths of a degree; one notch of a common wheel is 15 degrees.
+        const QPointF position = event->position();
+        gEngine->touchInput->mouseWheel(CCPoint{static_cast<float>(position.x()), static_cast<float>(position.y())},
+                                        static_cast<float>(event->angleDelta().y()) / 120.0f);
+    }
+    event->accept();
 }
 
 void CCGLView::initializeGL()

@@ -16,6 +16,7 @@
 #include "rendering/CCModelBase.h"
 #include "rendering/CCPrimitiveSquare.h"
 #include "rendering/CCTextureManager.h"
+#include "ui/PlayerIdentity.h"
 
 namespace
 {
@@ -77,6 +78,16 @@ TileProfile::TileProfile(CCSceneBase *scene, float size, const char *userID) : T
 }
 
 TileProfile::~TileProfile() = default;
+
+void TileProfile::showFaceOf(const char *userID)
+{
+    const int face = PlayerIdentity::faceIndex(userID);
+    if (face < 0 || forcedPlaceholderFace >= 0)
+    {
+        return;
+    }
+    placeholderSquare->setTexture(placeholderFaces[face], ResourcePackage, false, true, false);
+}
 
 void TileProfile::setTileSize(float width, float height)
 {

@@ -44,6 +44,9 @@ public:
     // Forgets the picture request as well: a new user needs a new picture.
     void setUser(const char *id);
     void setName(const char *text);
+    // Shows the player's own placeholder face (the one every client picks for that id); an
+    // empty id keeps the face the tile has.
+    void showFaceOf(const char *userID);
     // The tile owns the callback from here on; it replaces any earlier one.
     void setInfoLoadedCallback(CCLambdaCallback *callback);
 

@@ -15,11 +15,13 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QSize>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 
 namespace
@@ -159,6 +161,23 @@ public:
         // From elsewhere, so the window sees the pointer arrive.
         run("xdotool", {"mousemove", QString::number(rect.x + 2), QString::number(rect.y + 2)});
         run("xdotool", {"mousemove", x, y, "mousedown", "1", "sleep", "0.15", "mouseup", "1"});
+    }
+
+    // Presses at (fx, fy0), moves to fy1 over a few steps and takes a picture while still held.
+    QImage pictureWhileDragging(float fx, float fy0, float fy1)
+    {
+        const Rect rect = geometry();
+        const QString x = QString::number(rect.x + static_cast<int>(fx * rect.width));
+        const auto y = [&](float f) { return QString::number(rect.y + static_cast<int>(f * rect.height)); };
+        run("xdotool", {"mousemove", x, y(fy0), "mousedown", "1", "sleep", "0.1"});
+        for (int i = 1; i <= 6; ++i)
+        {
+            run("xdotool", {"mousemove", x, y(fy0 + (fy1 - fy0) * i / 6.0f), "sleep", "0.05"});
+        }
+        QThread::msleep(300);
+        const QImage held = picture();
+        run("xdotool", {"mouseup", "1"});
+        return held;
     }
 
     void press(const QString &key)
@@ -322,6 +341,46 @@ TEST_F(FlowWindowTest, ADuelFromTheQueueToTheResults)
     EXPECT_EQ(rows[0].toObject().value("won").toInt(), 1);
     EXPECT_EQ(rows[1].toObject().value("user_id").toString(), page.loginID());
     EXPECT_EQ(rows[1].toObject().value("mode").toString(), "1vs1");
+
+    // A drag over the results moves the list, never the score and online lines above it: the
+    // lines stay where they are and no row slides over them, also in a wide window whose
+    // lines reach further down.
+    for (const QSize size : {QSize(640, 400), QSize(1280, 540)})
+    {
+        run("xdotool", {"windowsize", "--sync", game.window, QString::number(size.width()),
+                        QString::number(size.height())});
+        QThread::msleep(1500);
+        const QImage before = game.picture();
+        const QImage held = game.pictureWhileDragging(0.5f, 0.8f, 0.2f);
+        ASSERT_EQ(held.size(), before.size());
+        // The lines: the bright rows from the top down to the first gap of a few empty rows.
+        const auto brightIn = [&](int y) {
+            int count = 0;
+            for (int x = 0; x < before.width() * 3 / 4; ++x)
+                count += before.pixelColor(x, y).lightness() > 220 ? 1 : 0;
+            return count;
+        };
+        int linesBottom = 0;
+        for (int y = 0; y < before.height() / 5 && y - linesBottom < 12; ++y)
+        {
+            if (brightIn(y) >= 3)
+                linesBottom = y;
+        }
+        int bright = 0, changed = 0;
+        for (int y = 0; y <= linesBottom; ++y)
+        {
+            for (int x = 0; x < before.width() * 3 / 4; ++x)
+            {
+                bright += before.pixelColor(x, y).lightness() > 220 ? 1 : 0;
+                const QColor a = before.pixelColor(x, y), b = held.pixelColor(x, y);
+                changed += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) > 60 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(bright, 50) << "no score line at the top of " << size.width() << "x" << size.height();
+        EXPECT_LT(changed, before.width() / 4) << "the top lines changed while dragging at " << size.width() << "x"
+                                                << size.height();
+        QThread::msleep(1500);
+    }
 
     // The back button of the results leads to the menu.
     game.press("BackSpace");

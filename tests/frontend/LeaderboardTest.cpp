@@ -19,6 +19,7 @@
 #include "frontend/LeaderboardText.h"
 #include "frontend/PackagedFileLookup.h"
 #include "frontend/SceneLeaderboards.h"
+#include "ui/PlayerIdentity.h"
 
 namespace
 {
@@ -68,6 +69,72 @@ protected:
     QTemporaryDir root;
 };
 } // namespace
+
+// Ids in board order with their counts and marks: "id wins/losses" + "+" won since, "-" lost since.
+std::vector<std::string> rows(const LeaderboardBoard &board)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < board.count(); ++i)
+    {
+        const LeaderboardEntry &e = *board.entry(i);
+        out.push_back(std::string(e.userID.buffer) + " " + std::to_string(e.wins) + "/" + std::to_string(e.losses) +
+                      (e.wonSince ? "+" : "") + (e.lostSince ? "-" : ""));
+    }
+    return out;
+}
+
+TEST(LeaderboardBoard, WholeRepliesMergeInOnePass)
+{
+    struct Case
+    {
+        const char *name;
+        const char *before; // a reply already merged
+        const char *reply;
+        bool replace;
+        std::vector<std::string> rows;
+        int removed;
+    };
+    const Case cases[] = {
+        {"into an empty board", "[]", R"([{"userID":"a","wins":1,"losses":2},{"userID":"b","wins":3,"losses":0}])",
+         false, {"b 3/0", "a 1/2"}, 0},
+        {"the same reply again changes nothing", R"([{"userID":"a","wins":1,"losses":2}])",
+         R"([{"userID":"a","wins":1,"losses":2}])", false, {"a 1/2"}, 0},
+        {"raised counts are marked", R"([{"userID":"a","wins":1,"losses":2},{"userID":"b","wins":1,"losses":0}])",
+         R"([{"userID":"a","wins":2,"losses":3},{"userID":"b","wins":1,"losses":1}])", false, {"a 2/3+", "b 1/1-"}, 0},
+        {"a player twice in one reply: the last report counts", "[]",
+         R"([{"userID":"a","wins":1,"losses":0},{"userID":"a","wins":5,"losses":0}])", false, {"a 5/0+"}, 0},
+        {"merging keeps players the reply leaves out", R"([{"userID":"old","wins":9,"losses":0}])",
+         R"([{"userID":"a","wins":1,"losses":0}])", false, {"old 9/0", "a 1/0"}, 0},
+        {"a new period replaces the last one's rows",
+         R"([{"userID":"old","wins":9,"losses":0},{"userID":"a","wins":4,"losses":1}])",
+         R"([{"userID":"a","wins":0,"losses":1},{"userID":"new","wins":1,"losses":0}])", true, {"new 1/0", "a 0/1"}, 1},
+        {"entries without an id are skipped", "[]", R"([{"wins":1},{"userID":""},7,{"userID":"a","wins":1}])", true,
+         {"a 1/-1"}, 0},
+        {"a reply that is not a list changes nothing", R"([{"userID":"a","wins":1,"losses":0}])", R"({"userID":"b"})",
+         true, {"a 1/0"}, 0},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LeaderboardBoard board;
+        const Json before(c.before);
+        board.addReply(before.value, false);
+        const Json reply(c.reply);
+        ASSERT_NE(reply.value, nullptr);
+        const LeaderboardBoard::Removed removed = board.addReply(reply.value, c.replace);
+        EXPECT_EQ(rows(board), c.rows);
+        EXPECT_EQ(static_cast<int>(removed.size()), c.removed);
+        // Every player left is found by id, and those who left are not.
+        for (int i = 0; i < board.count(); ++i)
+        {
+            EXPECT_EQ(board.findEntry(board.entry(i)->userID.buffer), board.entry(i));
+        }
+        for (const auto &gone : removed)
+        {
+            EXPECT_EQ(board.findEntry(gone->userID.buffer), nullptr);
+        }
+    }
+}
 
 TEST(LeaderboardBoard, SortsByWinsThenFewerLosses)
 {
@@ -194,37 +261,20 @@ TEST(LeaderboardText, RankSuffixes)
     }
 }
 
-TEST(LeaderboardText, Names)
+TEST(LeaderboardText, NamesAreTheEntrysNameOrItsGuestName)
 {
-    struct Case
-    {
-        const char *name;
-        const char *userID;
-        const char *shown;
-    };
-    const Case cases[] = {
-        {"Ada Lovelace", "u1", "Ada Lovelace"},
-        {"Bartholomew Fitzgerald", "u1", "Bartholomew Fitzg"},
-        {"", "web.12.34", "Guest web1234"},
-        {"", "player.with.a.long.id", "Guest playerwitha"},
-        {"Zoë Ångström-Øster", "u1", "Zoë Ångström-Øste"}, // 17 characters, not 17 bytes
-        {"two\nlines", "u1", "two lines"},
-    };
-    for (const Case &c : cases)
+    // The cleaning and cutting are PlayerIdentity's (tests/ui); a row passes it both fields.
+    const std::pair<const char *, const char *> cases[] = {{"Bartholomew Fitzgerald", "Bartholomew Fitzg..."},
+                                                           {"", "Guest web1234"}};
+    for (const auto &c : cases)
     {
         LeaderboardEntry entry;
-        entry.name.set(c.name);
-        entry.userID.set(c.userID);
+        entry.name.set(c.first);
+        entry.userID.set("web.12.34");
         CCText shown;
         LeaderboardText::name(shown, entry);
-        EXPECT_STREQ(shown.buffer, c.shown) << c.name;
+        EXPECT_STREQ(shown.buffer, c.second) << c.first;
     }
-    // The cut keeps exactly 17 characters.
-    LeaderboardEntry entry;
-    entry.name.set("Bartholomew Fitzgerald");
-    CCText shown;
-    LeaderboardText::name(shown, entry);
-    EXPECT_EQ(shown.length, LeaderboardText::MaxNameCharacters);
 }
 
 TEST(LeaderboardText, FlagCodes)
@@ -304,12 +354,12 @@ TEST_F(PackagedFiles, FlagPathsOnlyForTwoLettersWithAFlag)
     for (const auto &c : cases)
     {
         CCText path("unchanged");
-        const bool found = countryFlagPath(path, c.first);
+        const bool found = PlayerIdentity::countryFlagPath(path, c.first);
         EXPECT_EQ(found, c.second != nullptr) << c.first;
         EXPECT_STREQ(path.buffer, c.second ? c.second : "unchanged") << c.first;
     }
     CCText path;
-    EXPECT_FALSE(countryFlagPath(path, nullptr));
+    EXPECT_FALSE(PlayerIdentity::countryFlagPath(path, nullptr));
 }
 
 TEST_F(PackagedFiles, LowerCasedPathsFindTheFilesAsTheyAreOnDisk)

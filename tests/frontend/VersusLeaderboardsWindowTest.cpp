@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <cstdlib>
 #include <memory>
@@ -340,16 +341,31 @@ TEST_F(VersusLeaderboardsWindowTest, LeaderboardRowsTabsScrollingAndTaps)
     EXPECT_STREQ(boards->countryCodeOf("web.101"), "SE");
     EXPECT_EQ(boards->countryCodeOf("nobody"), nullptr);
 
-    // Opening shows the daily board; switching to an empty one asks the server for it.
-    gFlow.requests.clear();
-    boards->show();
+    // Opening asks for the latest figures of the board it opens on, every time; a reply shown
+    // while open asks nothing more. Switching asks for the new board once.
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        gFlow.requests.clear();
+        boards->show();
+        boards->show();
+        EXPECT_EQ(gFlow.requests, std::vector<std::string>{"daily"}) << opening;
+        if (opening == 0)
+        {
+            boards->hide();
+        }
+    }
     runFrames(1.0f);
-    EXPECT_TRUE(gFlow.requests.empty());
+    EXPECT_LT(boards->emptyTile->textModel->colour->alpha, 0.1f) << "the daily board has a row";
     tap(pixelOf(boards, boards->weeklyTab));
     EXPECT_EQ(boards->currentBoard, 1);
-    EXPECT_EQ(gFlow.requests, (std::vector<std::string>{"weekly", "weekly"})); // the switch, and the empty board
+    EXPECT_EQ(gFlow.requests, (std::vector<std::string>{"daily", "weekly"}));
     tap(pixelOf(boards, boards->weeklyTab)); // the board already shown: nothing
     EXPECT_EQ(gFlow.requests.size(), 2u);
+    // An empty board says so.
+    EXPECT_STREQ(boards->emptyTile->textModel->getText(), "no results yet");
+    EXPECT_GT(countPixels(screenshot("leaderboards_empty.png"), boards, boards->emptyTile,
+                          [](const QColor &c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; }),
+              20);
     tap(pixelOf(boards, boards->allTimeTab));
     ASSERT_EQ(boards->currentBoard, 2);
     runFrames(2.0f);
@@ -418,8 +434,9 @@ TEST_F(VersusLeaderboardsWindowTest, LeaderboardRowsTabsScrollingAndTaps)
     tap(pixelOf(boards, all.entry(1)->row.photo));
     EXPECT_EQ(browser->opened.size(), 1);
 
-    // Dragging up scrolls the list down; a sideways drag never moves it.
-    const QPoint start = pixelOf(boards, 0.0f, first.photo->position.y - 2.0f * first.photo->collisionBounds.y);
+    // Dragging up scrolls the list down with the pointer: a row under it stays under it.
+    const QPoint start = pixelOf(boards, 0.0f, all.entry(2)->row.photo->position.y);
+    const LeaderboardRow &held = all.entry(2)->row;
     QTest::mousePress(gGLView, Qt::LeftButton, Qt::NoModifier, start);
     runFrames(0.05f);
     for (int i = 1; i <= 8; ++i)
@@ -427,14 +444,57 @@ TEST_F(VersusLeaderboardsWindowTest, LeaderboardRowsTabsScrollingAndTaps)
         QTest::mouseMove(gGLView, start + QPoint(0, -15 * i));
         runFrames(0.03f);
     }
-    runFrames(0.3f);
+    runFrames(0.6f); // held still: no flick
+    EXPECT_NEAR(pixelOf(boards, held.photo).y(), start.y() - 120, 6);
     QTest::mouseRelease(gGLView, Qt::LeftButton, Qt::NoModifier, start + QPoint(0, -120));
     runFrames(0.2f);
     waitForCamera(boards);
-    EXPECT_LT(boards->camera->lookAt.y, -10.0f);
-    EXPECT_GE(boards->camera->lookAt.y, boards->scrollLimitMinY - 0.01f);
+    EXPECT_NEAR(pixelOf(boards, held.photo).y(), start.y() - 120, 6);
     EXPECT_FLOAT_EQ(boards->camera->lookAt.x, 0.0f);
     screenshot("leaderboards_scrolled.png");
+
+    // A flick after a long hold still carries the list on past where the pointer let go.
+    const float beforeFlick = boards->camera->lookAt.y;
+    const QPoint flickStart = start + QPoint(0, -40);
+    QTest::mousePress(gGLView, Qt::LeftButton, Qt::NoModifier, flickStart);
+    runFrames(0.7f);
+    for (int i = 1; i <= 4; ++i)
+    {
+        QTest::mouseMove(gGLView, flickStart + QPoint(0, 10 * i));
+        runFrames(0.02f);
+    }
+    QTest::mouseRelease(gGLView, Qt::LeftButton, Qt::NoModifier, flickStart + QPoint(0, 40));
+    const float dragged = 40.0f / (boards->camera->viewportHeight * gGLView->height()) * boards->camera->visibleHeight;
+    waitForCamera(boards);
+    EXPECT_GT(boards->camera->lookAt.y, beforeFlick + 1.5f * dragged);
+    EXPECT_LE(boards->camera->lookAt.y, boards->scrollLimitMaxY + 0.01f);
+
+    // The wheel scrolls by notches over the list, within its ends.
+    const auto wheel = [](QPoint at, int notches) {
+        QWheelEvent event(QPointF(at), QPointF(gGLView->mapToGlobal(at)), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(gGLView, &event);
+        runFrames(0.05f);
+    };
+    const QPoint middle = pixelOf(boards, 0.0f, boards->camera->lookAt.y);
+    const float top = boards->camera->targetLookAt.y;
+    wheel(middle, -1);
+    const float notch = top - boards->camera->targetLookAt.y;
+    EXPECT_GT(notch, 2.0f * first.photo->collisionBounds.y) << "one notch moves more than a row";
+    wheel(middle, -1);
+    EXPECT_NEAR(top - boards->camera->targetLookAt.y, 2.0f * notch, 0.01f);
+    for (int i = 0; i < 40; ++i)
+    {
+        wheel(middle, -1);
+    }
+    EXPECT_FLOAT_EQ(boards->camera->targetLookAt.y, boards->scrollLimitMinY);
+    waitForCamera(boards);
+    screenshot("leaderboards_wheel_end.png");
+    // Outside the list's viewport the wheel leaves it alone.
+    wheel(QPoint(gGLView->width() / 2, 2), 3);
+    EXPECT_FLOAT_EQ(boards->camera->targetLookAt.y, boards->scrollLimitMinY);
+    wheel(middle, 3);
+    waitForCamera(boards);
 
     const float scrolledY = boards->camera->lookAt.y;
     const QPoint side = pixelOf(boards, 0.0f, scrolledY);
@@ -458,6 +518,33 @@ TEST_F(VersusLeaderboardsWindowTest, LeaderboardRowsTabsScrollingAndTaps)
     runFrames(0.5f);
     EXPECT_FALSE(all.entry(0)->row.exists());
     EXPECT_FALSE(boards->tiles.contains(first.photo));
+
+    // A reply is the whole board as the server sees it: the players it leaves out lose their
+    // rows (an opponent added when a match loaded, with the figures from before it, too), and
+    // they stay known to the versus splash and the HUD.
+    boards->show();
+    runFrames(0.5f);
+    json_t *reply = json_loads(R"([{"userID":"web.100","wins":31,"losses":0},{"userID":"web.new","wins":1,"losses":0}])", 0,
+                               nullptr);
+    ASSERT_NE(reply, nullptr);
+    boards->addEntries(2, reply);
+    json_decref(reply);
+    boards->show();
+    runFrames(0.5f);
+    EXPECT_EQ(all.count(), 2);
+    EXPECT_STREQ(all.entry(0)->row.score->textModel->getText(), "31/0");
+    EXPECT_STREQ(boards->countryCodeOf("web.101"), "SE");
+    ASSERT_NE(boards->findEntry(2, LocalPlayer), nullptr);
+    EXPECT_EQ(boards->findEntry(2, LocalPlayer)->wins, 25);
+    EXPECT_EQ(boards->findEntry(0, "web.101"), nullptr);
+    int shownRows = 0;
+    for (int i = 0; i < boards->tiles.count; ++i)
+    {
+        shownRows += dynamic_cast<TileProfile *>(boards->tiles.get<CCCollideable>(i)) ? 1 : 0;
+    }
+    EXPECT_LE(shownRows, 2) << "photo tiles of rows that left the board still take taps";
+    boards->hide();
+    runFrames(0.5f);
 }
 
 #include "VersusLeaderboardsWindowTest.moc"

@@ -15,9 +15,11 @@
 #include "rendering/CCDeviceRenderer.h"
 #include "rendering/CCModelText.h"
 #include "rendering/CCOpenGL.h"
+#include "rendering/CCPrimitiveSquare.h"
 #include "rendering/CCTextureManager.h"
 #include "scene/CCSceneEngine.h"
 #include "ui/CCTile3DButton.h"
+#include "ui/PlayerIdentity.h"
 #include "ui/TileProfile.h"
 
 #include <QGuiApplication>
@@ -278,7 +280,7 @@ TEST(SceneGameUI, RowsAreHiddenUntilShownThenSitInTheirCornersMirrored) {
     }
     EXPECT_TRUE(tiles.nameLabel->shouldRender);
   }
-  EXPECT_STREQ(hud.rowTiles[1].nameLabel->textModel->getText(), "rival");
+  EXPECT_STREQ(hud.rowTiles[1].nameLabel->textModel->getText(), "Guest rival");
   const CCTile3DButton &back = *hud.backButton;
   EXPECT_FLOAT_EQ(back.position.x + back.collisionBounds.x, halfWidth);
   EXPECT_FLOAT_EQ(back.position.y + back.collisionBounds.y, halfHeight);
@@ -570,36 +572,33 @@ TEST(SceneGameUI, LeaderboardEntryGivesTheFlagAndName) {
   }
 }
 
-TEST(SceneGameUI, OutsideNamesAndCountryCodesAreCutToPlainText) {
-  // Letters from everywhere stay (the font draws them or its stand-in); control
-  // characters go; long names end in "..." after whole characters.
-  const struct {
-    const char *name;
-    const char *shown;
-  } names[] = {
-      {"Ann", "Ann"},
-      {"A very long player name indeed", "A very long playe..."},
-      {"line\nbreak\x01\xC3\xA9!", "linebreak\xC3\xA9!"},
-      {"Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m", "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m"},
-      {"\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99", "\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99"},
-      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
-       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
-       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
-       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9..."},
-      {"", ""},
-  };
-  for (const auto &n : names) {
-    CCText cut;
-    SceneGameUI::cutName(cut, n.name);
-    EXPECT_STREQ(cut.buffer ? cut.buffer : "", n.shown) << n.name;
+TEST(SceneGameUI, APlayerHasTheNameAndFaceEveryScreenGivesThem) {
+  DrawnHUD world;
+  REQUIRE_DRAWN_HUD(world);
+  BackCountingFlow flow;
+  SceneGameUI &hud = *world.hud;
+  TileProfile::forcedPlaceholderFace = -1;
+  // Two ids with different faces, so that a face picked at random is caught.
+  const char *ids[] = {"4821937", "4821938"};
+  ASSERT_NE(PlayerIdentity::faceIndex(ids[0]), PlayerIdentity::faceIndex(ids[1]));
+  for (const char *id : ids) {
+    hud.showPlayer(1, id);
+    world.step(2);
+    // A guest, not on the board: the name the boards and the menu give them.
+    CCText guest;
+    PlayerIdentity::guestName(guest, id);
+    EXPECT_STREQ(hud.rowTiles[1].nameLabel->textModel->getText(), guest.buffer);
+    // The face a leaderboard row for the same player shows.
+    // (a tile of the scene, deleted with it)
+    TileProfile *row = new TileProfile(&hud, 10.0f, "");
+    row->showFaceOf(id);
+    ASSERT_NE(row->placeholderSquare->textureInfo, nullptr);
+    EXPECT_EQ(hud.rowTiles[1].profileTile->placeholderSquare->textureInfo->textureIndex,
+              row->placeholderSquare->textureInfo->textureIndex)
+        << id;
+    row->deleteLater();
   }
-  const struct {
-    const char *code;
-    bool valid;
-  } codes[] = {{"us", true},   {"DE", true},  {"u", false},    {"usa", false},
-               {"../", false}, {"a/", false}, {nullptr, false}};
-  for (const auto &c : codes) {
-    EXPECT_EQ(SceneGameUI::isCountryCode(c.code), c.valid)
-        << (c.code ? c.code : "null");
-  }
+  // A name from the board is cleaned by the same rule.
+  hud.showPlayer(1, "ranked");
+  EXPECT_STREQ(hud.rowTiles[1].nameLabel->textModel->getText(), "Ann Example");
 }

@@ -632,7 +632,8 @@ TEST_F(Journey, SigningInShowsTheNameAndPictureOnTheMenuInTheMatchAndOnTheRivals
         30000))
         << "the HUDs do not show the player's picture";
     EXPECT_FALSE(showsPicture(player.picture(), picture, rightTile)) << "the rival's face passes for the picture";
-    // The name is much wider than the seven digits a guest goes by.
+    // The name's seventeen characters are wider than the thirteen of "Guest " and the seven
+    // digits a guest goes by.
     const QRectF leftName(0.1, 0.79, 0.4, 0.05), rightName(0.5, 0.79, 0.4, 0.05);
     double signedInWidth = 0.0, guestWidth = 0.0;
     EXPECT_TRUE(waitFor(
@@ -640,7 +641,7 @@ TEST_F(Journey, SigningInShowsTheNameAndPictureOnTheMenuInTheMatchAndOnTheRivals
             const QImage playerHUD = player.picture(), rivalHUD = rival.picture();
             signedInWidth = std::min(textWidth(playerHUD, leftName), textWidth(rivalHUD, rightName));
             guestWidth = std::max(textWidth(playerHUD, rightName), textWidth(rivalHUD, leftName));
-            return signedInWidth > 1.8 * guestWidth && guestWidth > 0.05;
+            return signedInWidth > 1.2 * guestWidth && guestWidth > 0.05;
         },
         20000))
         << "the HUDs' name widths: " << signedInWidth << " for the player, " << guestWidth << " for the guest";
