@@ -151,6 +151,7 @@ async function postgres() {
   const pool = createPool(backing.databaseUrl, quiet);
   // Seeding and the reference take longer than the services' statement timeouts allow.
   const admin = new pg.Pool({ connectionString: backing.databaseUrl });
+  admin.on('error', () => {}); // its idle connections end with the server
   try {
     await migrate(pool);
     await admin.query(PG_BEFORE_COUNTERS);
