@@ -15,6 +15,7 @@ const path = require('node:path');
 const { performance } = require('node:perf_hooks');
 const pg = require('pg');
 const { openDatabase } = require('../lib/store/database');
+const { Checkpointer } = require('../lib/store/Checkpointer');
 const { ResultStore, periodStart } = require('../lib/store/ResultStore');
 const { PgResultStore } = require('../lib/store/pg/PgResultStore');
 const { createPool, migrate } = require('../lib/store/pg/postgres');
@@ -140,9 +141,11 @@ async function sqlite(dir) {
   db.close();
   const upgrading = performance.now();
   db = openDatabase(file);
+  const checkpoints = new Checkpointer(db, file, quiet);
   header(`SQLite (${PLAYERS} players, ${RESULTS} results; counters built at start in ${((performance.now() - upgrading) / 1000).toFixed(1)} s)`);
   const reference = (text, since) => db.prepare(text.replace(/\$since/g, '?')).all(since);
   await exercise(new ResultStore(db), reference);
+  await checkpoints.stop();
   db.close();
 }
 
