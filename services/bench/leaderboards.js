@@ -34,9 +34,9 @@ const quiet = { info() {}, warn() {}, error() {} };
 
 // The schema objects the counters brought: dropped, so that seeding happens at the version
 // before them and opening the store builds the counters from the results, as an upgrade does.
-const SQLITE_BEFORE_COUNTERS = `DROP TABLE standings; DROP TABLE team_wins; DROP TABLE matchups; DROP TABLE health;
+const SQLITE_BEFORE_COUNTERS = `DROP TABLE standings; DROP TABLE team_wins; DROP TABLE matchups; DROP TABLE matches; DROP TABLE health;
   ALTER TABLE results DROP COLUMN counted; PRAGMA user_version = 2;`;
-const PG_BEFORE_COUNTERS = `DROP TABLE standings; DROP TABLE team_wins; DROP TABLE matchups;
+const PG_BEFORE_COUNTERS = `DROP TABLE standings; DROP TABLE team_wins; DROP TABLE matchups; DROP TABLE matches;
   ALTER TABLE results DROP COLUMN counted; UPDATE korvelin_schema SET version = 2;`;
 
 // The ranking the boards were answered with before the counters.
@@ -102,6 +102,7 @@ async function exercise(store, runReference) {
     return store.addMatch({
       matchID: `bench${match}`,
       mode: '1vs1',
+      players: [a, b],
       results: [{ userID: a, type: 'tank', won: true }, { userID: b, type: 'soldier', won: false }],
       plausible: true,
       matchupLimit: 3,
