@@ -1,5 +1,6 @@
 'use strict';
-// Hostile clients against one services process (SQLite), with figures for each attack:
+// Hostile clients against one services process (SQLite), with figures for each attack: a page
+// asking for leaderboards in a loop beside an honest duel, with a million stored results;
 // thrown duels of a colluding page, order bursts, false pickup claims, a deleted database file,
 // endless and slow HTTP requests and aborted posts. `--tree <services folder>` runs them
 // against another copy of the services (an older one, say), so both are measured by the same
@@ -17,7 +18,7 @@ const TREE = path.resolve(treeArg > 0 ? process.argv[treeArg + 1] : path.join(__
 const { createServices } = require(path.join(TREE, 'lib', 'app'));
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-async function start(dir) {
+async function start(dir, seed) {
   const lines = [];
   const log = { info: () => {}, warn: (t) => lines.push(`warn ${t}`), error: (t) => lines.push(`error ${t}`) };
   const config = {
@@ -25,10 +26,72 @@ async function start(dir) {
     modelDir: path.join(__dirname, '..', 'test', 'fixtures', 'models'), gameServerAddress: '',
     limits: { connectionsPerAddress: 1000, eventsPerAddress: 100000, newPlayersPerAddress: 1000 },
   };
+  if (seed) seed(config.dbPath);
   const services = createServices(config, { rules: { duelHealth: 5, pickupIntervalSeconds: 0.2 }, log });
   const port = await services.listen();
   return { services, port, url: `http://127.0.0.1:${port}`, lines, file: config.dbPath };
 }
+
+// A million results of 20 000 players, all of today, stored as the tree's own schema holds them
+// before it has counters (a tree with counters builds them when it opens the file).
+function seedResults(file) {
+  const Database = require(path.join(TREE, 'node_modules', 'better-sqlite3'));
+  const { openDatabase } = require(path.join(TREE, 'lib', 'store', 'database'));
+  openDatabase(file).close();
+  const db = new Database(file);
+  if (db.prepare("SELECT name FROM sqlite_master WHERE name = 'standings'").get()) {
+    const extra = db.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name IN ('standings', 'team_wins', 'matchups', 'matches', 'health')").all();
+    for (const { name } of extra) db.exec(`DROP TABLE ${name}`);
+    db.exec('ALTER TABLE results DROP COLUMN counted; PRAGMA user_version = 2;');
+  }
+  const players = 20000;
+  const player = db.prepare("INSERT INTO players (user_id, secret_hash, country_code, created_at, last_seen) VALUES (?, 'x', 'uk', 0, 0)");
+  const result = db.prepare("INSERT INTO results (user_id, match_id, mode, character_type, won, at) VALUES (?, ?, '1vs1', ?, ?, ?)");
+  const day = Math.floor(Date.now() / 86400000) * 86400000;
+  db.transaction(() => {
+    for (let i = 0; i < players; i++) player.run(String(1000000 + i));
+    for (let m = 0; m < 500000; m++) {
+      const a = (m * 7 + (m >> 3)) % players;
+      result.run(String(1000000 + a), `m${m}`, 'tank', 1, day + (m % 1000));
+      result.run(String(1000000 + ((a + 1 + (m % 97)) % players)), `m${m}`, 'soldier', 0, day + (m % 1000));
+    }
+  })();
+  db.close();
+}
+
+function percentile(sorted, p) {
+  return sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))] : NaN;
+}
+
+async function boardFlood(server) {
+  const a = await new ScriptedPlayer(server.url).join();
+  const b = await new ScriptedPlayer(server.url).join();
+  const pest = await new ScriptedPlayer(server.url).join();
+  await playMatch([a, b], ['tank', 'soldier'], '1vs1');
+  let flooding = true;
+  const flood = (async () => {
+    while (flooding) {
+      pest.emit('getLeaderboards', ['daily', 'weekly', 'all'][Math.floor(Math.random() * 3)]);
+      await sleep(20);
+    }
+  })();
+  const times = [];
+  for (let i = 0; i < 30; i++) {
+    const x = ((i + 1) / 100).toFixed(4);
+    const sent = Date.now();
+    a.emit('gotoLocation', `${x},0,${x}`);
+    times.push(b.waitUpdate('gotoLocation', (d) => d.location === `${x},0.0000,${x}`, { timeout: 10000 })
+      .then(() => Date.now() - sent, () => Infinity));
+    await sleep(300);
+  }
+  const sorted = (await Promise.all(times)).sort((x, y) => x - y);
+  flooding = false;
+  await flood;
+  const answered = pest.gameUpdates('leaderboards').length;
+  console.log(`boards in a loop (1 M results): an honest duel's moves relayed in p50 ${percentile(sorted, 0.5)} ms, max ${sorted[sorted.length - 1]} ms; ${answered} boards answered to the looping page`);
+  for (const p of [a, b, pest]) p.close();
+}
+boardFlood.seed = seedResults;
 
 async function farming(server) {
   const [farmer, helper, watcher] = await Promise.all([0, 1, 2].map(() => new ScriptedPlayer(server.url).join()));
@@ -142,9 +205,9 @@ async function deletedFile(server) {
 
 async function main() {
   console.log(`services of ${TREE}`);
-  for (const scenario of [farming, orders, http, deletedFile]) {
+  for (const scenario of [boardFlood, farming, orders, http, deletedFile]) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvelin-hostile-'));
-    const server = await start(dir);
+    const server = await start(dir, scenario.seed);
     try {
       await scenario(server);
     } catch (err) {
