@@ -15,6 +15,7 @@ const path = require('node:path');
 const { performance } = require('node:perf_hooks');
 const pg = require('pg');
 const { openDatabase } = require('../lib/store/database');
+const { Checkpointer } = require('../lib/store/Checkpointer');
 const { ResultStore, periodStart } = require('../lib/store/ResultStore');
 const { PgResultStore } = require('../lib/store/pg/PgResultStore');
 const { createPool, migrate } = require('../lib/store/pg/postgres');
@@ -33,9 +34,9 @@ const quiet = { info() {}, warn() {}, error() {} };
 
 // The schema objects the counters brought: dropped, so that seeding happens at the version
 // before them and opening the store builds the counters from the results, as an upgrade does.
-const SQLITE_BEFORE_COUNTERS = `DROP TABLE standings; DROP TABLE team_wins; DROP TABLE matchups; DROP TABLE health;
+const SQLITE_BEFORE_COUNTERS = `DROP TABLE standings; DROP TABLE team_wins; DROP TABLE matchups; DROP TABLE matches; DROP TABLE health;
   ALTER TABLE results DROP COLUMN counted; PRAGMA user_version = 2;`;
-const PG_BEFORE_COUNTERS = `DROP TABLE standings; DROP TABLE team_wins; DROP TABLE matchups;
+const PG_BEFORE_COUNTERS = `DROP TABLE standings; DROP TABLE team_wins; DROP TABLE matchups; DROP TABLE matches;
   ALTER TABLE results DROP COLUMN counted; UPDATE korvelin_schema SET version = 2;`;
 
 // The ranking the boards were answered with before the counters.
@@ -101,6 +102,7 @@ async function exercise(store, runReference) {
     return store.addMatch({
       matchID: `bench${match}`,
       mode: '1vs1',
+      players: [a, b],
       results: [{ userID: a, type: 'tank', won: true }, { userID: b, type: 'soldier', won: false }],
       plausible: true,
       matchupLimit: 3,
@@ -140,9 +142,11 @@ async function sqlite(dir) {
   db.close();
   const upgrading = performance.now();
   db = openDatabase(file);
+  const checkpoints = new Checkpointer(db, file, quiet);
   header(`SQLite (${PLAYERS} players, ${RESULTS} results; counters built at start in ${((performance.now() - upgrading) / 1000).toFixed(1)} s)`);
   const reference = (text, since) => db.prepare(text.replace(/\$since/g, '?')).all(since);
   await exercise(new ResultStore(db), reference);
+  await checkpoints.stop();
   db.close();
 }
 
@@ -151,6 +155,7 @@ async function postgres() {
   const pool = createPool(backing.databaseUrl, quiet);
   // Seeding and the reference take longer than the services' statement timeouts allow.
   const admin = new pg.Pool({ connectionString: backing.databaseUrl });
+  admin.on('error', () => {}); // its idle connections end with the server
   try {
     await migrate(pool);
     await admin.query(PG_BEFORE_COUNTERS);

@@ -128,7 +128,7 @@ test('names an object inherits are not character types', async (t) => {
   // Results stored under such names (by an older server) score for no team.
   const { results } = server.services.stores;
   const won = (matchID, type) => results.addMatch({
-    matchID, mode: '1vs1', results: [{ userID: a.userID, type, won: true }], plausible: true, matchupLimit: 10,
+    matchID, mode: '1vs1', players: [a.userID], results: [{ userID: a.userID, type, won: true }], plausible: true, matchupLimit: 10,
   });
   won('g1', 'constructor');
   won('g2', 'tank');

@@ -118,7 +118,7 @@ test('a database from before keeps one result per player and match, and takes no
   try {
     // The schema as it was before results were unique, holding one result twice.
     const old = openDatabase(file);
-    old.exec(`DROP TABLE standings; DROP TABLE team_wins; DROP TABLE matchups; DROP TABLE health; ALTER TABLE results DROP COLUMN counted;
+    old.exec(`DROP TABLE standings; DROP TABLE team_wins; DROP TABLE matchups; DROP TABLE matches; DROP TABLE health; ALTER TABLE results DROP COLUMN counted;
       DROP INDEX results_match_user; PRAGMA user_version = 1;
       INSERT INTO players (user_id, secret_hash, created_at, last_seen) VALUES ('4821937', 'x', 0, 0);
       INSERT INTO results (user_id, match_id, mode, character_type, won, at) VALUES
@@ -127,7 +127,7 @@ test('a database from before keeps one result per player and match, and takes no
     const db = openDatabase(file);
     try {
       const store = new ResultStore(db);
-      store.addMatch({ matchID: 'g2', mode: '1vs1', results: [{ userID: '4821937', type: 'tank', won: false }], plausible: true, matchupLimit: 3 });
+      store.addMatch({ matchID: 'g2', mode: '1vs1', players: ['4821937'], results: [{ userID: '4821937', type: 'tank', won: false }], plausible: true, matchupLimit: 3 });
       assert.deepEqual(db.prepare('SELECT match_id, at FROM results ORDER BY at').all(),
         [{ match_id: 'g1', at: 1 }, { match_id: 'g2', at: 3 }]);
       assert.deepEqual([store.playerEntry('4821937').wins, store.playerEntry('4821937').losses], [1, 1]);

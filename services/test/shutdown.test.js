@@ -174,7 +174,11 @@ function matchOf(mode, count) {
     results: { playerEntry: () => ({}) },
     obstacles: () => [],
     deliver: (sessions, data) => { for (const s of sessions) sent.push([s.userID, data]); },
-    matchFinished: (m) => stored.push(...m.results.values()),
+    resultsDecided: (m, results) => {
+      stored.push(...results);
+      return Promise.resolve(true);
+    },
+    matchFinished: () => {},
     track: () => {},
   };
   const sessions = Array.from({ length: count }, (_, i) => ({ userID: `p${i}`, match: null }));

@@ -375,27 +375,37 @@ class GameServer {
     if (this.closing) this.halt(match);
   }
 
-  // The match is over: its results are written beside the running matches, in one
-  // transaction; once they are, the boards are read again, the winner's news line (when the
-  // result counted) and the day's scores go to every process's lobby.
-  matchFinished(match) {
-    this.matches.delete(match.id);
-    this.scheduleSummary();
-    if (match.results.size === 0) return;
+  // Results a step of a match decided, written beside the running matches in one transaction.
+  // Resolves to whether they counted on the leaderboards, or null when given up on.
+  resultsDecided(match, results) {
     const written = this.writer.write({
       matchID: match.id,
       mode: match.mode,
-      results: [...match.results.values()],
+      players: [...match.players.keys()],
+      results,
       plausible: match.plausible(),
       matchupLimit: this.rules.matchupsPerDay,
-    }).then(async (counted) => {
+    });
+    written.then((counted) => {
+      if (counted !== null) this.results.changed();
+    });
+    return written;
+  }
+
+  // The match is over: once its last results are written, the boards are read again, and the
+  // winner's news line (when the result counted) and the day's scores go to every process's
+  // lobby.
+  matchFinished(match) {
+    this.matches.delete(match.id);
+    this.scheduleSummary();
+    if (!match.lastWrite) return;
+    this.settle('results', match.lastWrite.then(async (counted) => {
       if (counted === null) return;
       await this.results.refresh();
       if (counted && match.news) await this.announce(match.news);
       const scores = await this.results.teamScores();
       this.io.to('lobby').emit('update', { broadcast: { scores } });
-    });
-    this.settle('results', written);
+    }));
   }
 
   async announce({ winnerID, loserID, feedText }) {

@@ -27,6 +27,7 @@ function newMatchID() {
 
 class Match {
   // host: { rules, results, log, obstacles(), deliver(sessions, data, matchID),
+  //         resultsDecided(match, results) → promise of whether they counted,
   //         matchFinished(match), track(promise) }; results.playerEntry may answer a promise.
   // entries: [{ session, type }] in queue order; a session may be this process's connection or
   // a player connected to another process (lib/scale).
@@ -45,9 +46,11 @@ class Match {
     // Decisions are taken and sent at once. Only until "loadGame" is out (it carries records
     // read from the store) are updates held back, to keep their order.
     this.held = [];
-    // The results decided, written together once the match is over (GameServer.matchFinished),
-    // and the news line of its winner.
-    this.results = new Map();
+    // Results decided together (a knock-out, a leaver, the end) are written together, in one
+    // transaction, beside the match; `lastWrite` is the latest such write. The winner's news
+    // line goes out once the end is written.
+    this.decided = [];
+    this.lastWrite = null;
     this.news = null;
     this.startedAt = 0;
     this.cutOffs = new Map(); // "<userID> <kind>" → when the last such order was dropped
@@ -96,10 +99,16 @@ class Match {
     this.send([session], data);
   }
 
-  // The match happened whatever the store does: its players are told how it ended at once and
-  // the results are written when it is over.
+  // The match happened whatever the store does: its players are told how it ended at once;
+  // what one step of the match decided is written once the step is over.
   record(p, won) {
-    this.results.set(p.userID, { userID: p.userID, type: p.type, won });
+    this.decided.push({ userID: p.userID, type: p.type, won });
+    if (this.decided.length === 1) queueMicrotask(() => this.writeDecided());
+  }
+
+  writeDecided() {
+    if (this.decided.length === 0) return;
+    this.lastWrite = this.host.resultsDecided(this, this.decided.splice(0));
   }
 
   // feedText: (name of userID) => text of the news line, added once the result counted.
@@ -437,6 +446,7 @@ class Match {
     this.state = 'over';
     this.timers.clear();
     for (const p of this.players.values()) this.detach(p.session);
+    this.writeDecided();
     this.host.matchFinished(this);
   }
 }

@@ -35,8 +35,8 @@ function entryOf(row) {
 }
 
 // The players of a match as one key: the same group meeting again has the same key.
-function matchupKey(results) {
-  return results.map((r) => r.userID).sort().join(',');
+function matchupKey(players) {
+  return [...players].sort().join(',');
 }
 
 function scoresOf(rows) {
@@ -52,7 +52,8 @@ function scoresOf(rows) {
 class ResultStore {
   constructor(db) {
     this.db = db;
-    this.previous = db.prepare('SELECT counted FROM results WHERE match_id = ? LIMIT 1');
+    this.matchRow = db.prepare('SELECT matchup_counts FROM matches WHERE match_id = ?');
+    this.addMatchRow = db.prepare('INSERT INTO matches (match_id, matchup_counts, at) VALUES (?, ?, ?)');
     this.insert = db.prepare(
       `INSERT INTO results (user_id, match_id, mode, character_type, won, at, counted) VALUES (?, ?, ?, ?, ?, ?, ?)
        ON CONFLICT (match_id, user_id) DO NOTHING`);
@@ -78,15 +79,19 @@ class ResultStore {
        WHERE p.user_id = ?`);
     this.teamWins = db.prepare('SELECT character_type, wins FROM team_wins WHERE day = ?');
     this.write = db.transaction((match, now) => {
-      const before = this.previous.get(match.matchID);
-      // Written already (a retry after a lost answer): nothing counts twice.
-      if (before) return before.counted === 1;
       const day = periodStart('daily', now);
-      // Only a match of a plausible length counts, and only so many a day between one group.
-      const counted = match.plausible && this.meet.get(day, matchupKey(match.results)).matches <= match.matchupLimit;
+      // The first results of a match that has run long enough count it among the day's
+      // meetings of its players; whether it was one too many is kept for its later results.
+      let row = this.matchRow.get(match.matchID);
+      if (!row && match.plausible) {
+        row = { matchup_counts: this.meet.get(day, matchupKey(match.players)).matches <= match.matchupLimit ? 1 : 0 };
+        this.addMatchRow.run(match.matchID, row.matchup_counts, now);
+      }
+      const counted = Boolean(match.plausible) && row.matchup_counts === 1;
       for (const r of match.results) {
-        this.insert.run(r.userID, match.matchID, match.mode, r.type, r.won ? 1 : 0, now, counted ? 1 : 0);
-        if (!counted) continue;
+        // Written already (a retry after a lost answer): nothing counts twice.
+        const inserted = this.insert.run(r.userID, match.matchID, match.mode, r.type, r.won ? 1 : 0, now, counted ? 1 : 0).changes === 1;
+        if (!inserted || !counted) continue;
         for (const period of PERIODS) this.count.run(period, periodStart(period, now), r.userID, r.won ? 1 : 0, r.won ? 0 : 1);
         if (r.won) this.teamWin.run(day, r.type);
       }
@@ -94,8 +99,10 @@ class ResultStore {
     });
   }
 
-  // match: { matchID, mode, results: [{ userID, type, won }], plausible, matchupLimit }.
-  // Resolves to whether the results counted on the leaderboards.
+  // Results of one match decided together (a knock-out, or the end), with their counters, in
+  // one transaction. match: { matchID, mode, players: [userID] of the whole match, results:
+  // [{ userID, type, won }], plausible (it has run long enough), matchupLimit }. Only so many
+  // matches a day of one group of players count. Resolves to whether these results counted.
   addMatch(match) {
     return this.write.immediate(match, Date.now());
   }

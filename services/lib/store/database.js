@@ -76,6 +76,11 @@ const MIGRATIONS = [
      matches INTEGER NOT NULL,
      PRIMARY KEY (day, players)
    );
+   CREATE TABLE matches (
+     match_id TEXT PRIMARY KEY,
+     matchup_counts INTEGER NOT NULL,
+     at INTEGER NOT NULL
+   );
    INSERT INTO standings (period, starts, user_id, wins, losses)
      SELECT 'all', 0, user_id, SUM(won), SUM(1 - won) FROM results GROUP BY user_id;
    INSERT INTO standings (period, starts, user_id, wins, losses)

@@ -3,6 +3,7 @@
 // PostgreSQL database when one is configured (several game server processes).
 const { openDatabase, DatabaseOpenError } = require('./database');
 const { DatabaseFile } = require('./DatabaseFile');
+const { Checkpointer } = require('./Checkpointer');
 const { PlayerStore } = require('./PlayerStore');
 const { ResultStore } = require('./ResultStore');
 const { FeedStore } = require('./FeedStore');
@@ -59,6 +60,7 @@ function openStores(config, log) {
   }
   const db = openDatabase(config.dbPath);
   const file = new DatabaseFile(db, config.dbPath);
+  const checkpoints = new Checkpointer(db, config.dbPath, log);
   const stores = {
     players: new PlayerStore(db),
     results: new ResultStore(db),
@@ -89,6 +91,7 @@ function openStores(config, log) {
     ready: async () => {},
     close: async () => {
       clearInterval(watch);
+      await checkpoints.stop();
       db.close();
     },
     ping: () => file.check(),

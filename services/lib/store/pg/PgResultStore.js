@@ -11,32 +11,38 @@ class PgResultStore {
     this.pool = pool;
   }
 
-  // match: { matchID, mode, results: [{ userID, type, won }], plausible, matchupLimit }.
-  // Resolves to whether the results counted on the leaderboards.
+  // Results of one match decided together, with their counters, in one transaction (see
+  // ResultStore.addMatch). Resolves to whether these results counted.
   addMatch(match) {
     const now = Date.now();
     const day = periodStart('daily', now);
     return transaction(this.pool, async (client) => {
       const q = (name, text, values) => client.query({ name, text, values });
-      // Written already (a retry after a lost answer): nothing counts twice. The lock makes a
-      // second writer of the same match wait for the first.
+      // A second writer of the same match waits for the first.
       await q('results_match_lock', 'SELECT pg_advisory_xact_lock(hashtext($1))', [match.matchID]);
-      const before = await q('results_previous', 'SELECT counted FROM results WHERE match_id = $1 LIMIT 1', [match.matchID]);
-      if (before.rows.length > 0) return before.rows[0].counted === 1;
-      let counted = false;
-      if (match.plausible) {
+      const known = await q('matches_row', 'SELECT matchup_counts FROM matches WHERE match_id = $1', [match.matchID]);
+      // The first results of a match that has run long enough count it among the day's
+      // meetings of its players; whether it was one too many is kept for its later results.
+      let matchupCounts = false;
+      if (known.rows.length > 0) {
+        matchupCounts = known.rows[0].matchup_counts === 1;
+      } else if (match.plausible) {
         const met = await q('matchups_meet',
           `INSERT INTO matchups (day, players, matches) VALUES ($1, $2, 1)
            ON CONFLICT (day, players) DO UPDATE SET matches = matchups.matches + 1 RETURNING matches`,
-          [day, matchupKey(match.results)]);
-        counted = met.rows[0].matches <= match.matchupLimit;
+          [day, matchupKey(match.players)]);
+        matchupCounts = met.rows[0].matches <= match.matchupLimit;
+        await q('matches_add', 'INSERT INTO matches (match_id, matchup_counts, at) VALUES ($1, $2, $3)',
+          [match.matchID, matchupCounts ? 1 : 0, now]);
       }
+      const counted = Boolean(match.plausible) && matchupCounts;
       for (const r of match.results) {
-        await q('results_insert',
+        const inserted = await q('results_insert',
           `INSERT INTO results (user_id, match_id, mode, character_type, won, at, counted) VALUES ($1, $2, $3, $4, $5, $6, $7)
-           ON CONFLICT (match_id, user_id) DO NOTHING`,
+           ON CONFLICT (match_id, user_id) DO NOTHING RETURNING user_id`,
           [r.userID, match.matchID, match.mode, r.type, r.won ? 1 : 0, now, counted ? 1 : 0]);
-        if (!counted) continue;
+        // Written already (a retry after a lost answer): nothing counts twice.
+        if (inserted.rows.length === 0 || !counted) continue;
         for (const period of PERIODS) {
           await q('standings_count',
             `INSERT INTO standings (period, starts, user_id, wins, losses) VALUES ($1, $2, $3, $4, $5)
