@@ -37,7 +37,7 @@ const char *const kTargetMarkerTexture = "Resources/common/fx/fx_character_shoot
 const CCColour kTapMarkerColour{0.75f, 0.75f, 1.0f, 1.0f};
 // A warm yellow: apart from the blue of the player's own rings and the red of the enemies'.
 const CCColour kTargetMarkerColour{1.0f, 0.9f, 0.4f, 0.9f};
-constexpr float kTargetMarkerWidth = 1.75f; // of the target's width
+constexpr float kTargetMarkerWidth = 2.6f; // of the target's width: round its highlight ring
 constexpr float kTargetMarkerSpin = 360.0f;
 constexpr float kTargetMarkerFade = 1.5f; // alpha per second once the shot is over
 constexpr float kMarkerSpin = 720.0f;
