@@ -196,9 +196,14 @@ TEST_F(RoyaleFlowTest, TheWinnersScreenLosesEveryoneTheServerDidNotRemove)
     // The last knock-out (or the time) ends the match without a removal for the loser.
     startRoyale({"a"});
     w.update(R"({"setHealth":"a","health":0})");
-    w.update(R"({"GameWon":"true"})");
+    w.sent();
+    // Named as the one who left, or not: no computer takes the leaver's place.
+    w.update(R"({"GameWon":"true","disconnected":"a"})");
     EXPECT_EQ(flow->arena->findCharacter("a"), nullptr);
+    EXPECT_EQ(flow->arena->findCharacter("ai"), nullptr);
     EXPECT_NE(flow->arena->localPlayer, nullptr);
+    EXPECT_FALSE(flow->arena->gameID.isEmpty());
+    EXPECT_EQ(sentToTheLine(), Strings{}) << "no duel queue";
     EXPECT_EQ(w.status(), "- 1 -");
 }
 
