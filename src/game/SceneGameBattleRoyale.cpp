@@ -33,8 +33,9 @@ bool SceneGameBattleRoyale::updateScene(const CCFrameTime *time)
 {
     if (!over && matchTimer > 0.0f && time)
     {
-        // Counts down only: the server ends the match when the time is up.
-        matchTimer = std::max(0.0f, matchTimer - time->delta);
+        // Counts down only: the server ends the match when the time is up. It follows the
+        // server's clock, so a slow frame (whose game step is cut short) counts in full.
+        matchTimer = std::max(0.0f, matchTimer - time->realDelta);
         if (hud)
         {
             hud->setTimer(matchTimer);

@@ -40,6 +40,9 @@ constexpr float kNameHeight = 0.03f;  // of H
 constexpr float kNoticeHeight = 0.045f; // of H
 constexpr float kNoticeWidth = 0.9f;    // of W at most: long notices get smaller
 constexpr float kNoticeBelow = 0.2f;    // of H under the middle, clear of the banner
+// A dark band behind the notice, so that it reads on every theme's floor.
+const CCColour kNoticeBand{0.0f, 0.0f, 0.0f, 0.6f};
+constexpr float kNoticeBandHeight = 1.8f; // of the text height
 
 constexpr float kAnimationSeconds = 0.25f;
 constexpr float kPulseScale = 1.5f;
@@ -181,6 +184,7 @@ void SceneGameUI::setup() {
 
   noticeLabel = new CCTile3DButton(this);
   noticeLabel->setupTextTile(" ", height * kNoticeHeight);
+  noticeLabel->setColour(kNoticeBand);
   noticeLabel->setTextColour(kWhite);
   noticeLabel->setTileScale(1.0f, false);
   noticeLabel->drawOrder = kBannerOrder;
@@ -357,6 +361,9 @@ void SceneGameUI::placeNotice() {
   if (width > room) {
     noticeLabel->setTextHeight(height * room / width);
   }
+  noticeLabel->setTileSize(
+      noticeLabel->getTextWidth() + noticeLabel->getTextHeight(),
+      noticeLabel->getTextHeight() * kNoticeBandHeight);
   noticeLabel->setPosition(0.0f, -viewHeight() * kNoticeBelow, 0.0f);
 }
 

@@ -375,6 +375,9 @@ void ScenePlayManager::onDisconnected()
 {
     needsRegistration = true;
     feedResync = true;
+    // What the server said last (a line's countdown) is old news once it is gone.
+    statusMessage.set("");
+    refreshStatusMessageLine();
     // The server decides an online match: without it the fight cannot go on. Practice can.
     if (isOnlineMatch() || (state == StateMatch && !arena && !onlineMode.isEmpty()))
     {

@@ -411,7 +411,8 @@ void ScenePlayManager::handleGameWon(json_t *update, const CCText &result)
     if (result == "true")
     {
         const json_t *disconnected = json_object_get(update, "disconnected");
-        if (!disconnected)
+        // A battle royale has no computer to take over a leaver: the player simply won.
+        if (!disconnected || dynamic_cast<SceneGameBattleRoyale *>(arena))
         {
             gameOver(true);
             return;

@@ -515,9 +515,18 @@ TEST(SceneGameUI, ANoticeStaysUnderTheBannerClearOfTheRows) {
             name.position.y + name.collisionBounds.y)
       << "above the rows";
 
+  // A dark band behind it: at its end, clear of the letters, the view is darker than
+  // without the notice.
+  const int bandX = world.pixelX(notice.position.x - 0.98f * notice.collisionBounds.x);
+  const int bandY = world.pixelY(notice.position.y);
+  const Pixel onBand = world.pixel(bandX, bandY);
+
   hud.showNotice("");
   world.step(2);
   EXPECT_EQ(world.brightPixelsIn(&notice), 0);
+  const Pixel bare = world.pixel(bandX, bandY);
+  ASSERT_GT(bare.r + bare.g + bare.b, 90) << "the arena's floor lies there";
+  EXPECT_LT(onBand.r + onBand.g + onBand.b, 0.6 * (bare.r + bare.g + bare.b));
 }
 
 TEST(SceneGameUI, OnlyTheBackButtonTakesTaps) {

@@ -132,6 +132,12 @@ TEST_F(RoyaleFlowTest, AKnockedOutPlayerIsOutOnEveryScreenAndBackLeadsToTheResul
     EXPECT_NEAR(hud()->timer, 180.0f, 0.5f) << "the match's time is shown";
     w.world.stepSeconds(2.0f);
     EXPECT_NEAR(hud()->timer, 178.0f, 0.5f) << "and counts down";
+    // A slow frame, whose game step is cut short, still counts in full: the server's clock
+    // runs on.
+    const float beforeSlowFrame = hud()->timer;
+    w.world.clock.now += 500 - GameTestWorld::frameMilliseconds;
+    w.world.step();
+    EXPECT_NEAR(hud()->timer, beforeSlowFrame - 0.5f, 0.01f);
 
     // Knocked out: the server tells this player only; the others hear that it was removed.
     w.update(R"({"setHealth":"me.1","health":0})");
@@ -190,9 +196,14 @@ TEST_F(RoyaleFlowTest, TheWinnersScreenLosesEveryoneTheServerDidNotRemove)
     // The last knock-out (or the time) ends the match without a removal for the loser.
     startRoyale({"a"});
     w.update(R"({"setHealth":"a","health":0})");
-    w.update(R"({"GameWon":"true"})");
+    w.sent();
+    // Named as the one who left, or not: no computer takes the leaver's place.
+    w.update(R"({"GameWon":"true","disconnected":"a"})");
     EXPECT_EQ(flow->arena->findCharacter("a"), nullptr);
+    EXPECT_EQ(flow->arena->findCharacter("ai"), nullptr);
     EXPECT_NE(flow->arena->localPlayer, nullptr);
+    EXPECT_FALSE(flow->arena->gameID.isEmpty());
+    EXPECT_EQ(sentToTheLine(), Strings{}) << "no duel queue";
     EXPECT_EQ(w.status(), "- 1 -");
 }
 
