@@ -1,6 +1,8 @@
 #include "app/CCAppEngine.h"
 
+#include "engine/CCAudio.h"
 #include "engine/CCText.h"
+#include "game/GameSounds.h"
 #include "multiplayer/SceneAndroidsManager.h"
 #include "multiplayer/SceneDedaduzManager.h"
 #include "multiplayer/SceneMultiplayerManager.h"
@@ -31,6 +33,7 @@ ScenePlayManager *createThemeManager(const char *clientID)
 void CCAppEngine::startApp()
 {
     textureManager->loadFont("PressStartK", "Resources/common/fonts/");
+    GameSounds::menuMusic();
 
     // The connection comes first: it asks the lobby for a server and looks up the country, and
     // the flow registers its listeners with it.
@@ -59,4 +62,13 @@ bool CCAppEngine::backKeyPressed()
         }
     }
     return false;
+}
+
+void CCAppEngine::updateEngine()
+{
+    CCSceneEngine::updateEngine();
+    if (gAudio)
+    {
+        gAudio->update();
+    }
 }

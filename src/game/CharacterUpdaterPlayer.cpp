@@ -3,6 +3,7 @@
 #include "engine/CCScalarHelpers.h"
 #include "game/CharacterPlayer.h"
 #include "game/GameGeometry.h"
+#include "game/GameSounds.h"
 #include "game/PathNetwork.h"
 #include "game/SceneGameDirevezod.h"
 #include "scene/CCCollisionQueries.h"
@@ -90,6 +91,10 @@ bool CharacterUpdaterPlayer::reportAttack(CCCollideable *attacker, float force, 
     if (health > 0.0f)
     {
         health -= damage;
+        if (health <= 0.0f)
+        {
+            GameSounds::knockOut(character);
+        }
     }
     if (!character)
     {

@@ -1,6 +1,7 @@
 #include "game/MoveableBullet.h"
 
 #include "engine/CCFrameTime.h"
+#include "game/GameSounds.h"
 
 MoveableBullet::MoveableBullet(float life, float speed) : life(life)
 {
@@ -29,6 +30,7 @@ bool MoveableBullet::hit(CCCollideable *other)
         return false;
     }
     other->reportAttack(owner, hitForce, hitDamage, velocity.x, velocity.y, velocity.z);
+    GameSounds::bulletHit(position, other);
     life = 0.0f;
     spent = true;
     return true;

@@ -13,6 +13,7 @@
 #include "game/CollideableWall.h"
 #include "game/GameHUDInterface.h"
 #include "game/GameServerLink.h"
+#include "game/GameSounds.h"
 #include "game/SceneGameUI.h"
 #include "rendering/CCCameraAppUI.h"
 #include "rendering/CCModelObj.h"
@@ -49,6 +50,7 @@ SceneGameDirevezod::~SceneGameDirevezod() = default;
 
 void SceneGameDirevezod::destruct()
 {
+    GameSounds::menuMusic();
     if (localPlayer && localPlayer->deleteMe == 0)
     {
         localPlayer->deleteLater();
@@ -83,6 +85,7 @@ GameHUDInterface *SceneGameDirevezod::createHUD()
 
 void SceneGameDirevezod::setup()
 {
+    GameSounds::matchMusic();
     if (!camera)
     {
         camera = new CCCameraAppUI();
@@ -170,6 +173,7 @@ bool SceneGameDirevezod::updateScene(const CCFrameTime *time)
 {
     const float delta = time->delta;
     waves.update(delta, waveCharacters.count > 0);
+    GameSounds::listenFrom(camera);
 
     for (int i = 0; i < particleLayers.count; ++i)
     {

@@ -81,8 +81,15 @@ std::vector<std::string> all()
     add(std::string("Resources/common/levels/") + "barbedwire.obj");
     add(std::string("Resources/common/levels/") + "barbedwire_diffuse.png");
 
+    // Sounds: the effects, and each theme's two music loops.
+    for (const char *sound : {"shot_cannon", "shot_gun", "shot_bazooka", "shot_blaster", "hit", "impact",
+                              "healthpack", "knockout", "versus", "fight", "win", "lose", "tap"})
+        add(std::string("Resources/common/sounds/sfx_") + sound + ".ogg");
+
     for (const char *theme : kThemes) {
         const std::string t = theme;
+        add("Resources/" + t + "/sounds/music_menu.ogg");
+        add("Resources/" + t + "/sounds/music_match.ogg");
         add("Resources/" + t + "/levels/level_" + t + "_texture.png");
         add("Resources/" + t + "/uimenu/ui_" + t + "_background.png");
         add("Resources/" + t + "/uimenu/ui_" + t + "_helpscreen.png");
