@@ -1,6 +1,7 @@
 #include "app/CCAppEngine.h"
 
 #include "engine/CCAudio.h"
+#include "engine/CCKeyboard.h"
 #include "engine/CCText.h"
 #include "game/GameSounds.h"
 #include "multiplayer/SceneAndroidsManager.h"
@@ -67,6 +68,7 @@ bool CCAppEngine::backKeyPressed()
 void CCAppEngine::updateEngine()
 {
     CCSceneEngine::updateEngine();
+    gKeyboard.endFrame();
     if (gAudio)
     {
         gAudio->update();

@@ -359,6 +359,16 @@ void CharacterUpdaterPlayer::pathNetworkChanged()
     }
 }
 
+void CharacterUpdaterPlayer::stopMoving()
+{
+    moving = false;
+    dropPath();
+    if (character)
+    {
+        setForwardInput(0.0f);
+    }
+}
+
 void CharacterUpdaterPlayer::dropPath()
 {
     path.reset();

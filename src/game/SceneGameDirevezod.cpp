@@ -6,6 +6,7 @@
 #include "engine/CCFrameTime.h"
 #include "engine/CCScalarHelpers.h"
 #include "engine/CCTouchInput.h"
+#include "game/ArenaKeyControl.h"
 #include "game/CharacterPlayer.h"
 #include "game/CharacterUpdaterPlayer.h"
 #include "game/CollideableFloor.h"
@@ -86,6 +87,7 @@ GameHUDInterface *SceneGameDirevezod::createHUD()
 void SceneGameDirevezod::setup()
 {
     GameSounds::matchMusic();
+    keyControl = std::make_unique<ArenaKeyControl>(*this);
     if (!camera)
     {
         camera = new CCCameraAppUI();
@@ -174,6 +176,10 @@ bool SceneGameDirevezod::updateScene(const CCFrameTime *time)
     const float delta = time->delta;
     waves.update(delta, waveCharacters.count > 0);
     GameSounds::listenFrom(camera);
+    if (keyControl)
+    {
+        keyControl->update(delta);
+    }
 
     for (int i = 0; i < particleLayers.count; ++i)
     {

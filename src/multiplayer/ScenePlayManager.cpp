@@ -499,6 +499,7 @@ bool ScenePlayManager::updateScene(const CCFrameTime *time)
 {
     const bool result = CCSceneAppUI::updateScene(time);
     stepUpdaters(timers, time ? time->delta : 0.0f);
+    menuKeys.update();
     const bool unreachable = gMultiplayerManager && gMultiplayerManager->lobbyFailures > 0;
     if (unreachable != serversUnreachable)
     {

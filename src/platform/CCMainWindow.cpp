@@ -2,8 +2,10 @@
 
 #include "engine/CCEngine.h"
 #include "engine/CCFileManager.h"
+#include "engine/CCKeyboard.h"
 #include "platform/CCAppManager.h"
 #include "platform/CCGLView.h"
+#include "platform/GameKeys.h"
 #include "platform/MainWindowChild.h"
 
 #include <QCoreApplication>
@@ -21,6 +23,7 @@ CCMainWindow::CCMainWindow(CCEngineFactory createEngine)
 {
     setWindowTitle("Korvelin");
     gMainWindow = this;
+    gWindowState = this;
     gAppManager = appManager.get();
 }
 
@@ -47,7 +50,16 @@ CCMainWindow::~CCMainWindow()
         delete remaining.get<MainWindowChild>(i);
     }
 
+    gWindowState = nullptr;
     gMainWindow = nullptr;
+}
+
+void CCMainWindow::setFullScreen(bool fullScreen)
+{
+    if (fullScreen != isFullScreen())
+    {
+        toggleFullScreen(this);
+    }
 }
 
 void CCMainWindow::addChild(MainWindowChild *child)
@@ -75,6 +87,40 @@ void CCMainWindow::keyPressEvent(QKeyEvent *event)
     {
         gEngine->backKeyPressed();
     }
+    else
+    {
+        CCKeyboard::Key key;
+        if (!event->isAutoRepeat() && event->modifiers() != Qt::AltModifier && gameKeyOf(event->key(), key))
+        {
+            gKeyboard.press(key);
+        }
+    }
+}
+
+void CCMainWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    CCKeyboard::Key key;
+    if (!event->isAutoRepeat() && gameKeyOf(event->key(), key))
+    {
+        gKeyboard.release(key);
+    }
+}
+
+void CCMainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+    {
+        if (!isActiveWindow())
+        {
+            gKeyboard.releaseAll();
+        }
+    }
+}
+
+bool CCMainWindow::focusNextPrevChild(bool)
+{
+    return false;
 }
 
 void CCMainWindow::resizeEvent(QResizeEvent *event)

@@ -1,0 +1,69 @@
+// The menus by keys: the idle screen, the character arrows, the highlight and Return.
+#include "FlowTestWorld.h"
+
+#include "engine/CCKeyboard.h"
+#include "frontend/ScenePlayScreen.h"
+#include "multiplayer/SceneTanksManager.h"
+#include "ui/CCTile3DButton.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+void tap(GameTestWorld &world, CCKeyboard::Key key, int times = 1)
+{
+    for (int i = 0; i < times; ++i)
+    {
+        gKeyboard.press(key);
+        gKeyboard.release(key);
+        world.step();
+        gKeyboard.endFrame();
+    }
+}
+
+TEST(MenuKeys, ReturnStartsArrowsChooseAndTheHighlightedButtonIsPressed)
+{
+    gKeyboard.endFrame();
+    FlowTestWorld<SceneTanksManager> w;
+    SceneTanksManager *flow = w.flow;
+    ASSERT_EQ(flow->state, ScenePlayManager::StateIdle);
+    tap(w.world, CCKeyboard::KeyDown); // nothing to move on the idle screen
+    EXPECT_EQ(flow->state, ScenePlayManager::StateIdle);
+    tap(w.world, CCKeyboard::KeyEnter);
+    ASSERT_EQ(flow->state, ScenePlayManager::StateMenu);
+    w.world.step();
+    ScenePlayScreen *screen = flow->playScreen;
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(flow->menuKeys.highlighted(), screen->practiceTile);
+
+    const std::string first = flow->characterType.buffer;
+    tap(w.world, CCKeyboard::KeyRight);
+    EXPECT_NE(std::string(flow->characterType.buffer), first);
+    tap(w.world, CCKeyboard::KeyLeft);
+    EXPECT_EQ(std::string(flow->characterType.buffer), first);
+
+    // Down twice: past the leaderboards to the help button; Return opens and closes its card.
+    tap(w.world, CCKeyboard::KeyDown, 2);
+    EXPECT_EQ(flow->menuKeys.highlighted(), screen->helpTile);
+    w.world.stepSeconds(0.5f);
+    ASSERT_NE(screen->helpTile->scale, nullptr);
+    EXPECT_NEAR(screen->helpTile->scale->x, MenuKeyControl::highlightScale, 0.01f);
+    EXPECT_NEAR(screen->practiceTile->scale->x, 1.0f, 0.01f);
+    tap(w.world, CCKeyboard::KeyEnter);
+    EXPECT_NE(flow->helpOverlay, nullptr);
+    tap(w.world, CCKeyboard::KeyEnter);
+    EXPECT_EQ(flow->helpOverlay, nullptr);
+
+    // Up wraps: from the first button to the last, then back down to practice.
+    tap(w.world, CCKeyboard::KeyUp, 4);
+    EXPECT_EQ(flow->menuKeys.highlighted(), screen->menuTiles.get<CCTile3DButton>(screen->menuTiles.count - 1));
+    tap(w.world, CCKeyboard::KeyDown, 2);
+    ASSERT_EQ(flow->menuKeys.highlighted(), screen->practiceTile);
+    tap(w.world, CCKeyboard::KeyEnter);
+    w.world.stepSeconds(ScenePlayManager::loadDelay + 0.5f);
+    EXPECT_NE(flow->arena, nullptr);
+    EXPECT_EQ(flow->menuKeys.highlighted(), nullptr); // the menu is gone
+}
+} // namespace
