@@ -3,6 +3,7 @@
 #include "engine/CCAudio.h"
 #include "engine/CCKeyboard.h"
 #include "engine/CCText.h"
+#include "engine/CCUserSettings.h"
 #include "game/GameSounds.h"
 #include "multiplayer/SceneAndroidsManager.h"
 #include "multiplayer/SceneDedaduzManager.h"
@@ -34,6 +35,8 @@ ScenePlayManager *createThemeManager(const char *clientID)
 void CCAppEngine::startApp()
 {
     textureManager->loadFont("PressStartK", "Resources/common/fonts/");
+    CCUserSettings::current().load();
+    CCUserSettings::current().apply();
     GameSounds::menuMusic();
 
     // The connection comes first: it asks the lobby for a server and looks up the country, and
@@ -69,6 +72,7 @@ void CCAppEngine::updateEngine()
 {
     CCSceneEngine::updateEngine();
     gKeyboard.endFrame();
+    CCUserSettings::current().followFocus();
     if (gAudio)
     {
         gAudio->update();

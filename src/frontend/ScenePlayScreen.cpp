@@ -10,6 +10,7 @@
 #include "frontend/SceneBackground.h"
 #include "frontend/ScenePlayerView.h"
 #include "frontend/SceneProfile.h"
+#include "frontend/SceneSettings.h"
 #include "rendering/CCCameraAppUI.h"
 #include "rendering/CCModelText.h"
 #include "ui/CCTile3DButton.h"
@@ -120,6 +121,7 @@ void ScenePlayScreen::setup()
             gPlayFlow->showHelp();
         }
     });
+    settingsTile = createSettingsTile(W);
     arrowLeftTile = button(0.5f * W, "Resources/common/uimenu/ui_arrow.png", [] {
         if (gPlayFlow)
         {
@@ -146,12 +148,13 @@ void ScenePlayScreen::setup()
         }
     });
 
-    for (CCTile3DButton *tile : {static_cast<CCTile3DButton *>(profileTile), practiceTile, leaderboardsTile, helpTile})
+    for (CCTile3DButton *tile :
+         {static_cast<CCTile3DButton *>(profileTile), practiceTile, leaderboardsTile, helpTile, settingsTile})
     {
         sideMenuTiles.add(tile);
     }
     for (CCTile3DButton *tile : {static_cast<CCTile3DButton *>(profileTile), practiceTile, leaderboardsTile, helpTile,
-                                 arrowLeftTile, arrowRightTile, duelTile, battleRoyaleTile})
+                                 settingsTile, arrowLeftTile, arrowRightTile, duelTile, battleRoyaleTile})
     {
         menuTiles.add(tile);
         tile->drawOrder = MenuDrawOrder;
@@ -187,6 +190,10 @@ void ScenePlayScreen::deletingChild(CCSceneBase *child)
     if (child == profileScene)
     {
         profileScene = nullptr;
+    }
+    if (child == settingsScene)
+    {
+        settingsScene = nullptr;
     }
 }
 
@@ -244,7 +251,7 @@ void ScenePlayScreen::layoutMenu()
     profileTile->moveToX(sideBackground->getTargetPosition().x);
 
     CCTile3DButton *above = profileTile;
-    for (CCTile3DButton *tile : {practiceTile, leaderboardsTile, helpTile})
+    for (CCTile3DButton *tile : {practiceTile, leaderboardsTile, helpTile, settingsTile})
     {
         tile->positionTileBelow(above);
         tile->setPositionX(Wc * 0.5f + tile->collisionBounds.x);
@@ -314,6 +321,7 @@ void ScenePlayScreen::hideMenu()
     }
     closePlayerView();
     closeProfile();
+    closeSettings();
 }
 
 void ScenePlayScreen::showPlayerView(const char *characterType)

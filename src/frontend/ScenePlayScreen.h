@@ -6,6 +6,7 @@
 class CCTile3DButton;
 class ScenePlayerView;
 class SceneProfile;
+class SceneSettings;
 class TileProfile;
 
 // The main menu while no match runs: a side panel on the right with the player's profile tile
@@ -18,6 +19,7 @@ public:
     // Child scenes, owned by this scene; null when not shown.
     ScenePlayerView *playerView = nullptr;
     SceneProfile *profileScene = nullptr;
+    SceneSettings *settingsScene = nullptr;
 
     // All objects of this scene.
     CCTile3DButton *sideBackground = nullptr;
@@ -25,6 +27,7 @@ public:
     CCTile3DButton *practiceTile = nullptr;
     CCTile3DButton *leaderboardsTile = nullptr;
     CCTile3DButton *helpTile = nullptr;
+    CCTile3DButton *settingsTile = nullptr;
     CCTile3DButton *arrowLeftTile = nullptr;
     CCTile3DButton *arrowRightTile = nullptr;
     CCTile3DButton *duelTile = nullptr;
@@ -50,6 +53,9 @@ public:
     void closePlayerView();
     void openProfile();
     void closeProfile();
+    // The settings overlay (ScenePlayScreenSettings.cpp).
+    void openSettings();
+    void closeSettings();
     // Shown on the profile tile with spaces as line breaks, until the real profile is loaded.
     void setProfileName(const char *name);
     // Reloads the signed-in player's profile tile (after a sign-in).
@@ -59,6 +65,7 @@ public:
     float panelWidth() const;
 
 private:
+    CCTile3DButton *createSettingsTile(float width);
     bool menuShown = false;
     // Places the menu off screen to the right and starts the panel sliding in.
     void layoutMenu();

@@ -12,6 +12,10 @@ MenuKeyControl::MenuKeyControl(ScenePlayManager &flow) : flow(flow)
 
 void MenuKeyControl::update()
 {
+    if (flow.playScreen && flow.playScreen->settingsScene)
+    {
+        return; // the settings overlay reads the keys itself
+    }
     const int up = gKeyboard.takePresses(CCKeyboard::KeyUp);
     const int down = gKeyboard.takePresses(CCKeyboard::KeyDown);
     const int left = gKeyboard.takePresses(CCKeyboard::KeyLeft);

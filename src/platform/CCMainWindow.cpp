@@ -8,6 +8,7 @@
 #include "platform/GameKeys.h"
 #include "platform/MainWindowChild.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 
@@ -24,6 +25,7 @@ CCMainWindow::CCMainWindow(CCEngineFactory createEngine)
     setWindowTitle("Korvelin");
     gMainWindow = this;
     gWindowState = this;
+    qApp->installEventFilter(this);
     gAppManager = appManager.get();
 }
 
@@ -50,6 +52,7 @@ CCMainWindow::~CCMainWindow()
         delete remaining.get<MainWindowChild>(i);
     }
 
+    qApp->removeEventFilter(this);
     gWindowState = nullptr;
     gMainWindow = nullptr;
 }
@@ -75,35 +78,67 @@ void CCMainWindow::removeChild(MainWindowChild *child)
 
 void CCMainWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape)
-    {
-        QCoreApplication::exit(0);
-    }
-    else if (event->key() == Qt::Key_Return && event->modifiers() == Qt::AltModifier)
-    {
-        toggleFullScreen(this);
-    }
-    else if (event->key() == Qt::Key_Backspace && gEngine)
-    {
-        gEngine->backKeyPressed();
-    }
-    else
-    {
-        CCKeyboard::Key key;
-        if (!event->isAutoRepeat() && event->modifiers() != Qt::AltModifier && gameKeyOf(event->key(), key))
-        {
-            gKeyboard.press(key);
-        }
-    }
+    handleKey(event, true);
 }
 
 void CCMainWindow::keyReleaseEvent(QKeyEvent *event)
 {
-    CCKeyboard::Key key;
-    if (!event->isAutoRepeat() && gameKeyOf(event->key(), key))
+    handleKey(event, false);
+}
+
+bool CCMainWindow::handleKey(QKeyEvent *event, bool pressed)
+{
+    if (pressed && event->key() == Qt::Key_Escape)
     {
-        gKeyboard.release(key);
+        QCoreApplication::exit(0);
+        return true;
     }
+    if (pressed && event->key() == Qt::Key_Return && event->modifiers() == Qt::AltModifier)
+    {
+        toggleFullScreen(this);
+        return true;
+    }
+    if (event->key() == Qt::Key_Backspace)
+    {
+        if (pressed && gEngine)
+        {
+            gEngine->backKeyPressed();
+        }
+        return true;
+    }
+    CCKeyboard::Key key;
+    if (!gameKeyOf(event->key(), key))
+    {
+        return false;
+    }
+    if (!event->isAutoRepeat())
+    {
+        if (pressed)
+        {
+            gKeyboard.press(key);
+        }
+        else
+        {
+            gKeyboard.release(key);
+        }
+    }
+    return true;
+}
+
+bool CCMainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+    {
+        QWidget *widget = qobject_cast<QWidget *>(watched);
+        const bool inThisWindow = widget && widget->window() == this;
+        // Hidden during a sign-in, whose page then needs the keys.
+        const bool gameShown = appManager && appManager->glView && appManager->glView->isVisible();
+        if (inThisWindow && gameShown)
+        {
+            return handleKey(static_cast<QKeyEvent *>(event), event->type() == QEvent::KeyPress);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CCMainWindow::changeEvent(QEvent *event)
@@ -118,10 +153,6 @@ void CCMainWindow::changeEvent(QEvent *event)
     }
 }
 
-bool CCMainWindow::focusNextPrevChild(bool)
-{
-    return false;
-}
 
 void CCMainWindow::resizeEvent(QResizeEvent *event)
 {

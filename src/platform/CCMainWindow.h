@@ -41,11 +41,15 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     // Losing the focus lets go of every key (a walk must not go on by itself).
     void changeEvent(QEvent *event) override;
-    // Tab is a game key, not a move between widgets.
-    bool focusNextPrevChild(bool next) override;
+    // While the game shows, its keys reach it whichever child view has the focus (a page view
+    // would take Space, Return, Tab and the arrows for itself).
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Escape, Alt+Return, Backspace and the game's keys; false for any other key.
+    bool handleKey(QKeyEvent *event, bool pressed);
+
     CCEngineFactory createEngine;
     std::unique_ptr<CCAppManager> appManager;
 };

@@ -102,7 +102,7 @@ std::vector<std::string> all()
 
     // Menus, versus splash, leaderboards.
     for (const char *menu : {"ui_back.png", "ui_info.png", "ui_sidebackground.png", "ui_practice.png",
-                             "ui_leaderboards.png", "ui_help.png", "ui_arrow.png", "ui_button_1vs1.png",
+                             "ui_leaderboards.png", "ui_help.png", "ui_settings.png", "ui_arrow.png", "ui_button_1vs1.png",
                              "ui_button_battleroyale.png", "ui_vs_whitestripe.png", "ui_vs_bluestripe.png",
                              "ui_vs_redstripe.png", "ui_vs.png", "ui_leaderboards_daily.png",
                              "ui_leaderboards_weekly.png", "ui_leaderboards_alltime.png"})
