@@ -1,5 +1,6 @@
 #include "game/ArenaKeyControl.h"
 
+#include "engine/CCEngine.h"
 #include "engine/CCKeyboard.h"
 #include "engine/CCScalarHelpers.h"
 #include "game/CharacterPlayer.h"
@@ -8,6 +9,7 @@
 #include "game/GameGeometry.h"
 #include "game/GameServerLink.h"
 #include "game/SceneGameDirevezod.h"
+#include "game/ScenePlayersList.h"
 #include "rendering/CCCameraAppUI.h"
 #include "scene/CCCollisionQueries.h"
 
@@ -112,6 +114,7 @@ void ArenaKeyControl::update(float delta)
     float y = 0.0f;
     const bool clicked = gKeyboard.takeRightClick(x, y);
     const int firePresses = gKeyboard.takePresses(CCKeyboard::KeyFire);
+    showPlayers(gKeyboard.isHeld(CCKeyboard::KeyPlayers));
     if (!arena.localPlayer || !arena.localPlayer->updater || !arena.camera || !arena.isFighting())
     {
         if (walking)
@@ -221,5 +224,26 @@ void ArenaKeyControl::shootUnder(float x, float y)
     if (target && arena.enemies.contains(target))
     {
         arena.tapShoot(target);
+    }
+}
+
+void ArenaKeyControl::showPlayers(bool show)
+{
+    if (show && !playersList && gEngine && gEngine->renderer)
+    {
+        playersList = new ScenePlayersList(&arena);
+        gEngine->addScene(playersList); // last: drawn over the arena and its HUD
+    }
+    if (playersList && playersList->isShown() != show)
+    {
+        playersList->setShown(show);
+    }
+}
+
+void ArenaKeyControl::playersListGone(const ScenePlayersList *list)
+{
+    if (playersList == list)
+    {
+        playersList = nullptr;
     }
 }

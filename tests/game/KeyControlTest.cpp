@@ -9,6 +9,7 @@
 #include "game/GameCollisionFlags.h"
 #include "game/GameGeometry.h"
 #include "game/SceneGameDirevezod.h"
+#include "game/ScenePlayersList.h"
 #include "rendering/CCCameraAppUI.h"
 #include "rendering/CCMatrix.h"
 #include "scene/CCCollisionQueries.h"
@@ -223,5 +224,34 @@ TEST_F(KeyControl, RightClickShootsTheEnemyUnderThePointer)
     step();
     ASSERT_EQ(server.shots.size(), 1u);
     EXPECT_EQ(server.shots[0], "foe");
+}
+} // namespace
+
+namespace
+{
+// The players list's rows: the name cut to its column, the local player marked, health in
+// whole percent rounded up (a scratch still shows), and "OUT" once knocked out.
+TEST(PlayersList, RowsShowNameHealthAndWhoIsOut)
+{
+    struct Case
+    {
+        const char *name;
+        float health, maxHealth;
+        bool local;
+        const char *row;
+    };
+    const Case cases[] = {
+        {"ann", 250.0f, 250.0f, true, "ann             * 100%"},
+        {"bob", 0.5f, 250.0f, false, "bob                 1%"},
+        {"a very long name indeed", 125.0f, 250.0f, false, "a very long name   50%"},
+        {"cy", 0.0f, 250.0f, false, "cy                OUT"},
+        {"", -3.0f, 100.0f, true, "?               * OUT"},
+    };
+    for (const Case &c : cases)
+    {
+        char row[48];
+        ScenePlayersList::rowText(row, sizeof(row), c.name, c.health, c.maxHealth, c.local);
+        EXPECT_STREQ(row, c.row) << c.name;
+    }
 }
 } // namespace
