@@ -3,12 +3,15 @@
 
 #include "engine/CCKeyboard.h"
 #include "frontend/ScenePlayScreen.h"
+#include "game/CharacterPlayer.h"
+#include "game/SceneGameDeathmatch.h"
 #include "multiplayer/SceneTanksManager.h"
 #include "ui/CCTile3DButton.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -65,5 +68,47 @@ TEST(MenuKeys, ReturnStartsArrowsChooseAndTheHighlightedButtonIsPressed)
     w.world.stepSeconds(ScenePlayManager::loadDelay + 0.5f);
     EXPECT_NE(flow->arena, nullptr);
     EXPECT_EQ(flow->menuKeys.highlighted(), nullptr); // the menu is gone
+}
+} // namespace
+
+namespace
+{
+int countContaining(const std::vector<std::string> &scripts, const char *text)
+{
+    int n = 0;
+    for (const std::string &script : scripts)
+    {
+        n += script.find(text) != std::string::npos ? 1 : 0;
+    }
+    return n;
+}
+
+// Online, through the real connection to the page: a walk held for three seconds sends a
+// few location orders a second as gotoLocation calls (the same a tap sends), and the stop.
+TEST(KeyWalkOnline, AHeldWalkReachesThePageAsBoundedLocationOrders)
+{
+    gKeyboard.releaseAll();
+    gKeyboard.endFrame();
+    FlowTestWorld<SceneTanksManager> w;
+    w.logIn();
+    w.flow->startFromIdle();
+    w.loadOnline("g1");
+    auto *arena = dynamic_cast<SceneGameDeathmatch *>(w.flow->arena);
+    ASSERT_NE(arena, nullptr);
+    w.update(R"({"addPlayer":"me.1","playerType":"tank","health":100,"location":"-0.5,0,0"})");
+    w.update(R"({"addPlayer":"op","playerType":"soldier","health":100,"location":"0.5,0,-1","timer":90})");
+    ASSERT_TRUE(w.world.stepUntil(15.0f, [&] { return arena->isFighting(); }));
+    w.sent();
+
+    gKeyboard.press(CCKeyboard::KeyRight);
+    w.world.stepSeconds(3.0f);
+    gKeyboard.release(CCKeyboard::KeyRight);
+    w.world.stepSeconds(1.0f);
+    const std::vector<std::string> scripts = w.sent();
+    const int orders = countContaining(scripts, "gotoLocation");
+    EXPECT_GE(orders, 9);  // one at once, one every 0.3 s, the stop
+    EXPECT_LE(orders, 12); // never more than about four a second
+    EXPECT_GT(arena->localPlayer->position.x, -0.5f * arena->halfWidth + 40.0f);
+    gKeyboard.endFrame();
 }
 } // namespace
