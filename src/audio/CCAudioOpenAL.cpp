@@ -14,10 +14,6 @@
 
 namespace
 {
-// Ten mixer updates a second is OpenAL Soft's usual pace; a hundred keeps an effect under
-// about 30 ms (three periods) from the call to the device's buffer.
-constexpr ALCint kRefreshHz = 100;
-
 LPALCLOOPBACKOPENDEVICESOFT loopbackOpen = nullptr;
 LPALCISRENDERFORMATSUPPORTEDSOFT loopbackSupported = nullptr;
 LPALCRENDERSAMPLESSOFT loopbackRender = nullptr;
@@ -50,7 +46,7 @@ ALCcontext *makeCurrentContext(ALCdevice *device, const ALCint *attributes)
 }
 } // namespace
 
-std::unique_ptr<CCAudioOpenAL> CCAudioOpenAL::openDevice()
+std::unique_ptr<CCAudioOpenAL> CCAudioOpenAL::openDevice(int refresh)
 {
     // The library reports each back end it fails to open; without a device the one line below
     // says it all. A log level set by the user stays.
@@ -61,7 +57,7 @@ std::unique_ptr<CCAudioOpenAL> CCAudioOpenAL::openDevice()
         std::printf("CCAudio: WARNING! No audio device; the game plays silently.\n");
         return nullptr;
     }
-    const ALCint attributes[] = {ALC_REFRESH, kRefreshHz, 0};
+    const ALCint attributes[] = {refresh > 0 ? ALC_REFRESH : 0, refresh, 0};
     ALCcontext *context = makeCurrentContext(device, attributes);
     if (!context)
     {
@@ -279,4 +275,21 @@ void CCAudioOpenAL::applyMusicGain()
 void CCAudioOpenAL::update()
 {
     music->pump();
+}
+
+float CCAudioOpenAL::latestEffectMixedSeconds() const
+{
+    for (int i = 0; i < voiceCount; ++i)
+    {
+        if (voiceStarts[i] == startCount && startCount > 0)
+        {
+            ALfloat seconds = 0.0f;
+            alGetSourcef(voices[i], AL_SEC_OFFSET, &seconds);
+            ALint state = 0;
+            alGetSourcei(voices[i], AL_SOURCE_STATE, &state);
+            // A short effect may be over before anyone asks: then all of it was mixed.
+            return state == AL_STOPPED ? 1.0e6f : seconds;
+        }
+    }
+    return 0.0f;
 }

@@ -24,8 +24,12 @@ public:
     static constexpr float referenceDistance = 75.0f;
     static constexpr float maxDistance = 1200.0f;
 
+    // Mixer updates a second asked of the device: a hundred keeps an effect within about
+    // 30 ms (three periods) of the call; 0 leaves the library's own choice.
+    static constexpr int refreshHz = 100;
+
     // The system's default output device. Null, after one warning line, when there is none.
-    static std::unique_ptr<CCAudioOpenAL> openDevice();
+    static std::unique_ptr<CCAudioOpenAL> openDevice(int refresh = refreshHz);
     // A device that plays only when asked (renderSamples): stereo 16-bit at sampleRate. Tests
     // use it to mix exactly the game time they step. Null when the library lacks the extension.
     static std::unique_ptr<CCAudioOpenAL> openLoopback(int sampleRate);
@@ -48,6 +52,8 @@ public:
     // How many effects were started and how many were missing or undecodable.
     int effectsStarted() const { return started; }
     int effectsMissing() const { return missing; }
+    // Seconds of the latest effect already mixed into the output (0 until the mixer took it).
+    float latestEffectMixedSeconds() const;
 
 private:
     CCAudioOpenAL(ALCdevice_struct *device, ALCcontext_struct *context, bool loopback);
