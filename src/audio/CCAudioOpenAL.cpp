@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -48,10 +50,40 @@ ALCcontext *makeCurrentContext(ALCdevice *device, const ALCint *attributes)
 
 std::unique_ptr<CCAudioOpenAL> CCAudioOpenAL::openDevice(int refresh)
 {
-    // The library reports each back end it fails to open; without a device the one line below
-    // says it all. A log level set by the user stays.
-    setenv("ALSOFT_LOGLEVEL", "0", 0);
-    ALCdevice *device = alcOpenDevice(nullptr);
+    // The library, and ALSA under it, report each back end that fails to open (a dozen lines
+    // on a machine without sound); the one line below says it all. A user who set a log level
+    // wants those reports and gets them.
+    const bool quiet = !std::getenv("ALSOFT_LOGLEVEL");
+    ALCdevice *device = nullptr;
+    if (quiet)
+    {
+        setenv("ALSOFT_LOGLEVEL", "0", 1);
+        std::fflush(stderr);
+        const int savedError = dup(STDERR_FILENO);
+        const int nowhere = open("/dev/null", O_WRONLY);
+        if (savedError >= 0 && nowhere >= 0)
+        {
+            dup2(nowhere, STDERR_FILENO);
+        }
+        device = alcOpenDevice(nullptr);
+        if (savedError >= 0 && nowhere >= 0)
+        {
+            std::fflush(stderr);
+            dup2(savedError, STDERR_FILENO);
+        }
+        if (savedError >= 0)
+        {
+            close(savedError);
+        }
+        if (nowhere >= 0)
+        {
+            close(nowhere);
+        }
+    }
+    else
+    {
+        device = alcOpenDevice(nullptr);
+    }
     if (!device)
     {
         std::printf("CCAudio: WARNING! No audio device; the game plays silently.\n");
