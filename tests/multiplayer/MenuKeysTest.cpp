@@ -2,7 +2,11 @@
 #include "FlowTestWorld.h"
 
 #include "engine/CCKeyboard.h"
+#include "engine/CCFileManager.h"
+#include "engine/CCText.h"
+#include "engine/CCUserSettings.h"
 #include "frontend/ScenePlayScreen.h"
+#include "frontend/SceneSettings.h"
 #include "game/CharacterPlayer.h"
 #include "game/SceneGameDeathmatch.h"
 #include "multiplayer/SceneTanksManager.h"
@@ -110,5 +114,61 @@ TEST(KeyWalkOnline, AHeldWalkReachesThePageAsBoundedLocationOrders)
     EXPECT_LE(orders, 12); // never more than about four a second
     EXPECT_GT(arena->localPlayer->position.x, -0.5f * arena->halfWidth + 40.0f);
     gKeyboard.endFrame();
+}
+} // namespace
+
+namespace
+{
+// The settings overlay by keys: a volume step applies and is saved at once, a switch flips,
+// and Backspace closes it; the menu's keys wait while it is open.
+TEST(SettingsKeys, ChangesApplyAtOnceAreSavedAndBackspaceCloses)
+{
+    gKeyboard.releaseAll();
+    gKeyboard.endFrame();
+    FlowTestWorld<SceneTanksManager> w;
+    // Its cache is the run directory's: a player's own file there is put back at the end.
+    CCText own;
+    const int ownLength = CCFileManager::readCachedFile(CCUserSettings::fileName, own);
+    tap(w.world, CCKeyboard::KeyEnter);
+    ASSERT_EQ(w.flow->state, ScenePlayManager::StateMenu);
+    ScenePlayScreen *screen = w.flow->playScreen;
+    ASSERT_NE(screen->settingsTile, nullptr);
+    EXPECT_TRUE(screen->menuTiles.contains(screen->settingsTile));
+
+    CCUserSettings &settings = CCUserSettings::current();
+    settings = CCUserSettings();
+    screen->settingsTile->fireReleasedCallbacks();
+    w.world.step();
+    SceneSettings *overlay = screen->settingsScene;
+    ASSERT_NE(overlay, nullptr);
+
+    CCText saved;
+    tap(w.world, CCKeyboard::KeyRight); // effects up a step
+    EXPECT_NEAR(settings.effectsVolume, 0.9f, 1e-4f);
+    ASSERT_GT(CCFileManager::readCachedFile(CCUserSettings::fileName, saved), 0);
+    EXPECT_NE(std::string(saved.buffer).find("effects_volume=0.90"), std::string::npos);
+
+    const std::string character = w.flow->characterType.buffer;
+    const CCTile3DButton *highlight = w.flow->menuKeys.highlighted();
+    tap(w.world, CCKeyboard::KeyDown, 2); // to "mute when away": the menu's highlight stays put
+    EXPECT_EQ(w.flow->menuKeys.highlighted(), highlight);
+    tap(w.world, CCKeyboard::KeyEnter);
+    EXPECT_FALSE(settings.muteUnfocused);
+    tap(w.world, CCKeyboard::KeyLeft);
+    EXPECT_TRUE(settings.muteUnfocused);
+    EXPECT_EQ(std::string(w.flow->characterType.buffer), character); // left was the overlay's
+
+    EXPECT_TRUE(overlay->handleBackButton());
+    w.world.stepSeconds(1.0f);
+    EXPECT_EQ(screen->settingsScene, nullptr);
+    settings = CCUserSettings();
+    if (ownLength >= 0)
+    {
+        CCFileManager::saveCachedFile(CCUserSettings::fileName, own.buffer, ownLength);
+    }
+    else
+    {
+        CCFileManager::deleteCachedFile(CCUserSettings::fileName);
+    }
 }
 } // namespace
