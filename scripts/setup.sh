@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qtbase5-dev libqt5opengl5-dev libqt5webkit5-dev libqt5svg5-dev
   libjansson-dev libgl-dev libgl1-mesa-dri
+  libopenal-dev libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool libx11-dev imagemagick
   python3 librsvg2-bin fonts-dotgothic16 iso-codes

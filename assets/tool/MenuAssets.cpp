@@ -231,6 +231,7 @@ void generate(AssetWriter &out, const PixelFont &font)
     out.png(dir + "ui_practice.png", labelledButton(font, 320, 112, kGreen, "PRACTICE", 4));
     out.png(dir + "ui_leaderboards.png", labelledButton(font, 320, 112, QColor(226, 140, 20), "LEADER\nBOARDS", 4));
     out.png(dir + "ui_help.png", labelledButton(font, 320, 112, kTeal, "HELP", 4));
+    out.png(dir + "ui_settings.png", labelledButton(font, 320, 112, QColor(120, 90, 200), "SETTINGS", 4));
     out.png(dir + "ui_arrow.png", arrow());
     out.png(dir + "ui_button_1vs1.png", labelledButton(font, 384, 144, kBlue, "1 VS 1", 6));
     out.png(dir + "ui_button_battleroyale.png", labelledButton(font, 384, 144, kRed, "BATTLE\nROYALE", 5));

@@ -299,7 +299,10 @@ QImage helpScreen(const AssetWriter &out, const PixelFont &font, const QImage &b
         p.drawImage(QRectF(c.left() + 242, c.top() + 54, 190, 36), energy);
         text(p, font, QRectF(c.left() + 10, c.top() + 110, 440, 110), "WALK OVER HEALTH\nPACKS TO HEAL UP.", 3);
     }
-    text(p, font, QRectF(0, 590, 1024, 44), "TAP ANYWHERE TO CLOSE", 2);
+    // The keys, for players at a keyboard.
+    text(p, font, QRectF(0, 578, 1024, 20), "WASD/ARROWS WALK  SPACE/RIGHT CLICK SHOOT  TAB PLAYERS", 2);
+    text(p, font, QRectF(0, 598, 1024, 20), "MENUS: ARROWS MOVE  ENTER PRESS  BACKSPACE BACK  ESC QUIT", 2);
+    text(p, font, QRectF(0, 618, 1024, 20), "TAP ANYWHERE OR PRESS ENTER TO CLOSE", 2);
     return img;
 }
 

@@ -1,5 +1,5 @@
 // Asset generator: writes every packaged resource of the game (models, textures, menu and HUD
-// images, the font page, flags) and the extra level objects of the stand-in model server.
+// images, the font page, flags, sounds) and the extra level objects of the stand-in model server.
 #include "AndroidModels.h"
 #include "AssetWriter.h"
 #include "ContactSheet.h"
@@ -14,6 +14,7 @@
 #include "ServedObjects.h"
 #include "SocialAssets.h"
 #include "SoldierModels.h"
+#include "SoundAssets.h"
 #include "TankModels.h"
 #include "ThemeScreens.h"
 
@@ -66,6 +67,7 @@ int main(int argc, char **argv)
     if (out.ok())
         ThemeScreens::generate(out, font);
     FlagAssets::generate(out, args.value("flags"));
+    SoundAssets::generate(out);
 
     if (out.ok() && !args.value("contact-sheet").isEmpty())
         ContactSheet::write(out, font, args.value("contact-sheet"));

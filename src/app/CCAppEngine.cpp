@@ -1,6 +1,10 @@
 #include "app/CCAppEngine.h"
 
+#include "engine/CCAudio.h"
+#include "engine/CCKeyboard.h"
 #include "engine/CCText.h"
+#include "engine/CCUserSettings.h"
+#include "game/GameSounds.h"
 #include "multiplayer/SceneAndroidsManager.h"
 #include "multiplayer/SceneDedaduzManager.h"
 #include "multiplayer/SceneMultiplayerManager.h"
@@ -31,6 +35,9 @@ ScenePlayManager *createThemeManager(const char *clientID)
 void CCAppEngine::startApp()
 {
     textureManager->loadFont("PressStartK", "Resources/common/fonts/");
+    CCUserSettings::current().load();
+    CCUserSettings::current().apply();
+    GameSounds::menuMusic();
 
     // The connection comes first: it asks the lobby for a server and looks up the country, and
     // the flow registers its listeners with it.
@@ -59,4 +66,15 @@ bool CCAppEngine::backKeyPressed()
         }
     }
     return false;
+}
+
+void CCAppEngine::updateEngine()
+{
+    CCSceneEngine::updateEngine();
+    gKeyboard.endFrame();
+    CCUserSettings::current().followFocus();
+    if (gAudio)
+    {
+        gAudio->update();
+    }
 }

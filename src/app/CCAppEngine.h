@@ -13,4 +13,6 @@ public:
     bool isOrientationSupported(float angle) override;
     // Offered to the scenes from the front to the back until one takes it.
     bool backKeyPressed() override;
+    // The frame, then the sound output's chores (music stream).
+    void updateEngine() override;
 };

@@ -1,4 +1,5 @@
 #include "app/CCAppEngine.h"
+#include "audio/CCAudioOpenAL.h"
 #include "engine/CCSettings.h"
 #include "engine/CCTouchInput.h"
 #include "platform/ApplicationClass.h"
@@ -38,6 +39,9 @@ int main(int argc, char **argv)
 {
     ApplicationClass application(argc, argv);
     CCSettings::current(); // read the environment once, before anything asks
+    // Outlives the window, whose engine plays through it until it is deleted.
+    std::unique_ptr<CCAudioOpenAL> audio = CCAudioOpenAL::openDevice();
+    gAudio = audio.get();
 
     auto *window = new CCMainWindow(createAppEngine);
     placeWindow(*window);

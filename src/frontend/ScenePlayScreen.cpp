@@ -12,6 +12,7 @@
 #include "frontend/SceneBackground.h"
 #include "frontend/ScenePlayerView.h"
 #include "frontend/SceneProfile.h"
+#include "frontend/SceneSettings.h"
 #include "rendering/CCCameraAppUI.h"
 #include "rendering/CCModelText.h"
 #include "rendering/CCPrimitiveText.h"
@@ -131,6 +132,7 @@ void ScenePlayScreen::setup()
             gPlayFlow->showHelp();
         }
     });
+    settingsTile = createSettingsTile(W);
     arrowLeftTile = button(0.5f * W, "Resources/common/uimenu/ui_arrow.png", [] {
         if (gPlayFlow)
         {
@@ -157,7 +159,8 @@ void ScenePlayScreen::setup()
         }
     });
 
-    for (CCTile3DButton *tile : {static_cast<CCTile3DButton *>(profileTile), practiceTile, leaderboardsTile, helpTile})
+    for (CCTile3DButton *tile :
+         {static_cast<CCTile3DButton *>(profileTile), practiceTile, leaderboardsTile, helpTile, settingsTile})
     {
         sideMenuTiles.add(tile);
     }
@@ -167,7 +170,7 @@ void ScenePlayScreen::setup()
         sideMenuWidths.push_back(fullWidth(sideMenuTiles.get<CCTile3DButton>(i)));
     }
     for (CCTile3DButton *tile : {static_cast<CCTile3DButton *>(profileTile), practiceTile, leaderboardsTile, helpTile,
-                                 arrowLeftTile, arrowRightTile, duelTile, battleRoyaleTile})
+                                 settingsTile, arrowLeftTile, arrowRightTile, duelTile, battleRoyaleTile})
     {
         menuTiles.add(tile);
         tile->drawOrder = MenuDrawOrder;
@@ -203,6 +206,10 @@ void ScenePlayScreen::deletingChild(CCSceneBase *child)
     if (child == profileScene)
     {
         profileScene = nullptr;
+    }
+    if (child == settingsScene)
+    {
+        settingsScene = nullptr;
     }
 }
 
@@ -394,6 +401,7 @@ void ScenePlayScreen::hideMenu()
     }
     closePlayerView();
     closeProfile();
+    closeSettings();
 }
 
 void ScenePlayScreen::showPlayerView(const char *characterType)

@@ -8,6 +8,7 @@
 class CCTile3DButton;
 class ScenePlayerView;
 class SceneProfile;
+class SceneSettings;
 class TileProfile;
 
 // The main menu while no match runs: a side panel on the right with the player's profile tile
@@ -20,6 +21,7 @@ public:
     // Child scenes, owned by this scene; null when not shown.
     ScenePlayerView *playerView = nullptr;
     SceneProfile *profileScene = nullptr;
+    SceneSettings *settingsScene = nullptr;
 
     // All objects of this scene.
     CCTile3DButton *sideBackground = nullptr;
@@ -27,6 +29,7 @@ public:
     CCTile3DButton *practiceTile = nullptr;
     CCTile3DButton *leaderboardsTile = nullptr;
     CCTile3DButton *helpTile = nullptr;
+    CCTile3DButton *settingsTile = nullptr;
     CCTile3DButton *arrowLeftTile = nullptr;
     CCTile3DButton *arrowRightTile = nullptr;
     CCTile3DButton *duelTile = nullptr;
@@ -52,6 +55,9 @@ public:
     void closePlayerView();
     void openProfile();
     void closeProfile();
+    // The settings overlay (ScenePlayScreenSettings.cpp).
+    void openSettings();
+    void closeSettings();
     // Shown on the profile tile with spaces as line breaks, until the real profile is loaded.
     void setProfileName(const char *name);
     // The player's own placeholder face, the one every other screen shows for that id.
@@ -63,6 +69,7 @@ public:
     float panelWidth() const;
 
 private:
+    CCTile3DButton *createSettingsTile(float width);
     bool menuShown = false;
     std::vector<float> sideMenuWidths; // each side tile's width when the view is tall enough
     // The player view's part of the window (x, y, width, height from the top left), set by

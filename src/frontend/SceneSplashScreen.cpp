@@ -8,6 +8,7 @@
 #include "frontend/CharacterPictures.h"
 #include "frontend/CountryFlags.h"
 #include "frontend/SceneBackground.h"
+#include "game/GameSounds.h"
 #include "rendering/CCCameraAppUI.h"
 #include "rendering/CCPrimitiveSquare.h"
 #include "ui/CCTile3DButton.h"
@@ -143,6 +144,7 @@ void SceneSplashScreen::showPlayer1(const char *type, const char *country, float
         return;
     }
     player1Shown = true;
+    GameSounds::play(GameSounds::Versus);
     const float width = viewWidth();
 
     setCharacterImage(player1Image, type);
@@ -167,6 +169,7 @@ void SceneSplashScreen::showPlayer2(const char *type, const char *country, float
         return;
     }
     player2Shown = true;
+    GameSounds::play(GameSounds::Versus);
     const float width = viewWidth();
 
     // The picture is mirrored to face player 1: undo the last match's mirroring first.

@@ -3,6 +3,7 @@
 #include "engine/CCScalarHelpers.h"
 #include "game/CharacterPlayer.h"
 #include "game/GameGeometry.h"
+#include "game/GameSounds.h"
 #include "game/PathNetwork.h"
 #include "game/SceneGameDirevezod.h"
 #include "scene/CCCollisionQueries.h"
@@ -97,6 +98,10 @@ bool CharacterUpdaterPlayer::reportAttack(CCCollideable *attacker, float force, 
     if (health > 0.0f)
     {
         health -= damage;
+        if (health <= 0.0f)
+        {
+            GameSounds::knockOut(character);
+        }
     }
     if (!character)
     {
@@ -358,6 +363,16 @@ void CharacterUpdaterPlayer::pathNetworkChanged()
     if (followingPath && moving && character)
     {
         planPath(goal);
+    }
+}
+
+void CharacterUpdaterPlayer::stopMoving()
+{
+    moving = false;
+    dropPath();
+    if (character)
+    {
+        setForwardInput(0.0f);
     }
 }
 

@@ -42,6 +42,8 @@ public:
     void gotoLocation(const CCVector3 &location);
     void planPath(const CCVector3 &location);
     void moveTo(const CCVector3 &location);
+    // Stands still where the character is (a held walk key let go).
+    void stopMoving();
     void shootAt(CharacterPlayer *target);
     void shootAtPoint(const CCVector3 &point, CharacterPlayer *target);
     void stopShooting();

@@ -1,6 +1,7 @@
 #include "game/GameHUDInterface.h"
 
 #include "engine/CCScalarHelpers.h"
+#include "game/GameSounds.h"
 
 void GameHUDInterface::showPlayer(int row, const char *userID)
 {
@@ -55,16 +56,28 @@ void GameHUDInterface::setTimer(float seconds)
 
 void GameHUDInterface::win()
 {
+    if (banner != BannerWin)
+    {
+        GameSounds::play(GameSounds::Win);
+    }
     banner = BannerWin;
 }
 
 void GameHUDInterface::lose()
 {
+    if (banner != BannerLose)
+    {
+        GameSounds::play(GameSounds::Lose);
+    }
     banner = BannerLose;
 }
 
 void GameHUDInterface::fight()
 {
+    if (banner != BannerFight)
+    {
+        GameSounds::play(GameSounds::Fight);
+    }
     banner = BannerFight;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/CCFrameTime.h"
 #include "engine/CCScalarHelpers.h"
 #include "game/CharacterPlayer.h"
+#include "game/GameSounds.h"
 
 #include <cmath>
 
@@ -40,6 +41,7 @@ bool MoveableBullet::hit(CCCollideable *other)
     {
         other->reportAttack(owner, hitForce, hitDamage, velocity.x, velocity.y, velocity.z);
     }
+    GameSounds::bulletHit(position, other);
     life = 0.0f;
     spent = true;
     return true;

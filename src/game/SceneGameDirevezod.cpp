@@ -6,6 +6,7 @@
 #include "engine/CCFrameTime.h"
 #include "engine/CCScalarHelpers.h"
 #include "engine/CCTouchInput.h"
+#include "game/ArenaKeyControl.h"
 #include "game/CharacterPlayer.h"
 #include "game/CharacterUpdaterPlayer.h"
 #include "game/CollideableFloor.h"
@@ -13,6 +14,7 @@
 #include "game/CollideableWall.h"
 #include "game/GameHUDInterface.h"
 #include "game/GameServerLink.h"
+#include "game/GameSounds.h"
 #include "game/SceneGameUI.h"
 #include "rendering/CCCameraAppUI.h"
 #include "rendering/CCModelObj.h"
@@ -56,6 +58,7 @@ SceneGameDirevezod::~SceneGameDirevezod() = default;
 
 void SceneGameDirevezod::destruct()
 {
+    GameSounds::menuMusic();
     if (localPlayer && localPlayer->deleteMe == 0)
     {
         localPlayer->deleteLater();
@@ -92,6 +95,8 @@ GameHUDInterface *SceneGameDirevezod::createHUD()
 
 void SceneGameDirevezod::setup()
 {
+    GameSounds::matchMusic();
+    keyControl = std::make_unique<ArenaKeyControl>(*this);
     if (!camera)
     {
         camera = new CCCameraAppUI();
@@ -183,6 +188,11 @@ bool SceneGameDirevezod::updateScene(const CCFrameTime *time)
 {
     const float delta = time->delta;
     waves.update(delta, waveCharacters.count > 0);
+    GameSounds::listenFrom(camera);
+    if (keyControl)
+    {
+        keyControl->update(delta);
+    }
 
     for (int i = 0; i < particleLayers.count; ++i)
     {

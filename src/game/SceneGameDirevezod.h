@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class ArenaKeyControl;
 class CCCollideable;
 class CCCollideableStaticMesh;
 class CharacterPlayer;
@@ -26,6 +27,8 @@ class PickupBase;
 // empty gameID means an offline match. The base of the two match modes.
 class SceneGameDirevezod : public CCSceneAppUI
 {
+    friend class ArenaKeyControl; // shoots the way a tap does
+
 public:
     static constexpr float playableFraction = 0.8f; // of the half size: the playable half extents
     static constexpr float wallHeight = 20.0f;
@@ -136,6 +139,7 @@ public:
     CCList staticObjects;    // CCCollideableStaticMesh, scene objects
     CCList pickups;          // PickupBase, scene objects
     GameRandom random;       // every random choice of the match; seed it to replay one
+    std::unique_ptr<ArenaKeyControl> keyControl; // the keys and the right click
 
 protected:
     // The HUD this arena reports to: a SceneGameUI when the engine draws, otherwise one that

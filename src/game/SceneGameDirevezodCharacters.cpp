@@ -9,6 +9,7 @@
 #include "game/GameCollisionFlags.h"
 #include "game/GameHUDInterface.h"
 #include "game/GameServerLink.h"
+#include "game/GameSounds.h"
 #include "game/PickupBase.h"
 #include "scene/CCCollisionQueries.h"
 
@@ -137,6 +138,7 @@ void SceneGameDirevezod::pickupCollected(CharacterPlayer *character, PickupBase 
         gGameServerLink->sendPickup(CharacterPlayer::idOf(character), pickup->getType(),
                                     pickup->getID().buffer ? pickup->getID().buffer : "");
     }
+    GameSounds::play(GameSounds::HealthPack, &pickup->position);
     if (character->updater)
     {
         character->updater->health = character->updater->maxHealth;
@@ -201,6 +203,7 @@ float SceneGameDirevezod::reportComputerHit(CharacterPlayer *victim)
 
 void SceneGameDirevezod::characterFired(CharacterPlayer *character)
 {
+    GameSounds::shot(character);
     const int row = hudRowOf(character);
     if (hud && row >= 0)
     {
@@ -227,6 +230,10 @@ void SceneGameDirevezod::setHealth(const char *userID, float health, bool setMax
     if (!hasHealth(character))
     {
         return;
+    }
+    if (character->updater->health > 0.0f && health <= 0.0f)
+    {
+        GameSounds::knockOut(character);
     }
     character->updater->health = health;
     if (setMaximum)

@@ -577,6 +577,7 @@ bool ScenePlayManager::updateScene(const CCFrameTime *time)
         notice.set("");
         setStatus(statusText.buffer);
     }
+    menuKeys.update();
     const bool unreachable = gMultiplayerManager && gMultiplayerManager->lobbyFailures > 0;
     if (unreachable != serversUnreachable)
     {

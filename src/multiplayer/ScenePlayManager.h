@@ -4,6 +4,7 @@
 #include "engine/CCText.h"
 #include "frontend/PlayFlowInterface.h"
 #include "game/GameFlowInterface.h"
+#include "multiplayer/MenuKeyControl.h"
 #include "multiplayer/MultiplayerGameFlow.h"
 #include "scene/CCSceneAppUI.h"
 
@@ -155,6 +156,7 @@ public:
     CCTile3DButton *infoButton = nullptr;
 
     int state = StateIdle;
+    MenuKeyControl menuKeys{*this}; // the menus by keys
     bool needsRegistration = true;
     CCText broadcastMessage;
     CCText statusMessage;

@@ -1,6 +1,7 @@
 #include "platform/CCGLView.h"
 
 #include "engine/CCEngine.h"
+#include "engine/CCKeyboard.h"
 #include "engine/CCScreenTouch.h"
 #include "engine/CCTouchInput.h"
 #include "platform/CCMainWindow.h"
@@ -101,6 +102,16 @@ bool CCGLView::acceptsMouseEvent() const
 
 void CCGLView::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::RightButton)
+    {
+        // Not a touch: the arena shoots what is under it.
+        if (width() > 0 && height() > 0)
+        {
+            gKeyboard.rightClick(static_cast<float>(event->localPos().x() / width()),
+                                 static_cast<float>(event->localPos().y() / height()));
+        }
+        return;
+    }
     if (acceptsMouseEvent())
     {
         gEngine->touchInput->mousePressed(pointerPosition(event));
@@ -109,6 +120,10 @@ void CCGLView::mousePressEvent(QMouseEvent *event)
 
 void CCGLView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::RightButton)
+    {
+        return;
+    }
     if (acceptsMouseEvent())
     {
         gEngine->touchInput->mouseReleased(pointerPosition(event));

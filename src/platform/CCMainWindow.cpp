@@ -2,10 +2,13 @@
 
 #include "engine/CCEngine.h"
 #include "engine/CCFileManager.h"
+#include "engine/CCKeyboard.h"
 #include "platform/CCAppManager.h"
 #include "platform/CCGLView.h"
+#include "platform/GameKeys.h"
 #include "platform/MainWindowChild.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 
@@ -21,6 +24,8 @@ CCMainWindow::CCMainWindow(CCEngineFactory createEngine)
 {
     setWindowTitle("Korvelin");
     gMainWindow = this;
+    gWindowState = this;
+    qApp->installEventFilter(this);
     gAppManager = appManager.get();
 }
 
@@ -47,7 +52,17 @@ CCMainWindow::~CCMainWindow()
         delete remaining.get<MainWindowChild>(i);
     }
 
+    qApp->removeEventFilter(this);
+    gWindowState = nullptr;
     gMainWindow = nullptr;
+}
+
+void CCMainWindow::setFullScreen(bool fullScreen)
+{
+    if (fullScreen != isFullScreen())
+    {
+        toggleFullScreen(this);
+    }
 }
 
 void CCMainWindow::addChild(MainWindowChild *child)
@@ -63,19 +78,81 @@ void CCMainWindow::removeChild(MainWindowChild *child)
 
 void CCMainWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape)
+    handleKey(event, true);
+}
+
+void CCMainWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    handleKey(event, false);
+}
+
+bool CCMainWindow::handleKey(QKeyEvent *event, bool pressed)
+{
+    if (pressed && event->key() == Qt::Key_Escape)
     {
         QCoreApplication::exit(0);
+        return true;
     }
-    else if (event->key() == Qt::Key_Return && event->modifiers() == Qt::AltModifier)
+    if (pressed && event->key() == Qt::Key_Return && event->modifiers() == Qt::AltModifier)
     {
         toggleFullScreen(this);
+        return true;
     }
-    else if (event->key() == Qt::Key_Backspace && gEngine)
+    if (event->key() == Qt::Key_Backspace)
     {
-        gEngine->backKeyPressed();
+        if (pressed && gEngine)
+        {
+            gEngine->backKeyPressed();
+        }
+        return true;
+    }
+    CCKeyboard::Key key;
+    if (!gameKeyOf(event->key(), key))
+    {
+        return false;
+    }
+    if (!event->isAutoRepeat())
+    {
+        if (pressed)
+        {
+            gKeyboard.press(key);
+        }
+        else
+        {
+            gKeyboard.release(key);
+        }
+    }
+    return true;
+}
+
+bool CCMainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+    {
+        QWidget *widget = qobject_cast<QWidget *>(watched);
+        const bool inThisWindow = widget && widget->window() == this;
+        // Hidden during a sign-in, whose page then needs the keys.
+        const bool gameShown = appManager && appManager->glView && appManager->glView->isVisible();
+        if (inThisWindow && gameShown)
+        {
+            return handleKey(static_cast<QKeyEvent *>(event), event->type() == QEvent::KeyPress);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CCMainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+    {
+        if (!isActiveWindow())
+        {
+            gKeyboard.releaseAll();
+        }
     }
 }
+
 
 void CCMainWindow::resizeEvent(QResizeEvent *event)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CCList.h"
+#include "engine/CCWindowState.h"
 
 #include <QMainWindow>
 
@@ -18,7 +19,7 @@ using CCEngineFactory = CCEngine *(*)(CCFrameClock *frameClock);
 // The one window, titled "Korvelin". Its first resize creates the OpenGL view and the engine;
 // every resize lays its child views over the whole window. Escape leaves the program and
 // Alt+Return toggles full screen. Destroying it stops and deletes the engine, then the views.
-class CCMainWindow : public QMainWindow
+class CCMainWindow : public QMainWindow, public CCWindowState
 {
 public:
     explicit CCMainWindow(CCEngineFactory createEngine);
@@ -30,11 +31,25 @@ public:
     void addChild(MainWindowChild *child);
     void removeChild(MainWindowChild *child);
 
+    bool isFullScreen() const override { return QMainWindow::isFullScreen(); }
+    // Through toggleFullScreen, so the "windowed" marker follows.
+    void setFullScreen(bool fullScreen) override;
+    bool isFocused() const override { return isActiveWindow(); }
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    // Losing the focus lets go of every key (a walk must not go on by itself).
+    void changeEvent(QEvent *event) override;
+    // While the game shows, its keys reach it whichever child view has the focus (a page view
+    // would take Space, Return, Tab and the arrows for itself).
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Escape, Alt+Return, Backspace and the game's keys; false for any other key.
+    bool handleKey(QKeyEvent *event, bool pressed);
+
     CCEngineFactory createEngine;
     std::unique_ptr<CCAppManager> appManager;
 };

@@ -76,6 +76,16 @@ CCWebPage::~CCWebPage()
     {
         gMainWindow->removeChild(this);
     }
+    // Deleting the view ends a load still running, and its loadFinished must not reach this
+    // half-destroyed page.
+    if (webView)
+    {
+        webView->disconnect(this);
+        if (webView->page())
+        {
+            webView->page()->disconnect(this);
+        }
+    }
     delete webView.data();
     delete networkManager.data();
 }

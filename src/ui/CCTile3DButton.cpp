@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/CCAudio.h"
 #include "engine/CCEngine.h"
 #include "engine/CCFrameTime.h"
 #include "engine/CCLambdaCallback.h"
@@ -305,6 +306,10 @@ void CCTile3DButton::endTouch(CCTouchAction action)
 {
     if (action == CCTouchReleased)
     {
+        if (gAudio && releasedCallbacks.count > 0)
+        {
+            gAudio->playEffect(tapSoundPath, nullptr);
+        }
         // update() settles the release once the press animation is over.
         releasePending = true;
         return;

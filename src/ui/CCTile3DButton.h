@@ -22,6 +22,9 @@ class CCTextureBase;
 class CCTile3DButton : public CCTile3D
 {
 public:
+    // Heard when a button that does something is released.
+    static constexpr const char *tapSoundPath = "Resources/common/sounds/sfx_tap.ogg";
+
     // Models, primitives, the text object, the interpolators and the callbacks are all owned
     // (the models and the text object through the object tree).
     CCModelBase *tileModel = nullptr;      // holds the square; its colour is the tile colour

@@ -81,8 +81,15 @@ std::vector<std::string> all()
     add(std::string("Resources/common/levels/") + "barbedwire.obj");
     add(std::string("Resources/common/levels/") + "barbedwire_diffuse.png");
 
+    // Sounds: the effects, and each theme's two music loops.
+    for (const char *sound : {"shot_cannon", "shot_gun", "shot_bazooka", "shot_blaster", "hit", "impact",
+                              "healthpack", "knockout", "versus", "fight", "win", "lose", "tap"})
+        add(std::string("Resources/common/sounds/sfx_") + sound + ".ogg");
+
     for (const char *theme : kThemes) {
         const std::string t = theme;
+        add("Resources/" + t + "/sounds/music_menu.ogg");
+        add("Resources/" + t + "/sounds/music_match.ogg");
         add("Resources/" + t + "/levels/level_" + t + "_texture.png");
         add("Resources/" + t + "/uimenu/ui_" + t + "_background.png");
         add("Resources/" + t + "/uimenu/ui_" + t + "_helpscreen.png");
@@ -95,7 +102,7 @@ std::vector<std::string> all()
 
     // Menus, versus splash, leaderboards.
     for (const char *menu : {"ui_back.png", "ui_info.png", "ui_sidebackground.png", "ui_practice.png",
-                             "ui_leaderboards.png", "ui_help.png", "ui_arrow.png", "ui_button_1vs1.png",
+                             "ui_leaderboards.png", "ui_help.png", "ui_settings.png", "ui_arrow.png", "ui_button_1vs1.png",
                              "ui_button_battleroyale.png", "ui_vs_whitestripe.png", "ui_vs_bluestripe.png",
                              "ui_vs_redstripe.png", "ui_vs.png", "ui_leaderboards_daily.png",
                              "ui_leaderboards_weekly.png", "ui_leaderboards_alltime.png"})

@@ -96,6 +96,11 @@ std::string checkFile(const std::string &relative)
         const CCVector3 s = m.primitive->size;
         if (m.primitive->vertexCount == 0 || !(s.x > 0 && s.y > 0 && s.z > 0))
             return "empty bounding box";
+    } else if (suffix == "ogg") {
+        // Decoding is the sound output's test; here the container and some content.
+        const QByteArray bytes = readAll(path);
+        if (!bytes.startsWith("OggS") || !bytes.contains("vorbis") || bytes.size() < 2048)
+            return "not an Ogg Vorbis stream";
     } else if (readAll(path).trimmed().isEmpty()) {
         return "empty file";
     }

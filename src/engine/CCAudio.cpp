@@ -1,0 +1,5 @@
+#include "engine/CCAudio.h"
+
+CCAudio *gAudio = nullptr;
+
+CCAudio::~CCAudio() = default;

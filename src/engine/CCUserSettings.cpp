@@ -1,0 +1,193 @@
+#include "engine/CCUserSettings.h"
+
+#include "engine/CCAudio.h"
+#include "engine/CCFileManager.h"
+#include "engine/CCText.h"
+#include "engine/CCWindowState.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+constexpr int kMaxFileSize = 4096; // a settings file is a few lines; anything larger is not one
+
+bool parseVolume(const std::string &text, float &out)
+{
+    char *end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value) || value < 0.0f || value > 1.0f)
+    {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool parseSwitch(const std::string &text, bool &out)
+{
+    if (text == "0" || text == "1")
+    {
+        out = text == "1";
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+bool CCUserSettings::parse(const char *text, int length)
+{
+    if (!text || length < 0 || length > kMaxFileSize)
+    {
+        return false;
+    }
+    CCUserSettings parsed = *this;
+    bool seen[3] = {};
+    const std::string all(text, static_cast<size_t>(length));
+    size_t start = 0;
+    while (start < all.size())
+    {
+        size_t end = all.find('\n', start);
+        if (end == std::string::npos)
+        {
+            end = all.size();
+        }
+        std::string line = all.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+        {
+            line.pop_back();
+        }
+        if (line.empty())
+        {
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos)
+        {
+            return false;
+        }
+        const std::string name = line.substr(0, equals);
+        const std::string value = line.substr(equals + 1);
+        bool ok = false;
+        if (name == "effects_volume")
+        {
+            ok = parseVolume(value, parsed.effectsVolume);
+            seen[0] = true;
+        }
+        else if (name == "music_volume")
+        {
+            ok = parseVolume(value, parsed.musicVolume);
+            seen[1] = true;
+        }
+        else if (name == "mute_unfocused")
+        {
+            ok = parseSwitch(value, parsed.muteUnfocused);
+            seen[2] = true;
+        }
+        else
+        {
+            ok = true; // a name a later version added: kept out, not an error
+        }
+        if (!ok)
+        {
+            return false;
+        }
+    }
+    if (!seen[0] || !seen[1] || !seen[2])
+    {
+        return false; // cut short
+    }
+    effectsVolume = parsed.effectsVolume;
+    musicVolume = parsed.musicVolume;
+    muteUnfocused = parsed.muteUnfocused;
+    return true;
+}
+
+void CCUserSettings::format(CCText &out) const
+{
+    char text[160];
+    std::snprintf(text, sizeof(text), "effects_volume=%.2f\nmusic_volume=%.2f\nmute_unfocused=%d\n", effectsVolume,
+                  musicVolume, muteUnfocused ? 1 : 0);
+    out.set(text);
+}
+
+bool CCUserSettings::load()
+{
+    *this = CCUserSettings();
+    CCText data;
+    const int length = CCFileManager::readCachedFile(fileName, data);
+    bool ok = true;
+    if (length < 0)
+    {
+        std::printf("CCUserSettings: WARNING! No settings file yet; using the defaults.\n");
+        ok = false;
+    }
+    else if (!parse(data.buffer, length))
+    {
+        std::printf("CCUserSettings: WARNING! The settings file is damaged; using the defaults.\n");
+        ok = false;
+    }
+    applyEnvironment();
+    return ok;
+}
+
+void CCUserSettings::applyEnvironment()
+{
+    float volume = 0.0f;
+    bool on = false;
+    const char *value = std::getenv("KORVELIN_EFFECTS_VOLUME");
+    if (value && *value && parseVolume(value, volume))
+    {
+        effectsVolume = volume;
+    }
+    value = std::getenv("KORVELIN_MUSIC_VOLUME");
+    if (value && *value && parseVolume(value, volume))
+    {
+        musicVolume = volume;
+    }
+    value = std::getenv("KORVELIN_MUTE_UNFOCUSED");
+    if (value && *value && parseSwitch(value, on))
+    {
+        muteUnfocused = on;
+    }
+}
+
+bool CCUserSettings::save() const
+{
+    CCText text;
+    format(text);
+    return CCFileManager::saveCachedFile(fileName, text.buffer, text.length);
+}
+
+void CCUserSettings::apply() const
+{
+    if (gAudio)
+    {
+        gAudio->setEffectsVolume(effectsVolume);
+        gAudio->setMusicVolume(musicVolume);
+        gAudio->setMuted(mutedForFocus);
+    }
+}
+
+void CCUserSettings::followFocus()
+{
+    const bool mute = muteUnfocused && gWindowState && !gWindowState->isFocused();
+    if (mute != mutedForFocus)
+    {
+        mutedForFocus = mute;
+        if (gAudio)
+        {
+            gAudio->setMuted(mute);
+        }
+    }
+}
+
+CCUserSettings &CCUserSettings::current()
+{
+    static CCUserSettings settings;
+    return settings;
+}

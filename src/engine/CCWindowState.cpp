@@ -1,0 +1,5 @@
+#include "engine/CCWindowState.h"
+
+CCWindowState *gWindowState = nullptr;
+
+CCWindowState::~CCWindowState() = default;

@@ -1,0 +1,236 @@
+#include "game/ScenePlayersList.h"
+
+#include "engine/CCEngine.h"
+#include "engine/CCFileManager.h"
+#include "engine/CCFrameTime.h"
+#include "engine/CCText.h"
+#include "game/ArenaKeyControl.h"
+#include "game/CharacterPlayer.h"
+#include "game/CharacterUpdaterPlayer.h"
+#include "game/GameFlowInterface.h"
+#include "game/SceneGameDirevezod.h"
+#include "rendering/CCCameraAppUI.h"
+#include "ui/CCTile3DButton.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+constexpr float ViewWidth = 100.0f;
+constexpr float RowHeight = 3.2f;
+constexpr float TextShare = 0.7f;
+constexpr float PanelWidth = 70.0f;
+constexpr float FlagWidth = 4.5f;
+constexpr int PanelOrder = 220;
+constexpr int RowOrder = 221;
+const CCColour White{1.0f, 1.0f, 1.0f, 1.0f};
+
+bool isCountryCode(const CCText &code)
+{
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    return code.length == 2 && letter(code.buffer[0]) && letter(code.buffer[1]);
+}
+} // namespace
+
+ScenePlayersList::ScenePlayersList(SceneGameDirevezod *arena)
+    : arena(arena), arenaLazyPointer(arena ? arena->lazyPointer : nullptr), arenaLazyID(arena ? arena->lazyID : 0)
+{
+    if (arena)
+    {
+        arena->linkScene(this);
+        linkScene(arena);
+    }
+    camera = new CCCameraAppUI();
+    if (gEngine)
+    {
+        gEngine->addCamera(camera);
+    }
+    camera->setupViewport(0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+SceneGameDirevezod *ScenePlayersList::arenaScene() const
+{
+    return isLazyAlive(arenaLazyPointer, arenaLazyID) ? arena : nullptr;
+}
+
+void ScenePlayersList::setup()
+{
+    camera->setCameraWidth(ViewWidth, false);
+    panel = new CCTile3DButton(this);
+    panel->setupTile(PanelWidth, RowHeight);
+    panel->setColour(CCColour{0.05f, 0.06f, 0.14f, 0.85f}, false);
+    panel->setTileScale(1.0f, false);
+    panel->drawOrder = PanelOrder;
+    panel->enabled = false;
+
+    title = new CCTile3DButton(this);
+    title->setupTextTile("PLAYERS", RowHeight * 0.9f, true, false);
+    title->setTextColour(CCColour{1.0f, 0.8f, 0.3f, 1.0f});
+    title->setTileScale(1.0f, false);
+    title->drawOrder = RowOrder;
+    title->enabled = false;
+
+    for (int row = 0; row < maxRows; ++row)
+    {
+        names[row] = new CCTile3DButton(this);
+        names[row]->setText(" ", false, RowHeight * TextShare);
+        names[row]->setTextColour(White);
+        names[row]->setTileScale(1.0f, false);
+        names[row]->drawOrder = RowOrder;
+        names[row]->enabled = false;
+        flags[row] = new CCTile3DButton(this);
+        flags[row]->setTileScale(1.0f, false);
+        flags[row]->drawOrder = RowOrder;
+        flags[row]->enabled = false;
+    }
+    setShown(false);
+    lockCameraView();
+}
+
+void ScenePlayersList::destruct()
+{
+    if (SceneGameDirevezod *owner = arenaScene())
+    {
+        if (owner->keyControl)
+        {
+            owner->keyControl->playersListGone(this);
+        }
+    }
+    CCSceneAppUI::destruct();
+}
+
+void ScenePlayersList::rowText(char *out, int size, const char *name, float health, float maxHealth, bool local)
+{
+    char cut[17];
+    std::snprintf(cut, sizeof(cut), "%s", name && *name ? name : "?");
+    if (health <= 0.0f)
+    {
+        std::snprintf(out, size, "%-16s%s OUT", cut, local ? "*" : " ");
+        return;
+    }
+    const int percent = maxHealth > 0.0f ? static_cast<int>(std::ceil(health / maxHealth * 100.0f)) : 0;
+    std::snprintf(out, size, "%-16s%s %3d%%", cut, local ? "*" : " ", percent > 100 ? 100 : percent);
+}
+
+void ScenePlayersList::refresh()
+{
+    SceneGameDirevezod *owner = arenaScene();
+    rowsShown = 0;
+    if (!owner)
+    {
+        return;
+    }
+    for (int i = 0; i < owner->characters.count && rowsShown < maxRows; ++i)
+    {
+        CharacterPlayer *character = owner->characters.get<CharacterPlayer>(i);
+        if (!character || character->deleteMe > 0 || !character->updater)
+        {
+            continue;
+        }
+        const int row = rowsShown++;
+        const char *id = CharacterPlayer::idOf(character);
+        GameFlowInterface::PlayerEntry entry;
+        const bool known = gGameFlow && gGameFlow->findLeaderboardEntry(id, entry);
+        const char *name = known && !entry.name.isEmpty() ? entry.name.buffer : id;
+        char text[48];
+        rowText(text, sizeof(text), name, character->updater->health, character->updater->maxHealth,
+                character == owner->localPlayer);
+        names[row]->setText(text, false, RowHeight * TextShare);
+
+        flags[row]->shouldRender = false;
+        if (known && isCountryCode(entry.countryCode))
+        {
+            CCText code(entry.countryCode.buffer);
+            code.toLower();
+            CCText path("Resources/common/flags/flag_");
+            path.append(code);
+            path.append(".png");
+            if (CCFileManager::doesFileExist(path.buffer, ResourcePackage))
+            {
+                flags[row]->setupTexturedWidth(FlagWidth, path.buffer);
+                flags[row]->shouldRender = shown;
+            }
+        }
+    }
+    layout();
+}
+
+void ScenePlayersList::layout()
+{
+    const float height = (rowsShown + 1.5f) * RowHeight;
+    panel->setTileSize(PanelWidth, height);
+    panel->setPosition(0.0f, 0.0f, 0.0f);
+    const float top = height * 0.5f - RowHeight * 0.75f;
+    title->setPosition(0.0f, top, 0.0f);
+    for (int row = 0; row < maxRows; ++row)
+    {
+        const float y = top - (row + 1) * RowHeight;
+        names[row]->setPosition(FlagWidth * 0.5f, y, 0.0f);
+        flags[row]->setPosition(-PanelWidth * 0.5f + FlagWidth, y, 0.0f);
+        names[row]->shouldRender = shown && row < rowsShown;
+        if (row >= rowsShown)
+        {
+            flags[row]->shouldRender = false;
+        }
+    }
+}
+
+void ScenePlayersList::setShown(bool show)
+{
+    shown = show;
+    if (panel)
+    {
+        panel->shouldRender = show;
+        title->shouldRender = show;
+        if (show)
+        {
+            sinceRefresh = 0.0f;
+            refresh();
+        }
+        else
+        {
+            for (int row = 0; row < maxRows; ++row)
+            {
+                names[row]->shouldRender = false;
+                flags[row]->shouldRender = false;
+            }
+        }
+    }
+}
+
+bool ScenePlayersList::updateScene(const CCFrameTime *time)
+{
+    if (shown)
+    {
+        sinceRefresh += time ? time->delta : 0.0f;
+        if (sinceRefresh >= refreshSeconds)
+        {
+            sinceRefresh = 0.0f;
+            refresh();
+        }
+    }
+    return CCSceneAppUI::updateScene(time);
+}
+
+bool ScenePlayersList::touchMoving(CCScreenTouch &, const float[2])
+{
+    return false;
+}
+
+bool ScenePlayersList::touchCameraRotating(float, float)
+{
+    return false;
+}
+
+bool ScenePlayersList::touchReleaseSwipe(CCScreenTouch &)
+{
+    return false;
+}
+
+void ScenePlayersList::lockCameraView()
+{
+    camera->targetLookAt.x = 0.0f;
+    camera->targetLookAt.y = 0.0f;
+    camera->updating = true;
+}
