@@ -40,7 +40,7 @@ constexpr float ColumnX[6] = {-0.8f, -0.6f, -0.4f, 0.1f, 0.55f, 0.75f};
 constexpr int MaxDeviceTypeLength = 32;
 constexpr float NameMargin = 0.5f; // text heights kept free around a name
 constexpr float MinNameShare = 0.6f; // of the row text height: names shrink no further
-constexpr float LegendHeight = 0.035f;   // of the view height
+constexpr float LegendHeight = 0.04f;    // of the view height
 
 const char *const tabPaths[SceneLeaderboards::BoardCount] = {
     "Resources/common/uimenu/ui_leaderboards_daily.png",
@@ -99,6 +99,7 @@ CCTile3DButton *rowTextTile(CCSceneBase *scene, float height)
     tile->setupTextTile(" ", height, true, false);
     tile->setTextColour(CCColour{1.0f, 1.0f, 1.0f, 0.0f});
     tile->setTextAlpha(1.0f, true);
+    tile->setTextOutlined(true); // over the theme's background picture
     return tile;
 }
 }
