@@ -483,10 +483,12 @@ TEST(SceneGameUI, BannersGrowInAndFadeOut) {
     world.stepSeconds(0.5f);
     EXPECT_NEAR(hud.banner->scale->x, 2.0f, 1e-3f);
     EXPECT_TRUE(near(world.pixel(probeX, probeY), c.body));
-    if (c.holdSeconds < 3.0f) {
-      world.stepSeconds(c.holdSeconds + 0.2f);
-      EXPECT_FALSE(near(world.pixel(probeX, probeY), c.body));
-    }
+    // Still at full strength through most of its time, so it reads over any
+    // floor; gone by its end.
+    world.stepSeconds(0.6f * c.holdSeconds);
+    EXPECT_TRUE(near(world.pixel(probeX, probeY), c.body));
+    world.stepSeconds(0.4f * c.holdSeconds + 0.2f);
+    EXPECT_FALSE(near(world.pixel(probeX, probeY), c.body));
   }
 }
 
