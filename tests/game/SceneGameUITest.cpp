@@ -15,6 +15,7 @@
 #include "rendering/CCDeviceRenderer.h"
 #include "rendering/CCModelText.h"
 #include "rendering/CCOpenGL.h"
+#include "rendering/CCPrimitiveText.h"
 #include "rendering/CCTextureManager.h"
 #include "scene/CCSceneEngine.h"
 #include "ui/CCTile3DButton.h"
@@ -75,11 +76,12 @@ public:
       return false;
     }
     entry.countryCode.set(countryCode.c_str());
-    entry.name.set("Ann Example");
+    entry.name.set(name.c_str());
     return true;
   }
   int backs = 0;
   std::string countryCode;
+  std::string name = "Ann Example";
 };
 
 struct Pixel {
@@ -541,6 +543,37 @@ TEST(SceneGameUI, LeaderboardEntryGivesTheFlagAndName) {
                   1e-3f);
       EXPECT_GT(flag.position.y, hud.rowTiles[1].profileTile->position.y);
     }
+  }
+}
+
+// Every character of a name is drawn: letters the font has in its own glyph,
+// others as the stand-in box, never as nothing; the label is one glyph wide per
+// character, and the rim keeps the letters apart from any floor.
+TEST(SceneGameUI, NamesFromEverywhereDrawEveryCharacter) {
+  DrawnHUD world;
+  REQUIRE_DRAWN_HUD(world);
+  BackCountingFlow flow;
+  SceneGameUI &hud = *world.hud;
+  const struct {
+    const char *name;
+    int characters;
+  } cases[] = {
+      {"Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m", 12},
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA \xC4\x8C" "ech", 9},
+      {"\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99", 3},
+      {"Ann Example", 11},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    flow.name = c.name;
+    hud.showPlayer(1, "someone else");
+    hud.showPlayer(1, "ranked");
+    world.step(2);
+    const CCTile3DButton *label = hud.rowTiles[1].nameLabel;
+    const float height = label->textModel->primitive->height;
+    EXPECT_NEAR(label->getTextWidth(), c.characters * height, 1e-3f);
+    // White letters inside, in at least a few pixels per character.
+    EXPECT_GT(world.brightPixelsIn(label), 4 * c.characters);
   }
 }
 
