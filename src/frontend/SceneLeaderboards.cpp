@@ -41,6 +41,7 @@ constexpr int MaxDeviceTypeLength = 32;
 constexpr float NameMargin = 0.5f; // text heights kept free around a name
 constexpr float MinNameShare = 0.6f; // of the row text height: names shrink no further
 constexpr float LegendHeight = 0.04f;    // of the view height
+constexpr float LegendWidthShare = 0.45f; // of the view width, for each half of the legend
 
 const char *const tabPaths[SceneLeaderboards::BoardCount] = {
     "Resources/common/uimenu/ui_leaderboards_daily.png",
@@ -228,6 +229,17 @@ void SceneLeaderboards::show()
     {
         // A line above the tabs, each half in its row colour.
         const CCTile3DButton *tab = tabs.first<CCTile3DButton>();
+        // Each half of the line holds its words: smaller letters in a narrow view.
+        for (CCTile3DButton *legend : {wonLegend, lostLegend})
+        {
+            legend->setTextHeight(LegendHeight * viewHeight());
+            const float width = legend->getTextWidth();
+            const float room = LegendWidthShare * viewWidth();
+            if (width > room)
+            {
+                legend->setTextHeight(LegendHeight * viewHeight() * room / width);
+            }
+        }
         const float y = 4.0f * tab->collisionBounds.y + wonLegend->collisionBounds.y;
         wonLegend->setPosition(-0.25f * viewWidth(), y, 0.0f);
         lostLegend->setPosition(0.25f * viewWidth(), y, 0.0f);
