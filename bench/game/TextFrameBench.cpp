@@ -6,8 +6,9 @@
 //    picture and an icon per row) scrolling up and down;
 //  - the in-game HUD over a practice match in its fight.
 // Each with the glyphs of a text drawn in one call (per_text:1) and in one call
-// per glyph (per_text:0, the plain way), side by side. The frame budget is 20
-// ms.
+// per glyph (per_text:0, the plain way), side by side; the list also with every
+// text given its dark rim (outlined:1, eight more draws of each text) beside
+// plain text (outlined:0). The frame budget is 20 ms.
 #include "engine/CCApplicationRoot.h"
 #include "engine/CCColour.h"
 #include "engine/CCFrameClock.h"
@@ -124,6 +125,8 @@ public:
   static constexpr int rows = 20;
   static constexpr float rowHeight = 5.0f;
 
+  explicit LeaderboardRows(bool outlined) : outlined(outlined) {}
+
   void setup() override {
     CCSceneAppUI::setup();
     camera->setCameraWidth(100.0f, false);
@@ -160,6 +163,7 @@ public:
         CCTile3DButton *tile = new CCTile3DButton(this);
         tile->setText(label.text.c_str(), true, textHeight);
         tile->setTextColour(CCColour{1.0f, 1.0f, 1.0f, 1.0f});
+        tile->setTextOutlined(outlined);
         tile->setPosition(label.x, y, 0.0f);
       }
 
@@ -180,6 +184,9 @@ public:
         -rowHeight * rows * 0.5f * (1.0f - std::cos(seconds * 1.5f)) * 0.5f;
     camera->updating = true;
   }
+
+private:
+  bool outlined;
 };
 
 void measure(benchmark::State &state, DrawingWorld &world,
@@ -205,7 +212,7 @@ static void BM_LeaderboardRowsFrame(benchmark::State &state) {
         "no OpenGL context (run under an X display, e.g. xvfb-run)");
     return;
   }
-  LeaderboardRows *list = new LeaderboardRows();
+  LeaderboardRows *list = new LeaderboardRows(state.range(1) == 1);
   world.engine->addScene(list); // the engine owns it
   for (int i = 0; i < 30; ++i) {
     world.frame(); // every tile grown into view
@@ -213,9 +220,10 @@ static void BM_LeaderboardRowsFrame(benchmark::State &state) {
   measure(state, world, [list](float seconds) { list->scroll(seconds); });
 }
 BENCHMARK(BM_LeaderboardRowsFrame)
-    ->ArgName("per_text")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"per_text", "outlined"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->Unit(benchmark::kMillisecond);
 
 static void BM_PracticeWithHUDFrame(benchmark::State &state) {

@@ -45,7 +45,8 @@ constexpr float ColumnX[6] = {-0.8f, -0.6f, -0.4f, 0.1f, 0.55f, 0.75f};
 constexpr int MaxDeviceTypeLength = 32;
 constexpr float NameMargin = 0.5f; // text heights kept free around a name
 constexpr float MinNameShare = 0.6f; // of the row text height: names shrink no further
-constexpr float LegendHeight = 0.035f;   // of the view height
+constexpr float LegendHeight = 0.04f;    // of the view height
+constexpr float LegendWidthShare = 0.45f; // of the view width, for each half of the legend
 constexpr float WheelRowsPerNotch = 2.0f;
 // A release moving faster than this (view heights a frame) is a flick: the list coasts on by
 // the distance that speed covers in FlickFrames frames and eases to a stop.
@@ -109,6 +110,7 @@ CCTile3DButton *rowTextTile(CCSceneBase *scene, float height)
     tile->setupTextTile(" ", height, true, false);
     tile->setTextColour(CCColour{1.0f, 1.0f, 1.0f, 0.0f});
     tile->setTextAlpha(1.0f, true);
+    tile->setTextOutlined(true); // over the theme's background picture
     return tile;
 }
 }
@@ -291,6 +293,17 @@ void SceneLeaderboards::show()
     {
         // A line above the tabs, each half in its row colour.
         const CCTile3DButton *tab = tabs.first<CCTile3DButton>();
+        // Each half of the line holds its words: smaller letters in a narrow view.
+        for (CCTile3DButton *legend : {wonLegend, lostLegend})
+        {
+            legend->setTextHeight(LegendHeight * viewHeight());
+            const float width = legend->getTextWidth();
+            const float room = LegendWidthShare * viewWidth();
+            if (width > room)
+            {
+                legend->setTextHeight(LegendHeight * viewHeight() * room / width);
+            }
+        }
         const float y = 4.0f * tab->collisionBounds.y + wonLegend->collisionBounds.y;
         wonLegend->setPosition(-0.25f * viewWidth(), y, 0.0f);
         lostLegend->setPosition(0.25f * viewWidth(), y, 0.0f);

@@ -51,7 +51,9 @@ void SceneProfile::setup()
     const float viewWidth = camera->cameraWidth;
 
     shadeTile = new CCTile3DButton(this);
-    shadeTile->setupTile(viewWidth);
+    // Twice the view's width each way: it still dims everything in a window taller than wide,
+    // and while the overlay sways.
+    shadeTile->setupTile(2.0f * viewWidth);
     shadeTile->setColour(CCColour{0.0f, 0.0f, 0.0f, 1.0f}, false);
     shadeTile->setColourAlpha(0.75f, true);
     shadeTile->drawOrder = ShadeDrawOrder;

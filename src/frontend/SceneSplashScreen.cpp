@@ -1,5 +1,7 @@
 #include "frontend/SceneSplashScreen.h"
 
+#include <cmath>
+
 #include "engine/CCColour.h"
 #include "engine/CCEngine.h"
 #include "engine/CCFrameTime.h"
@@ -228,6 +230,44 @@ void SceneSplashScreen::hidePlayers()
     versusTile->setColourAlpha(0.0f, true);
     player1Shown = false;
     player2Shown = false;
+}
+
+void SceneSplashScreen::refreshCameraView()
+{
+    CCSceneAppUI::refreshCameraView();
+    if (!anchorStripe)
+    {
+        return;
+    }
+    const float halfWidth = viewWidth() * 0.5f;
+    const struct
+    {
+        CCTile3DButton *picture;
+        bool shown;
+        float bottomY;
+    } pictures[] = {
+        {player1Image, player1Shown, anchorStripe->position.y + anchorStripe->collisionBounds.y},
+        {player2Image, player2Shown, player2Stripe->position.y - player2Stripe->collisionBounds.y},
+    };
+    for (const auto &p : pictures)
+    {
+        if (!p.shown)
+        {
+            continue;
+        }
+        // A picture flush with an edge stays flush with it at its new size.
+        const float oldHalf = p.picture->collisionBounds.x;
+        const float x = p.picture->getTargetPosition().x;
+        const bool flush = std::fabs(std::fabs(x) + oldHalf - halfWidth) < 0.01f;
+        p.picture->setTileSizeToTexture();
+        fitPicture(p.picture, p.bottomY);
+        if (flush)
+        {
+            const float side = x < 0.0f ? -1.0f : 1.0f;
+            p.picture->setPosition(side * (halfWidth - p.picture->collisionBounds.x), p.picture->position.y,
+                                   p.picture->position.z);
+        }
+    }
 }
 
 void SceneSplashScreen::fitPicture(CCTile3DButton *picture, float bottomY)

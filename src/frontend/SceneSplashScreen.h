@@ -31,6 +31,8 @@ public:
     void destruct() override;
     void setup() override;
     bool updateScene(const CCFrameTime *time) override;
+    // A new window shape fits the shown pictures again below the top lines.
+    void refreshCameraView() override;
     bool touchMoving(CCScreenTouch &touch, const float delta[2]) override;
     bool touchCameraRotating(float x, float y) override;
     bool touchReleaseSwipe(CCScreenTouch &touch) override;

@@ -4,6 +4,7 @@
 #include "engine/CCEngine.h"
 #include "engine/CCLambdaCallback.h"
 #include "engine/CCScalarHelpers.h"
+#include "engine/CCTimer.h"
 #include "game/GameFlowInterface.h"
 #include "game/SceneGameDirevezod.h"
 #include "rendering/CCCameraAppUI.h"
@@ -49,6 +50,8 @@ constexpr float kPulseScale = 1.5f;
 constexpr float kBannerScale = 2.0f;
 constexpr float kResultHoldSeconds = 5.0f;
 constexpr float kFightHoldSeconds = 2.0f;
+// Of a banner's hold: at full strength first, fading out in the rest.
+constexpr float kBannerStayShare = 0.7f;
 // Anything a timer could sensibly show; keeps the conversion to int defined for
 // any input.
 constexpr float kTimerLimit = 1.0e6f;
@@ -509,12 +512,26 @@ void SceneGameUI::showBanner(const char *file, float holdSeconds) {
   banner->setTileScale(0.0f, false);
   banner->setTileScale(kBannerScale, true);
   CCTile3DButton *tile = banner;
-  banner->setColourAlpha(1.0f, true,
-                         new CCLazyFunctionCallback(tile, [tile, holdSeconds] {
-                           // Shown in full: now fade out slowly.
-                           tile->colourInterpolator.setDuration(holdSeconds);
-                           tile->setColourAlpha(0.0f, true);
-                         }));
+  const int serial = ++bannerSerial;
+  banner->setColourAlpha(
+      1.0f, true,
+      new CCLazyFunctionCallback(tile, [this, tile, holdSeconds, serial] {
+        // Shown in full: it stays so for most of its time (a banner half faded
+        // over a light floor is too pale to read), then fades out, unless a
+        // newer banner took its place meanwhile.
+        CCTimer *stay = new CCTimer();
+        stay->start(holdSeconds * kBannerStayShare);
+        stay->addCallback(new CCLazyFunctionCallback(
+            tile, [this, tile, holdSeconds, serial] {
+              if (serial != bannerSerial) {
+                return;
+              }
+              tile->colourInterpolator.setDuration(holdSeconds *
+                                                   (1.0f - kBannerStayShare));
+              tile->setColourAlpha(0.0f, true);
+            }));
+        addUpdater(stay);
+      }));
 }
 
 void SceneGameUI::win() {

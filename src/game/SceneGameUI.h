@@ -87,6 +87,7 @@ private:
   void showBanner(const char *file, float holdSeconds);
   float viewHeight() const;
 
+  int bannerSerial = 0; // counts banners shown: a newer one cancels a fade
   SceneGameDirevezod *arena;
   const CCLazyCallback *arenaLazyPointer;
   int arenaLazyID;

@@ -52,17 +52,7 @@ void CCPrimitiveText::renderVertices(bool)
         rim.alpha *= textColour.alpha;
         CCSetColour(rim);
         // The eight neighbours of every glyph pixel, at the font's pixel size.
-        const float step = height / 8.0f;
-        for (int dy = -1; dy <= 1; ++dy)
-        {
-            for (int dx = -1; dx <= 1; ++dx)
-            {
-                if (dx != 0 || dy != 0)
-                {
-                    font->renderText(text.buffer, length, dx * step, dy * step, 0.0f, height, centred);
-                }
-            }
-        }
+        font->renderTextRim(text.buffer, length, 0.0f, height, centred, height / 8.0f);
         CCSetColour(textColour);
     }
     font->renderText(text.buffer, length, 0.0f, 0.0f, 0.0f, height, centred);

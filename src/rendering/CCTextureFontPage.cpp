@@ -393,3 +393,32 @@ void CCTextureFontPage::renderText(const char *text, unsigned length, float x, f
     }
     CCCullBack();
 }
+
+void CCTextureFontPage::renderTextRim(const char *text, unsigned length, float z, float height, bool centred,
+                                      float step)
+{
+    CCCullFront();
+    bindTexturePage();
+    batch.z = z;
+    batch.glyphs = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+    {
+        for (int dx = -1; dx <= 1; ++dx)
+        {
+            if (dx == 0 && dy == 0)
+            {
+                continue;
+            }
+            if (glyphDrawing == DrawPerText)
+            {
+                layoutText(text, length, dx * step, dy * step, height, centred, batchGlyph, nullptr);
+            }
+            else
+            {
+                layoutText(text, length, dx * step, dy * step, height, centred, drawGlyph, &z);
+            }
+        }
+    }
+    flushBatch();
+    CCCullBack();
+}

@@ -74,6 +74,9 @@ public:
     // Draws the text with one quad per glyph in the z = 0 plane of the current matrix (offset
     // by z), with the page's texture bound once. Not re-entrant: it draws from fixed buffers.
     void renderText(const char *text, unsigned length, float x, float y, float z, float height, bool centred);
+    // The text at its eight neighbouring offsets of step (a rim once the text is drawn over it),
+    // all in one draw call when drawing per text.
+    void renderTextRim(const char *text, unsigned length, float z, float height, bool centred, float step);
 
     // How renderText submits the quads: all glyphs of a text in one draw call, or each glyph
     // in its own (the plain way, kept to check the batched pictures against and to measure).

@@ -7,6 +7,7 @@
 #include "rendering/CCObjFile.h"
 #include "rendering/CCPrimitiveObj.h"
 
+#include <algorithm>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -125,10 +126,11 @@ TEST(Resources, TheBuildsThemeHasItsLevelAndMenus)
 }
 
 struct Glyph {
-    double left = 0, top = 0, right = 0, bottom = 0;
+    double left = 0, top = 0, right = 0, bottom = 0, width = 0, height = 0;
 };
 
-// Read the way the game does: one line per glyph, four numbers through atof.
+// Read the way the game does: one line per glyph, numbers through atof: the cell's corners
+// and the glyph's size in font units.
 std::vector<Glyph> readGlyphs()
 {
     std::vector<Glyph> glyphs;
@@ -141,6 +143,10 @@ std::vector<Glyph> readGlyphs()
             g.top = std::atof(v[1].constData());
             g.right = std::atof(v[2].constData());
             g.bottom = std::atof(v[3].constData());
+        }
+        if (v.size() >= 6) {
+            g.width = std::atof(v[4].constData());
+            g.height = std::atof(v[5].constData());
         }
         glyphs.push_back(g);
     }
@@ -158,30 +164,31 @@ bool hasInk(const QImage &page, const Glyph &g)
     return false;
 }
 
+// Printable ASCII, Latin-1 and Latin Extended-A each have a glyph with ink (the spaces excepted),
+// all 1 x 1 font units (a monospaced font), each in its own cell; glyph 0 is the stand-in.
 TEST(Resources, FontPageHasEveryPrintableGlyphAndTheFallback)
 {
     const std::vector<Glyph> glyphs = readGlyphs();
-    ASSERT_GE(glyphs.size(), 127u);
-    EXPECT_LE(glyphs.size(), 256u);
+    ASSERT_EQ(glyphs.size(), 0x180u);
     const QImage page(QString::fromStdString(kRoot + "Resources/common/fonts/PressStartK.png"));
     ASSERT_FALSE(page.isNull());
-    for (int c : std::vector<int>{0, ' ', '!', '0', 'A', 'Z', 'a', 'z', '~'}) {
+    std::vector<std::pair<int, int>> cells;
+    for (int c = 0; c < 0x180; ++c) {
+        if ((c != 0 && c < 32) || (c >= 127 && c < 0xA0))
+            continue;
         SCOPED_TRACE(c);
         const Glyph &g = glyphs[size_t(c)];
-        // A cell of 1/16 of the page is one font unit: every glyph is 1 x 1, a monospaced font.
-        EXPECT_NEAR((g.right - g.left) * 16, 1.0, 1e-4);
-        EXPECT_NEAR((g.bottom - g.top) * 16, 1.0, 1e-4);
+        ASSERT_TRUE(g.left >= 0 && g.right <= 1 && g.top >= 0 && g.bottom <= 1 && g.right > g.left && g.bottom > g.top);
+        EXPECT_DOUBLE_EQ(g.width, 1.0);
+        EXPECT_DOUBLE_EQ(g.height, 1.0);
+        EXPECT_EQ(hasInk(page, g), c != ' ' && c != 0xA0);
+        cells.emplace_back(int(g.left * page.width()), int(g.top * page.height()));
     }
-    for (int c = 0; c < 127; ++c) {
-        if (c != 0 && c < 32)
-            continue;
-        const Glyph &g = glyphs[size_t(c)];
-        ASSERT_TRUE(g.left >= 0 && g.right <= 1 && g.top >= 0 && g.bottom <= 1 && g.right > g.left && g.bottom > g.top)
-            << "glyph " << c;
-        EXPECT_EQ(hasInk(page, g), c != ' ') << "glyph " << c;
-    }
+    std::sort(cells.begin(), cells.end());
+    EXPECT_EQ(std::adjacent_find(cells.begin(), cells.end()), cells.end()) << "two glyphs share a cell";
     // Control characters draw nothing and take no room.
     EXPECT_EQ(glyphs[10].right - glyphs[10].left, 0.0);
+    EXPECT_EQ(glyphs[0x85].width, 0.0);
 }
 
 TEST(Resources, EveryCountryCodeAndUkHasAFlag)

@@ -836,7 +836,7 @@ TEST_F(MenuWindowTest, SigningInFromTheProfileOverlayShowsThePlayerOnThePlayScre
     const std::string id = overlay->profileTile->user.buffer;
 
     // Close the overlay with a tap on the backdrop; it shrinks away and deletes itself.
-    tap(pixelOf(overlay, overlay->shadeTile, -0.8f, 0.0f));
+    tap(pixelOf(overlay, overlay->shadeTile, -0.4f, 0.0f)); // left of the icons, inside the view
     EXPECT_EQ(gPlay->profileScene, nullptr);
     ASSERT_TRUE(runUntil([] { return gEngine->scenes.count == 3; }, 5000));
 

@@ -16,6 +16,7 @@
 #include "rendering/CCModelText.h"
 #include "rendering/CCOpenGL.h"
 #include "rendering/CCPrimitiveSquare.h"
+#include "rendering/CCPrimitiveText.h"
 #include "rendering/CCTextureManager.h"
 #include "scene/CCSceneEngine.h"
 #include "ui/CCTile3DButton.h"
@@ -77,11 +78,12 @@ public:
       return false;
     }
     entry.countryCode.set(countryCode.c_str());
-    entry.name.set("Ann Example");
+    entry.name.set(name.c_str());
     return true;
   }
   int backs = 0;
   std::string countryCode;
+  std::string name = "Ann Example";
 };
 
 struct Pixel {
@@ -490,10 +492,12 @@ TEST(SceneGameUI, BannersGrowInAndFadeOut) {
     world.stepSeconds(0.5f);
     EXPECT_NEAR(hud.banner->scale->x, 2.0f, 1e-3f);
     EXPECT_TRUE(near(world.pixel(probeX, probeY), c.body));
-    if (c.holdSeconds < 3.0f) {
-      world.stepSeconds(c.holdSeconds + 0.2f);
-      EXPECT_FALSE(near(world.pixel(probeX, probeY), c.body));
-    }
+    // Still at full strength through most of its time, so it reads over any
+    // floor; gone by its end.
+    world.stepSeconds(0.6f * c.holdSeconds);
+    EXPECT_TRUE(near(world.pixel(probeX, probeY), c.body));
+    world.stepSeconds(0.4f * c.holdSeconds + 0.2f);
+    EXPECT_FALSE(near(world.pixel(probeX, probeY), c.body));
   }
 }
 
@@ -610,4 +614,35 @@ TEST(SceneGameUI, APlayerHasTheNameAndFaceEveryScreenGivesThem) {
   // A name from the board is cleaned by the same rule.
   hud.showPlayer(1, "ranked");
   EXPECT_STREQ(hud.rowTiles[1].nameLabel->textModel->getText(), "Ann Example");
+}
+
+// Every character of a name is drawn: letters the font has in its own glyph,
+// others as the stand-in box, never as nothing; the label is one glyph wide per
+// character, and the rim keeps the letters apart from any floor.
+TEST(SceneGameUI, NamesFromEverywhereDrawEveryCharacter) {
+  DrawnHUD world;
+  REQUIRE_DRAWN_HUD(world);
+  BackCountingFlow flow;
+  SceneGameUI &hud = *world.hud;
+  const struct {
+    const char *name;
+    int characters;
+  } cases[] = {
+      {"Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m", 12},
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA \xC4\x8C" "ech", 9},
+      {"\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99", 3},
+      {"Ann Example", 11},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    flow.name = c.name;
+    hud.showPlayer(1, "someone else");
+    hud.showPlayer(1, "ranked");
+    world.step(2);
+    const CCTile3DButton *label = hud.rowTiles[1].nameLabel;
+    const float height = label->textModel->primitive->height;
+    EXPECT_NEAR(label->getTextWidth(), c.characters * height, 1e-3f);
+    // White letters inside, in at least a few pixels per character.
+    EXPECT_GT(world.brightPixelsIn(label), 4 * c.characters);
+  }
 }

@@ -11,6 +11,7 @@
 #include "game/PickupBase.h"
 #include "game/SceneGameBattleRoyale.h"
 #include "game/SceneGameDeathmatch.h"
+#include "rendering/CCModelBase.h"
 #include "rendering/CCModelText.h"
 #include "ui/CCTile3DButton.h"
 #include "multiplayer/SceneAndroidsManager.h"
@@ -571,10 +572,22 @@ TEST_F(PlayFlowTest, PracticeAndTheWayBack)
 
 TEST_F(PlayFlowTest, TheInfoButtonOpensTheProjectPageOnTheBackendHost)
 {
+    const std::string page = std::string(CCSettings::current().backendHost.buffer) + "/projects/" KORVELIN_CLIENT_ID;
     flow->infoButton->fireReleasedCallbacks();
     w.world.engine->runNativeJobs();
-    EXPECT_EQ(w.bridge->browsed,
-              Strings{std::string(CCSettings::current().backendHost.buffer) + "/projects/" KORVELIN_CLIENT_ID});
+    EXPECT_EQ(w.bridge->browsed, Strings{page});
+    // Without a browser the tap still shows something: the address, on screen.
+    EXPECT_EQ(std::string(flow->statusMessageLine->textModel->getText()), "project page: " + page);
+
+    // Hidden on the menu, offered again on every later idle screen.
+    flow->startFromIdle();
+    w.world.stepSeconds(1.0f);
+    EXPECT_FALSE(flow->infoButton->enabled);
+    flow->handleBackButton();
+    w.world.stepSeconds(1.0f);
+    ASSERT_EQ(flow->state, ScenePlayManager::StateIdle);
+    EXPECT_TRUE(flow->infoButton->enabled);
+    EXPECT_NEAR(flow->infoButton->tileModel->colour->alpha, 1.0f, 1e-3f);
 }
 
 TEST_F(PlayFlowTest, HelpAndFeed)

@@ -223,3 +223,50 @@ TEST(CCTextGL, OneDrawPerTextLooksExactlyLikeOneDrawPerGlyph) {
   }
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
+
+// Text over a picture gets a dark rim one font pixel (an eighth of its height)
+// wide, fading with the text; plain text has none. White "A" of height 8 on a
+// light background: the letter spans x -4..4 units (pixels 51..77) and the rim
+// one more unit (3.2 pixels) on each side.
+TEST(CCTextGL, OutlinedTextHasADarkRimThatFadesWithIt) {
+  GLTestContext gl(128, 64);
+  ASSERT_TRUE(gl.ok());
+  ASSERT_TRUE(writeSolidFontPage(gl));
+  gl.engine->textureManager->loadFont("Solid", "Resources/fonts/");
+  const int light = 204;
+  const struct {
+    const char *name;
+    bool outlined;
+    float alpha;
+    int rimAtMost, rimAtLeast; // red just right of the letter
+    int letterAtLeast;         // red inside it
+  } cases[] = {
+      {"plain", false, 1.0f, light + 4, light - 4, 250},
+      {"outlined", true, 1.0f, 40, 0, 250},
+      // Fading: the rim lightens with the letter but stays darker than it
+      // and than the background.
+      {"outlined at half alpha", true, 0.5f, light - 60, 20, 110},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    glClearColor(light / 255.0f, light / 255.0f, light / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    TestCamera view(40.0f);
+    CCEnableBlend();
+    CCModelText model;
+    model.setText("A", 8.0f);
+    model.setColour(CCColour{1, 1, 1, c.alpha}, false);
+    model.primitive->outlined = c.outlined;
+    model.render(true);
+    glFinish();
+    const int inside = gl.pixel(64, 32).r;
+    const int rim = gl.pixel(79, 32).r;
+    EXPECT_GE(inside, c.letterAtLeast);
+    EXPECT_LE(rim, c.rimAtMost);
+    EXPECT_GE(rim, c.rimAtLeast);
+    EXPECT_GT(inside, rim + (c.outlined ? 50 : -10));
+    EXPECT_NEAR(gl.pixel(86, 32).r, light, 4) << "beyond the rim";
+    model.destruct();
+  }
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
