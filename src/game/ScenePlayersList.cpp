@@ -1,7 +1,6 @@
 #include "game/ScenePlayersList.h"
 
 #include "engine/CCEngine.h"
-#include "engine/CCFileManager.h"
 #include "engine/CCFrameTime.h"
 #include "engine/CCText.h"
 #include "game/ArenaKeyControl.h"
@@ -11,6 +10,7 @@
 #include "game/SceneGameDirevezod.h"
 #include "rendering/CCCameraAppUI.h"
 #include "ui/CCTile3DButton.h"
+#include "ui/PlayerIdentity.h"
 
 #include <cmath>
 #include <cstdio>
@@ -25,12 +25,6 @@ constexpr float FlagWidth = 4.5f;
 constexpr int PanelOrder = 220;
 constexpr int RowOrder = 221;
 const CCColour White{1.0f, 1.0f, 1.0f, 1.0f};
-
-bool isCountryCode(const CCText &code)
-{
-    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    return code.length == 2 && letter(code.buffer[0]) && letter(code.buffer[1]);
-}
 } // namespace
 
 ScenePlayersList::ScenePlayersList(SceneGameDirevezod *arena)
@@ -102,15 +96,34 @@ void ScenePlayersList::destruct()
 
 void ScenePlayersList::rowText(char *out, int size, const char *name, float health, float maxHealth, bool local)
 {
-    char cut[17];
-    std::snprintf(cut, sizeof(cut), "%s", name && *name ? name : "?");
+    // The name column is 16 characters wide, counted in characters, not bytes, so that names
+    // with letters outside ASCII keep the column and are never cut inside a letter.
+    constexpr int NameColumn = 16;
+    const char *source = name && *name ? name : "?";
+    char cut[NameColumn * 4 + 1];
+    int bytes = 0;
+    int characters = 0;
+    for (const char *c = source; *c && bytes < NameColumn * 4; ++c)
+    {
+        const bool continuation = (static_cast<unsigned char>(*c) & 0xC0) == 0x80;
+        if (!continuation && characters++ == NameColumn)
+        {
+            break;
+        }
+        cut[bytes++] = *c;
+    }
+    for (; characters < NameColumn; ++characters)
+    {
+        cut[bytes++] = ' ';
+    }
+    cut[bytes] = '\0';
     if (health <= 0.0f)
     {
-        std::snprintf(out, size, "%-16s%s OUT", cut, local ? "*" : " ");
+        std::snprintf(out, size, "%s%s OUT", cut, local ? "*" : " ");
         return;
     }
     const int percent = maxHealth > 0.0f ? static_cast<int>(std::ceil(health / maxHealth * 100.0f)) : 0;
-    std::snprintf(out, size, "%-16s%s %3d%%", cut, local ? "*" : " ", percent > 100 ? 100 : percent);
+    std::snprintf(out, size, "%s%s %3d%%", cut, local ? "*" : " ", percent > 100 ? 100 : percent);
 }
 
 void ScenePlayersList::refresh()
@@ -132,25 +145,20 @@ void ScenePlayersList::refresh()
         const char *id = CharacterPlayer::idOf(character);
         GameFlowInterface::PlayerEntry entry;
         const bool known = gGameFlow && gGameFlow->findLeaderboardEntry(id, entry);
-        const char *name = known && !entry.name.isEmpty() ? entry.name.buffer : id;
-        char text[48];
-        rowText(text, sizeof(text), name, character->updater->health, character->updater->maxHealth,
+        // One name for one player, as the HUD and the boards show it.
+        CCText name;
+        PlayerIdentity::displayName(name, known ? entry.name.buffer : nullptr, id);
+        char text[128];
+        rowText(text, sizeof(text), name.buffer, character->updater->health, character->updater->maxHealth,
                 character == owner->localPlayer);
         names[row]->setText(text, false, RowHeight * TextShare);
 
         flags[row]->shouldRender = false;
-        if (known && isCountryCode(entry.countryCode))
+        CCText path;
+        if (known && PlayerIdentity::countryFlagPath(path, entry.countryCode.buffer))
         {
-            CCText code(entry.countryCode.buffer);
-            code.toLower();
-            CCText path("Resources/common/flags/flag_");
-            path.append(code);
-            path.append(".png");
-            if (CCFileManager::doesFileExist(path.buffer, ResourcePackage))
-            {
-                flags[row]->setupTexturedWidth(FlagWidth, path.buffer);
-                flags[row]->shouldRender = shown;
-            }
+            flags[row]->setupTexturedWidth(FlagWidth, path.buffer);
+            flags[row]->shouldRender = shown;
         }
     }
     layout();

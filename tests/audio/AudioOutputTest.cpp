@@ -60,6 +60,9 @@ TEST(AudioOutput, PracticeMatchIsSilentUntilItsFirstSoundAndLoudAtEveryShotAndHi
     CharacterPlayer *local = arena->localPlayer;
     CharacterPlayer *opponent = arena->findCharacter("player2");
     ASSERT_NE(opponent, nullptr);
+    // Both sides hurt each other: a sturdier player makes sure the match ends in the win whose
+    // sounds are checked below, with one knock-out.
+    local->updater->maxHealth = local->updater->health = 4.0f * opponent->updater->maxHealth;
 
     auto step = [&] {
         world.step();

@@ -159,7 +159,7 @@ TEST_F(KeyControl, SpaceShootsTheNearestLivingEnemyInView)
 {
     CharacterPlayer *far = arena->createCharacter("far", "tank");
     arena->addEnemy(far);
-    arena->placeCharacter("far", CCVector3{-40.0f, 0.0f, -10.0f});
+    arena->placeCharacter("far", CCVector3{-50.0f, 0.0f, -20.0f}); // farther than "foe" after the two keep apart
     CharacterPlayer *gone = arena->createCharacter("gone", "tank");
     arena->addEnemy(gone);
     arena->placeCharacter("gone", CCVector3{10.0f, 0.0f, -15.0f});
@@ -196,6 +196,8 @@ TEST_F(KeyControl, RightClickShootsTheEnemyUnderThePointer)
     CCCameraAppUI &camera = *arena->camera;
     frustum(camera.projectionMatrix, camera.frustumLeft, camera.frustumRight, camera.frustumBottom, camera.frustumTop,
             camera.zNear, camera.zFar);
+    step(10); // the duel camera frames both fighters for this view
+    camera.update(); // headless, no drawn frame builds the view that picks go through
     // The screen point whose pick ray meets the enemy.
     float hitX = -1.0f, hitY = -1.0f;
     for (int i = 1; i < 80 && hitX < 0.0f; ++i)
@@ -214,7 +216,25 @@ TEST_F(KeyControl, RightClickShootsTheEnemyUnderThePointer)
     }
     ASSERT_GE(hitX, 0.0f) << "the enemy is not on screen";
 
-    gKeyboard.rightClick(0.1f, 0.9f); // open ground near the bottom left
+    // And one on open floor, well away from both fighters.
+    float openX = -1.0f, openY = -1.0f;
+    for (int i = 1; i < 40 && openX < 0.0f; ++i)
+    {
+        for (int j = 1; j < 40 && openX < 0.0f; ++j)
+        {
+            const float x = i / 40.0f, y = j / 40.0f;
+            CCVector3 floor;
+            if (arena->camera->project3DY(x, y, -1.0f, floor) &&
+                groundDistance(floor, local->position) > 30.0f && groundDistance(floor, enemy->position) > 30.0f)
+            {
+                openX = x;
+                openY = y;
+            }
+        }
+    }
+    ASSERT_GE(openX, 0.0f) << "no open floor on screen";
+
+    gKeyboard.rightClick(openX, openY);
     step();
     EXPECT_TRUE(server.shots.empty());
     EXPECT_EQ(arena->pendingMove, nullptr);
@@ -246,10 +266,14 @@ TEST(PlayersList, RowsShowNameHealthAndWhoIsOut)
         {"a very long name indeed", 125.0f, 250.0f, false, "a very long name   50%"},
         {"cy", 0.0f, 250.0f, false, "cy                OUT"},
         {"", -3.0f, 100.0f, true, "?               * OUT"},
+        {"Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m", 250.0f, 250.0f, false, "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m      100%"},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+         0.0f, 250.0f, false,
+         "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9  OUT"},
     };
     for (const Case &c : cases)
     {
-        char row[48];
+        char row[128];
         ScenePlayersList::rowText(row, sizeof(row), c.name, c.health, c.maxHealth, c.local);
         EXPECT_STREQ(row, c.row) << c.name;
     }
