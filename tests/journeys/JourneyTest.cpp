@@ -250,13 +250,16 @@ protected:
                            int timeoutMs,
                            const std::function<void(const JourneyClient &, const QImage &)> &seen = nullptr)
     {
+        int round = 0;
         waitFor(
             [&] {
                 if (!shooter.now().startsWith("4") || done())
                 {
                     return true;
                 }
-                const QImage shooterView = fightStep(shooter, true);
+                // Now and then the shooter steps in on the enemy instead of shooting: from afar,
+                // scenery between the two can take every shot until the time runs out.
+                const QImage shooterView = fightStep(shooter, ++round % 5 != 0);
                 if (seen)
                 {
                     seen(shooter, shooterView);
@@ -369,8 +372,9 @@ TEST_F(Journey, ADuelBetweenTwoGamesWithAChangedCharacterEndsOnBothLeaderboards)
     left.picture("duel-2-left-versus");
     right.picture("duel-2-right-versus");
 
-    // The left player shoots the right one until the services declare the result.
-    fightUntilOver(left, &right, 120000);
+    // The left player shoots the right one until the services declare the result. Both sides
+    // can hurt each other, so the right player stands still and never shoots back.
+    fightUntilOver(left, nullptr, 120000);
     right.picture("duel-3-right-end");
     ASSERT_TRUE(left.reaches("6*", 1000));
     ASSERT_TRUE(right.reaches("6*", 30000));
