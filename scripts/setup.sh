@@ -13,6 +13,7 @@ packages=(
   python3 librsvg2-bin fonts-dotgothic16 iso-codes
   clang libclang-rt-14-dev qtdeclarative5-dev
   redis-server postgresql
+  desktop-file-utils appstream dpkg-dev file
 )
 # Node.js 20 usually comes with the machine (with its own npm); Debian's packages only fill a gap.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

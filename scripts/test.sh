@@ -12,6 +12,23 @@ run_ctest() {
 ./scripts/build.sh build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVELIN_WERROR=ON
 run_ctest build-ci
 
+# The Debian package: built, its dependencies resolved against the archive, unpacked into a
+# scratch root, its desktop entry and metadata validated, and a practice match played through
+# the window of the game installed there. A plain install into a prefix must run too.
+(cd build-ci && cpack -B package >/dev/null)
+deb=$(ls build-ci/package/korvelin_*_"$(dpkg --print-architecture)".deb)
+apt-get install --simulate --no-install-recommends "./$deb" >/dev/null
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+dpkg-deb -x "$deb" "$scratch/root"
+desktop-file-validate "$scratch"/root/usr/share/applications/*.desktop
+appstreamcli validate --no-net "$scratch"/root/usr/share/metainfo/*.xml
+env -u DISPLAY "$scratch/root/usr/bin/korvelin" --version
+KORVELIN_JOURNEY_PROGRAM="$scratch/root/usr/bin/korvelin" run_ctest build-ci -R '^Journey.PracticeFromTheIdleScreenToAWinAndBack$'
+cmake --install build-ci --prefix "$scratch/prefix" >/dev/null
+env -u DISPLAY "$scratch/prefix/bin/korvelin" --version
+test -f "$scratch/prefix/lib/korvelin/libkorvelin_web.so"
+
 ./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DKORVELIN_WERROR=ON -DKORVELIN_SANITIZE=ON -DKORVELIN_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_ctest build-asan -LE slow
