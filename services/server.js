@@ -1,6 +1,11 @@
 'use strict';
 // Starts Korvelin's local services: lobby, game server and its page, backend, model server and
 // sign-in stand-in, all on one port. Settings: see README.md.
+const nodeMajor = Number(process.versions.node.split('.')[0]);
+if (nodeMajor < 18) {
+  console.error(`ERROR: Node.js ${process.versions.node} is too old: the services need Node.js 18 or newer.`);
+  process.exit(1);
+}
 const { loadConfig } = require('./lib/config');
 const { createServices } = require('./lib/app');
 const { stopOnSignals } = require('./lib/stopOnSignals');
