@@ -38,5 +38,15 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 if [ -f services/package.json ]; then
   (cd services && npm test)
+  # Again on Node.js 18, Debian 12's own, taken from the npm registry's node package into the
+  # build folder; a copy of the services gets its native module built for it.
+  node18="$PWD/build-ci/node18"
+  [ -x "$node18/node_modules/node/bin/node" ] ||
+    npm install --prefix "$node18" --no-audit --no-fund --loglevel=error node@18
+  nodedir=$(find "$node18/node_modules/node/node_modules" -maxdepth 1 -name 'node-linux-*' | head -1)
+  rm -rf "$scratch/services18" && cp -r services "$scratch/services18"
+  (cd "$scratch/services18" && export PATH="$nodedir/bin:$PATH" npm_config_nodedir="$nodedir" &&
+    node "$(readlink -f "$(command -v npm)")" rebuild better-sqlite3 --loglevel=error >/dev/null &&
+    echo "Services on Node.js $(node --version):" && node scripts/test.js)
 fi
 echo "All tests passed."

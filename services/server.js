@@ -9,6 +9,7 @@ if (nodeMajor < 18) {
 const { loadConfig } = require('./lib/config');
 const { createServices } = require('./lib/app');
 const { stopOnSignals } = require('./lib/stopOnSignals');
+const { createLogger, textLog } = require('./lib/log');
 
 async function main() {
   let config;
@@ -18,11 +19,14 @@ async function main() {
     console.error(`ERROR: ${err.message}`);
     process.exit(2);
   }
-  const services = createServices(config);
+  const logger = createLogger({ level: config.logLevel });
+  const log = textLog(logger);
+  const services = createServices(config, { logger, log });
   const port = await services.listen();
-  console.log(`Korvelin services listening on http://${config.host}:${port}`);
+  logger.info({ host: config.host, port, data: config.dataDir, db: config.dbPath },
+    `Korvelin services listening on http://${config.host}:${port}`);
 
-  stopOnSignals(services, { info: (text) => console.log(text), error: (text) => console.error(`ERROR: ${text}`) });
+  stopOnSignals(services, log);
 }
 
 main().catch((err) => {

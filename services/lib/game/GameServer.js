@@ -9,6 +9,7 @@ const { isValidEvent, LOGIN_EVENTS } = require('./events');
 const { characterInfo, CLIENT_IDS, MODES } = require('./rules');
 const { countryOf } = require('../geo');
 const { AddressLimits, addressKey } = require('./addressLimits');
+const { clientAddress } = require('../http/clientAddress');
 const { ResultCache } = require('./ResultCache');
 const { hashSecret } = require('../store/PlayerStore');
 const { within } = require('../within');
@@ -112,8 +113,8 @@ class GameServer {
       claimed,
       fresh: await this.stores.players.newIdentity((id) => this.sessions.has(id)),
       instance: authText(auth.instance),
-      country: countryOf(socket.handshake.address, this.defaultCountry),
-      address: addressKey(socket.handshake.address),
+      country: countryOf(clientAddress(socket.request), this.defaultCountry),
+      address: addressKey(clientAddress(socket.request)),
     };
   }
 
