@@ -142,11 +142,12 @@ function createServices(config, options = {}) {
       routeName = name;
       metrics.request(req, res, name);
     };
-    // One line per request: never its query string, headers or body, where tokens travel.
-    res.once('finish', () => logger.info({
+    // One line per request, answered or cut off: never its query string, headers or body,
+    // where tokens travel.
+    res.once('close', () => logger.info({
       req: { method: req.method, path: (req.url || '').split('?')[0].split('#')[0], route: routeName,
         client: req.clientAddress },
-      res: { status: res.statusCode },
+      res: { status: res.statusCode, ...(res.writableFinished ? {} : { aborted: true }) },
       ms: Number(process.hrtime.bigint() - started) / 1e6,
     }, 'request'));
     const answered = Promise.resolve()
