@@ -51,7 +51,9 @@ public:
     {
         if (!root.isValid() || !QFile::copy(KORVELIN_EXECUTABLE, root.filePath("korvelin")) ||
             !QDir(root.path()).mkdir("cache") ||
-            !QFile::link(QStringLiteral(KORVELIN_RUN_DIR "/Resources"), root.filePath("Resources")))
+            !QFile::link(QStringLiteral(KORVELIN_RUN_DIR "/Resources"), root.filePath("Resources")) ||
+            // The web views' module, which the program loads from its own folder.
+            !QFile::link(QStringLiteral(KORVELIN_RUN_DIR "/libkorvelin_web.so"), root.filePath("libkorvelin_web.so")))
         {
             return false;
         }
