@@ -3,7 +3,7 @@
 # The services stop when the game exits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+./scripts/setup.sh play
 ./scripts/build.sh build -DCMAKE_BUILD_TYPE=Release -DKORVELIN_BUILD_TESTS=OFF -DKORVELIN_BUILD_BENCH=OFF
 
 services_pid=""

@@ -14,6 +14,23 @@ run_ctest() {
 ./scripts/build.sh build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVELIN_WERROR=ON
 run_ctest build-ci
 
+# The Debian package: built, its dependencies resolved against the archive, unpacked into a
+# scratch root, its desktop entry and metadata validated, and a practice match played through
+# the window of the game installed there. A plain install into a prefix must run too.
+(cd build-ci && cpack -B package >/dev/null)
+deb=$(ls build-ci/package/korvelin_*_"$(dpkg --print-architecture)".deb)
+apt-get install --simulate --no-install-recommends "./$deb" >/dev/null
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+dpkg-deb -x "$deb" "$scratch/root"
+desktop-file-validate "$scratch"/root/usr/share/applications/*.desktop
+appstreamcli validate --no-net "$scratch"/root/usr/share/metainfo/*.xml
+env -u DISPLAY "$scratch/root/usr/bin/korvelin" --version
+KORVELIN_JOURNEY_PROGRAM="$scratch/root/usr/bin/korvelin" run_ctest build-ci -R '^Journey.PracticeFromTheIdleScreenToAWinAndBack$'
+cmake --install build-ci --prefix "$scratch/prefix" >/dev/null
+env -u DISPLAY "$scratch/prefix/bin/korvelin" --version
+test -f "$scratch/prefix/lib/korvelin/libkorvelin_web.so"
+
 ./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DKORVELIN_WERROR=ON -DKORVELIN_SANITIZE=ON -DKORVELIN_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_ctest build-asan -LE slow
@@ -23,5 +40,15 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 if [ -f services/package.json ]; then
   (cd services && npm test)
+  # Again on Node.js 18, Debian 12's own, taken from the npm registry's node package into the
+  # build folder; a copy of the services gets its native module built for it.
+  node18="$PWD/build-ci/node18"
+  [ -x "$node18/node_modules/node/bin/node" ] ||
+    npm install --prefix "$node18" --no-audit --no-fund --loglevel=error node@18
+  nodedir=$(find "$node18/node_modules/node/node_modules" -maxdepth 1 -name 'node-linux-*' | head -1)
+  rm -rf "$scratch/services18" && cp -r services "$scratch/services18"
+  (cd "$scratch/services18" && export PATH="$nodedir/bin:$PATH" npm_config_nodedir="$nodedir" &&
+    node "$(readlink -f "$(command -v npm)")" rebuild better-sqlite3 --loglevel=error >/dev/null &&
+    echo "Services on Node.js $(node --version):" && node scripts/test.js)
 fi
 echo "All tests passed."

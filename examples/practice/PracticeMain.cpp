@@ -3,7 +3,7 @@
 //
 //   korvelin_practice [--type tank] [--opponent miniche] [--seed N] [--autoplay] [--debug-paths]
 //                     [--once] [--screenshot file.png] [--at seconds] [--quit-after seconds]
-//                     [--size 1280x720]
+//                     [--size 1280x720] [--help] [--version]
 #include "PracticeEngine.h"
 #include "PracticeOptions.h"
 
@@ -18,6 +18,12 @@
 
 #include <QImage>
 #include <QTimer>
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,85 +37,148 @@ CCEngine *createPracticeEngine(CCFrameClock *frameClock)
     return new PracticeEngine(frameClock);
 }
 
-void usage()
+void usage(std::FILE *to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: korvelin_practice [--type T] [--opponent T] [--seed N] [--autoplay] [--debug-paths]\n"
                  "                         [--once] [--screenshot FILE.png] [--at SECONDS]\n"
-                 "                         [--quit-after SECONDS] [--size WxH]\n");
+                 "                         [--quit-after SECONDS] [--size WxH] [--help] [--version]\n");
 }
 
-bool parse(int argc, char **argv, PracticeOptions &options)
+// Whole text a number of the wanted kind, or a refusal that names the option.
+bool refuse(const char *name, const char *value, const char *wanted)
 {
+    std::fprintf(stderr, "korvelin_practice: %s needs %s, not '%s'\n", name, wanted, value);
+    return false;
+}
+
+bool readSeed(const char *name, const char *value, std::uint32_t &out)
+{
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long long number = std::strtoull(value, &end, 10);
+    if (!std::isdigit(static_cast<unsigned char>(*value)) || *end || errno == ERANGE || number > UINT32_MAX)
+    {
+        return refuse(name, value, "a whole number from 0 to 4294967295");
+    }
+    out = static_cast<std::uint32_t>(number);
+    return true;
+}
+
+bool readSeconds(const char *name, const char *value, float &out)
+{
+    char *end = nullptr;
+    const float number = std::strtof(value, &end);
+    if (end == value || *end || !std::isfinite(number) || number < 0.0f)
+    {
+        return refuse(name, value, "a number of seconds");
+    }
+    out = number;
+    return true;
+}
+
+bool readSize(const char *name, const char *value, int &width, int &height)
+{
+    char *end = nullptr;
+    const long w = std::strtol(value, &end, 10);
+    if (end == value || *end != 'x')
+    {
+        return refuse(name, value, "a size like 1280x720");
+    }
+    const char *rest = end + 1;
+    const long h = std::strtol(rest, &end, 10);
+    if (end == rest || *end || w <= 0 || h <= 0 || w > 16384 || h > 16384)
+    {
+        return refuse(name, value, "a size like 1280x720");
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+// Play, or the exit code: 0 after --help or --version, 2 for anything it does not take.
+int parse(int argc, char **argv, PracticeOptions &options)
+{
+    constexpr int play = -1;
     for (int i = 1; i < argc; ++i)
     {
         const char *arg = argv[i];
-        const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
-        auto takes = [&](const char *name) {
-            if (std::strcmp(arg, name) != 0)
-            {
-                return false;
-            }
-            if (!value)
-            {
-                std::fprintf(stderr, "korvelin_practice: %s needs a value\n", name);
-                std::exit(2);
-            }
-            ++i;
-            return true;
-        };
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)
+        {
+            usage(stdout);
+            return 0;
+        }
+        if (std::strcmp(arg, "--version") == 0)
+        {
+            std::printf("korvelin_practice %s (%s)\n", KORVELIN_VERSION, KORVELIN_CLIENT_ID);
+            return 0;
+        }
         if (std::strcmp(arg, "--autoplay") == 0)
         {
             options.autoplay = true;
+            continue;
         }
-        else if (std::strcmp(arg, "--debug-paths") == 0)
+        if (std::strcmp(arg, "--debug-paths") == 0)
         {
             options.debugPaths = true;
+            continue;
         }
-        else if (std::strcmp(arg, "--once") == 0)
+        if (std::strcmp(arg, "--once") == 0)
         {
             options.once = true;
+            continue;
         }
-        else if (takes("--type"))
+        static const char *const valued[] = {"--type", "--opponent", "--seed", "--screenshot",
+                                             "--at",   "--quit-after", "--size"};
+        const char *const *known = std::find_if(std::begin(valued), std::end(valued),
+                                                [&](const char *name) { return std::strcmp(arg, name) == 0; });
+        if (known == std::end(valued))
+        {
+            std::fprintf(stderr, "korvelin_practice: unknown option '%s'\n", arg);
+            usage(stderr);
+            return 2;
+        }
+        if (i + 1 >= argc)
+        {
+            std::fprintf(stderr, "korvelin_practice: %s needs a value\n", arg);
+            return 2;
+        }
+        const char *value = argv[++i];
+        bool good = true;
+        if (std::strcmp(arg, "--type") == 0)
         {
             options.type = value;
         }
-        else if (takes("--opponent"))
+        else if (std::strcmp(arg, "--opponent") == 0)
         {
             options.opponent = value;
         }
-        else if (takes("--seed"))
+        else if (std::strcmp(arg, "--seed") == 0)
         {
-            options.seed = static_cast<std::uint32_t>(std::strtoul(value, nullptr, 10));
+            good = readSeed(arg, value, options.seed);
         }
-        else if (takes("--screenshot"))
+        else if (std::strcmp(arg, "--screenshot") == 0)
         {
             options.screenshot = value;
         }
-        else if (takes("--at"))
+        else if (std::strcmp(arg, "--at") == 0)
         {
-            options.screenshotAt = static_cast<float>(std::atof(value));
+            good = readSeconds(arg, value, options.screenshotAt);
         }
-        else if (takes("--quit-after"))
+        else if (std::strcmp(arg, "--quit-after") == 0)
         {
-            options.quitAfter = static_cast<float>(std::atof(value));
-        }
-        else if (takes("--size"))
-        {
-            if (std::sscanf(value, "%dx%d", &options.width, &options.height) != 2 || options.width <= 0 ||
-                options.height <= 0)
-            {
-                usage();
-                return false;
-            }
+            good = readSeconds(arg, value, options.quitAfter);
         }
         else
         {
-            usage();
-            return false;
+            good = readSize(arg, value, options.width, options.height);
+        }
+        if (!good)
+        {
+            return 2;
         }
     }
-    return true;
+    return play;
 }
 
 float engineSeconds()
@@ -138,11 +207,13 @@ void printStatus(float now)
 
 int main(int argc, char **argv)
 {
-    ApplicationClass application(argc, argv);
-    if (!parse(argc, argv, gPracticeOptions))
+    // Before the application object, which needs a display that --help does not.
+    const int answered = parse(argc, argv, gPracticeOptions);
+    if (answered >= 0)
     {
-        return 2;
+        return answered;
     }
+    ApplicationClass application(argc, argv);
     CCSettings::current();
 
     auto *window = new CCMainWindow(createPracticeEngine);

@@ -21,6 +21,10 @@ const { AddressLimits } = require('./game/addressLimits');
 const { within } = require('./within');
 const { isStorageFault } = require('./store/DatabaseFile');
 const { ClientAborts } = require('./http/ClientAborts');
+const { Metrics } = require('./metrics');
+const { clientAddress } = require('./http/clientAddress');
+const { isLocalAddress } = require('./geo');
+const { createLogger, textLog } = require('./log');
 
 // Pages send small events; anything larger than this closes their connection.
 const MAX_MESSAGE_BYTES = 8 * 1024;
@@ -34,16 +38,19 @@ const HTTP_LIMITS = { headersTimeoutMs: 10000, requestTimeoutMs: 15000 };
 // the client does not take the answer, after this long.
 const CLOSE_AFTER_MS = 1000;
 
-const consoleLog = {
-  info: (text) => console.log(text),
-  warn: (text) => console.warn(`WARNING: ${text}`),
-  error: (text) => console.error(`ERROR: ${text}`),
-};
+// Metrics are for the operator's scraper on this machine or network (or behind the trusted
+// proxy, from such an address), not for players.
+function metricsRoute(metrics) {
+  return (req, res) => (isLocalAddress(clientAddress(req)) ? metrics.route(req, res) : notFound(res));
+}
 
-function buildRoutes(config, signIn, cluster, health) {
+function buildRoutes(config, signIn, cluster, health, metrics) {
   const page = pageRoutes();
   const routes = [
     ['GET', /^\/health$/, (req, res) => health.route(req, res)],
+    ['GET', /^\/readyz$/, (req, res) => health.route(req, res)],
+    ['GET', /^\/livez$/, (req, res) => health.live(req, res)],
+    ['GET', /^\/metrics$/, metricsRoute(metrics)],
     ['GET', /^\/app\.html$/, page.page],
     ['GET', /^\/js\/app\.js$/, page.script],
     ['GET', /^\/js\/socket\.io\.min\.js$/, page.socketClient],
@@ -57,11 +64,14 @@ function buildRoutes(config, signIn, cluster, health) {
     ['GET', /^\/connect\/login_success\.html$/, (req, res) => signIn.successPage(req, res)],
     ['GET', GRAPH_PATH, (req, res, url) => signIn.graph(req, res, url)],
   ];
-  return async (req, res) => {
+  // A route's name in the request log and the metrics: its path pattern's first piece.
+  const routeName = (pattern) => pattern.source.replace(/^\^|\$$/g, '').replace(/\\([./])/g, '$1').split(/[(?[\\]/)[0] || '/';
+  return async (req, res, seen = () => {}) => {
     let url;
     try {
       url = new URL(req.url, 'http://localhost');
     } catch {
+      seen('invalid');
       return sendText(res, 400, 'bad request\n');
     }
     const method = req.method === 'HEAD' ? 'GET' : req.method;
@@ -70,8 +80,12 @@ function buildRoutes(config, signIn, cluster, health) {
       const match = pattern.exec(url.pathname);
       if (!match) continue;
       pathMatched = true;
-      if (routeMethod === method) return handler(req, res, url, match);
+      if (routeMethod === method) {
+        seen(routeName(pattern));
+        return handler(req, res, url, match);
+      }
     }
+    seen('unknown');
     if (pathMatched) return sendText(res, 405, 'method not allowed\n');
     notFound(res);
   };
@@ -86,9 +100,15 @@ function announcedAddress(config, port) {
 }
 
 // options: { rules: overrides of the match rules, limits: overrides of the per-address limits,
-//            log: { info, warn, error }, stopMs: overrides of STOP_MS, http: of HTTP_LIMITS }
+//            log: { info, warn, error } (lines of text), logger: a pino logger for the request
+//            log (default: one made from config.logLevel, which also writes `log`'s lines),
+//            stopMs: overrides of STOP_MS, http: of HTTP_LIMITS }
 function createServices(config, options = {}) {
-  const log = options.log || consoleLog;
+  // A caller that brings its own text log (a test) keeps the request log quiet unless it
+  // brings a logger too.
+  const logger = options.logger || createLogger({ level: options.log ? 'silent' : config.logLevel || 'info' });
+  const log = options.log || textLog(logger);
+  const metrics = new Metrics();
   const rules = makeRules(options.rules);
   const limits = { ...config.limits, ...options.limits };
   const stopMs = { ...STOP_MS, ...options.stopMs };
@@ -96,7 +116,7 @@ function createServices(config, options = {}) {
   const aborts = new ClientAborts(log);
   const addressLimits = new AddressLimits(limits);
   const backing = openStores(config, log);
-  const { stores } = backing;
+  const stores = metrics.timeStores(backing.stores);
   // With Redis, this is one of several game server processes sharing the players.
   const cluster = config.redisUrl ? new Cluster({
     redisUrl: config.redisUrl,
@@ -110,7 +130,17 @@ function createServices(config, options = {}) {
   const probes = {};
   if (cluster) probes.redis = () => cluster.redis.ping();
   if (backing.ping) probes.database = backing.ping;
-  const route = buildRoutes(config, signIn, cluster, new HealthCheck(probes));
+  const health = new HealthCheck(probes);
+  const route = buildRoutes(config, signIn, cluster, health, metrics);
+  metrics.watchLimits(addressLimits);
+  const trustedProxies = config.trustedProxies;
+  // Every request's client address, once: the proxy's word for it only from a trusted proxy.
+  const resolveClient = (req) => {
+    if (req.clientAddress === undefined) {
+      req.clientAddress = trustedProxies ? trustedProxies.resolve(req) : clientAddress(req);
+    }
+    return req.clientAddress;
+  };
   let closing = null;
 
   const requests = new Set(); // requests still being answered: a stop lets them finish writing
@@ -124,8 +154,23 @@ function createServices(config, options = {}) {
       req.socket.end();
       setTimeout(() => req.socket.destroy(), CLOSE_AFTER_MS).unref();
     });
+    const started = process.hrtime.bigint();
+    resolveClient(req);
+    let routeName = 'unknown';
+    const seen = (name) => {
+      routeName = name;
+      metrics.request(req, res, name);
+    };
+    // One line per request, answered or cut off: never its query string, headers or body,
+    // where tokens travel.
+    res.once('close', () => logger.info({
+      req: { method: req.method, path: (req.url || '').split('?')[0].split('#')[0], route: routeName,
+        client: req.clientAddress },
+      res: { status: res.statusCode, ...(res.writableFinished ? {} : { aborted: true }) },
+      ms: Number(process.hrtime.bigint() - started) / 1e6,
+    }, 'request'));
     const answered = Promise.resolve()
-      .then(() => route(req, res))
+      .then(() => route(req, res, seen))
       .catch((err) => {
         if (err && err.code === 'CLIENT_ABORTED') {
           aborts.note();
@@ -153,10 +198,14 @@ function createServices(config, options = {}) {
     pingInterval: 10000,
     pingTimeout: 10000,
     connectTimeout: 10000,
-    allowRequest: (req, callback) => addressLimits.allowRequest(req, callback),
+    allowRequest: (req, callback) => {
+      resolveClient(req);
+      addressLimits.allowRequest(req, callback);
+    },
   });
   if (cluster) io.adapter(createAdapter(...cluster.adapterClients(config.redisUrl)));
   addressLimits.watch(io.engine);
+  metrics.watchIo(io);
   const game = new GameServer({
     io,
     stores,
@@ -167,6 +216,7 @@ function createServices(config, options = {}) {
     limits: addressLimits,
     cluster,
   });
+  metrics.watchGame(game);
   game.attach();
 
   return {
@@ -175,7 +225,10 @@ function createServices(config, options = {}) {
     game,
     stores,
     cluster,
+    metrics,
+    health,
     async listen() {
+      for (const note of config.notes || []) log.warn(note);
       const missing = missingServedFiles(config.modelDir);
       if (missing.length > 0) {
         log.warn(`model server: ${missing.join(', ')} not in ${config.modelDir}; those obstacles are not used`);
@@ -202,6 +255,7 @@ function createServices(config, options = {}) {
   };
 
   async function stop() {
+    health.stopping = true;
     // Nothing is decided from here on: matches end without a result.
     game.stop();
     // Every page loses its connection, as on any disconnect, and its client comes back later.

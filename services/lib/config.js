@@ -1,7 +1,11 @@
 'use strict';
 // Settings come from the environment so that scripts/run.sh, the tests and a player hosting a
 // LAN game can all start the same entry point differently.
+const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
+const { readLevel } = require('./log');
+const { TrustedProxies } = require('./http/clientAddress');
 const { DEFAULT_LIMITS } = require('./game/addressLimits');
 
 const { readScaleSettings } = require('./scale/settings');
@@ -56,11 +60,44 @@ function readLimits(env) {
   return limits;
 }
 
+// Where the services keep their data: KORVELIN_DATA_DIR; else the folder systemd made for the
+// unit (STATE_DIRECTORY); else the user's data folder. Never the source tree.
+function readDataDir(env) {
+  const chosen = env.KORVELIN_DATA_DIR || (env.STATE_DIRECTORY || '').split(':')[0];
+  if (chosen) {
+    if (!path.isAbsolute(chosen)) throw new Error(`KORVELIN_DATA_DIR must be an absolute path, got "${chosen}"`);
+    return chosen;
+  }
+  const dataHome = path.isAbsolute(env.XDG_DATA_HOME || '') ? env.XDG_DATA_HOME
+    : path.join(env.HOME || os.homedir(), '.local', 'share');
+  return path.join(dataHome, 'korvelin-services');
+}
+
+// The SQLite file: KORVELIN_SERVICES_DB, else korvelin.sqlite in the data folder. A file left
+// in the source tree by an older version is kept in use (with a warning) until it is moved.
+function readDbPath(env, dataDir, notes) {
+  if (env.KORVELIN_SERVICES_DB) return env.KORVELIN_SERVICES_DB;
+  const chosen = path.join(dataDir, 'korvelin.sqlite');
+  const old = path.join(SERVICES_DIR, 'data', 'korvelin.sqlite');
+  if (!env.KORVELIN_DATA_DIR && !fs.existsSync(chosen) && fs.existsSync(old)) {
+    notes.push(`using the database ${old} of an older version; move it to ${chosen} (or set KORVELIN_DATA_DIR)`);
+    return old;
+  }
+  return chosen;
+}
+
 function loadConfig(env = process.env) {
+  const dataDir = readDataDir(env);
+  const notes = [];
   return {
     port: readPort(env.KORVELIN_SERVICES_PORT, 8421),
     host: env.KORVELIN_SERVICES_HOST || '127.0.0.1',
-    dbPath: env.KORVELIN_SERVICES_DB || path.join(SERVICES_DIR, 'data', 'korvelin.sqlite'),
+    dataDir,
+    dbPath: readDbPath(env, dataDir, notes),
+    // Warnings about the settings, logged once the log exists.
+    notes,
+    logLevel: readLevel(env.KORVELIN_LOG_LEVEL),
+    trustedProxies: new TrustedProxies(env.KORVELIN_TRUSTED_PROXIES || ''),
     defaultCountry: readCountry(env.KORVELIN_DEFAULT_COUNTRY),
     modelDir: path.resolve(env.KORVELIN_MODEL_DIR || path.join(SERVICES_DIR, '..', 'build', 'served', 'models')),
     // The address the lobby hands out; empty means "the address the client reached us on".

@@ -1,5 +1,5 @@
 'use strict';
-// GET /health tells a load balancer or a start script whether this process can serve players:
+// GET /health (and /readyz) tells a load balancer or a start script whether this process can serve players:
 // with several processes, that needs Redis and PostgreSQL to answer.
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -9,9 +9,9 @@ const { createServices } = require('../lib/app');
 const { loadConfig } = require('../lib/config');
 const { FIXTURE_MODELS } = require('./helpers/services');
 
-async function health(url) {
+async function health(url, route = '/health') {
   const started = Date.now();
-  const res = await fetch(`${url}/health`);
+  const res = await fetch(`${url}${route}`);
   return { status: res.status, body: await res.text(), ms: Date.now() - started };
 }
 
@@ -67,9 +67,14 @@ test('health answers 503 naming the store that does not answer, ok otherwise', {
     assert.deepEqual([back.status, back.body], [200, 'ok']);
   });
 
-  await t.test('PostgreSQL gone: 503 naming the database', async () => {
+  await t.test('PostgreSQL gone: not ready (503 naming the database), yet alive', async () => {
+    assert.deepEqual(await health(url, '/readyz').then(({ status, body }) => [status, body]), [200, 'ok']);
     await stopChild(postgres);
-    const answer = await health(url);
-    assert.deepEqual([answer.status, answer.body], [503, 'database not answering']);
+    for (const route of ['/health', '/readyz']) {
+      const answer = await health(url, route);
+      assert.deepEqual([answer.status, answer.body], [503, 'database not answering'], route);
+    }
+    const alive = await health(url, '/livez');
+    assert.deepEqual([alive.status, alive.body], [200, 'ok']);
   });
 });

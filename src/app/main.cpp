@@ -1,4 +1,5 @@
 #include "app/CCAppEngine.h"
+#include "app/CommandLine.h"
 #include "audio/CCAudioOpenAL.h"
 #include "engine/CCSettings.h"
 #include "engine/CCTouchInput.h"
@@ -37,6 +38,16 @@ void placeWindow(CCMainWindow &window)
 
 int main(int argc, char **argv)
 {
+    // Before the application object: it needs a display, which --help and --version do not.
+    switch (CommandLine::read(argc, argv))
+    {
+    case CommandLine::Answer:
+        return 0;
+    case CommandLine::Refuse:
+        return 2;
+    case CommandLine::Play:
+        break;
+    }
     ApplicationClass application(argc, argv);
     CCSettings::current(); // read the environment once, before anything asks
     // Outlives the window, whose engine plays through it until it is deleted.

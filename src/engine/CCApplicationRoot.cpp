@@ -1,15 +1,57 @@
 #include "engine/CCApplicationRoot.h"
 
 #include "engine/CCText.h"
+#include "engine/CCUserFolders.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 
 namespace
 {
-CCText &rootPath()
+struct Roots
 {
-    static CCText root;
-    return root;
+    CCText root;
+    CCUserFolders written;
+    bool chosen = false;
+};
+
+Roots &roots()
+{
+    static Roots state;
+    return state;
+}
+
+bool holdsResources(const QString &folder)
+{
+    return QDir(folder + QStringLiteral("/Resources")).exists();
+}
+
+// Once, on first use: the root, then the written folders for it.
+Roots &chosenRoots()
+{
+    Roots &state = roots();
+    if (state.chosen || !QCoreApplication::instance())
+    {
+        return state;
+    }
+    state.chosen = true;
+    const QString programDirectory = QCoreApplication::applicationDirPath();
+    applicationRootFromDirectory(state.root, QFile::encodeName(programDirectory).constData());
+    bool installed = false;
+#ifdef KORVELIN_DATA_FROM_PROGRAM
+    // Installed, the data sits in the prefix's share folder; found relative to the program so
+    // that the tree works wherever it was unpacked.
+    const QString shared =
+        QDir::cleanPath(programDirectory + QStringLiteral("/" KORVELIN_DATA_FROM_PROGRAM));
+    if (!holdsResources(QFile::decodeName(state.root.buffer)) && holdsResources(shared))
+    {
+        state.root.set(QFile::encodeName(shared + QLatin1Char('/')).constData());
+        installed = true;
+    }
+#endif
+    state.written.choose(state.root.buffer, installed, CCUserFolders::processEnvironment());
+    return state;
 }
 } // namespace
 
@@ -37,29 +79,35 @@ void applicationRootFromDirectory(CCText &root, const char *programDirectory)
 
 const char *applicationRootPath()
 {
-    CCText &root = rootPath();
-    if (root.length == 0)
-    {
-        if (!QCoreApplication::instance())
-        {
-            return "./";
-        }
-        const QByteArray directory = QCoreApplication::applicationDirPath().toUtf8();
-        applicationRootFromDirectory(root, directory.constData());
-    }
-    return root.buffer;
+    Roots &state = chosenRoots();
+    return state.chosen ? state.root.buffer : "./";
+}
+
+const char *applicationCachePath()
+{
+    Roots &state = chosenRoots();
+    return state.chosen ? state.written.cache.buffer : "./cache/";
+}
+
+const char *applicationStoragePath()
+{
+    Roots &state = chosenRoots();
+    return state.chosen ? state.written.storage.buffer : "./cache/";
 }
 
 void setApplicationRootPath(const char *path)
 {
-    CCText &root = rootPath();
-    root.setLength(0);
+    Roots &state = roots();
+    state.chosen = false;
+    state.root.setLength(0);
     if (path && *path)
     {
-        root.set(path);
-        if (root.buffer[root.length - 1] != '/')
+        state.root.set(path);
+        if (state.root.buffer[state.root.length - 1] != '/')
         {
-            root.append("/");
+            state.root.append("/");
         }
+        state.written.useRoot(state.root.buffer);
+        state.chosen = true;
     }
 }

@@ -59,16 +59,16 @@ QString toQString(const CCText &path)
 
 void CCFileManager::getFilePath(CCText &out, const char *name, CCResourceType type)
 {
-    out.set(applicationRootPath());
     if (type == ResourcePackage)
     {
+        out.set(applicationRootPath());
         out.append(name);
     }
     else
     {
         CCText file(name);
         file.lastPathComponent();
-        out.append("cache/");
+        out.set(applicationCachePath());
         // "", "." and ".." would name the cache folder itself or its parent ("x/.." is the
         // application root): such names stay plain files inside the cache.
         if (file.isEmpty() || file == "." || file == "..")

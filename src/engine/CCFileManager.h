@@ -8,12 +8,13 @@ class CCIOCallback;
 class CCText;
 
 // All file access. Packaged files are addressed relative to the application root; cached files
-// live flat in "cache/" under the last path component of their name, so "cache/photos/a.png"
-// and "a.png" are the same file. Directories are never created: "cache/" must exist.
+// live flat in the cache folder (applicationCachePath: the root's "cache/", or the user's cache
+// folder when installed) under the last path component of their name, so "cache/photos/a.png"
+// and "a.png" are the same file.
 class CCFileManager
 {
 public:
-    // root + name for packaged files, root + "cache/" + last path component otherwise (with a
+    // root + name for packaged files, cache folder + last path component otherwise (with a
     // "_" before a last component of "", "." or "..", so it never names a folder).
     static void getFilePath(CCText &out, const char *name, CCResourceType type);
     static bool doesFileExist(const char *name, CCResourceType type);

@@ -41,7 +41,7 @@ void CCWebPage::applyStorageSettings()
     settings->setAttribute(QWebSettings::LocalStorageEnabled, true);
     settings->setAttribute(QWebSettings::OfflineStorageDatabaseEnabled, true);
     settings->setAttribute(QWebSettings::OfflineWebApplicationCacheEnabled, true);
-    const QString cachePath = QString::fromUtf8(applicationRootPath()) + QStringLiteral("cache/");
+    const QString cachePath = QString::fromUtf8(applicationStoragePath());
     QWebSettings::enablePersistentStorage(cachePath);
     // Persistent storage also switches on WebKit's icon database, whose favicon requests would
     // fail on servers without one and count as a failed connection. No page here shows icons.

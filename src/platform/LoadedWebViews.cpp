@@ -1,6 +1,7 @@
 #include "platform/WebViews.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibrary>
 #include <QString>
 
@@ -24,17 +25,19 @@ Entry resolveEntry(QLibrary &library)
     return reinterpret_cast<Entry>(library.resolve("korvelinWebViews"));
 }
 
-// The module beside the executable; failing that, the one in the build's run folder, which a
-// copy of the executable started elsewhere (as the window tests do) still finds.
-const WebViews *loadModule(const QString &besideExecutable)
+// The module beside the executable (a build's run folder); installed, the one in the
+// install's library folder, found from the executable's folder (bin/ -> lib/.../korvelin/).
+// Never a fixed absolute path: on a shared machine another user could put a library there.
+const WebViews *loadModule(const QString &programDirectory)
 {
-    QLibrary beside(besideExecutable);
+    QLibrary beside(programDirectory + QStringLiteral("/korvelin_web"));
     Entry entry = resolveEntry(beside);
-#ifdef KORVELIN_BUILD_RUN_DIR
+#ifdef KORVELIN_WEB_FROM_PROGRAM
+    QLibrary installed(QDir::cleanPath(programDirectory + QStringLiteral("/" KORVELIN_WEB_FROM_PROGRAM)) +
+                       QStringLiteral("/korvelin_web"));
     if (!entry)
     {
-        QLibrary built(QStringLiteral(KORVELIN_BUILD_RUN_DIR "/korvelin_web"));
-        entry = resolveEntry(built);
+        entry = resolveEntry(installed);
     }
 #endif
     if (!entry)
@@ -52,8 +55,7 @@ std::shared_future<const WebViews *> startLoading(std::launch policy)
     std::lock_guard<std::mutex> lock(loadingMutex);
     if (!loading.valid())
     {
-        const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/korvelin_web");
-        loading = std::async(policy, loadModule, path).share();
+        loading = std::async(policy, loadModule, QCoreApplication::applicationDirPath()).share();
     }
     return loading;
 }

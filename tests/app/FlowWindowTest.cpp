@@ -53,7 +53,9 @@ public:
     {
         if (!root.isValid() || !QFile::copy(KORVELIN_EXECUTABLE, root.filePath("korvelin")) ||
             !QDir(root.path()).mkdir("cache") ||
-            !QFile::link(QStringLiteral(KORVELIN_RUN_DIR "/Resources"), root.filePath("Resources")))
+            !QFile::link(QStringLiteral(KORVELIN_RUN_DIR "/Resources"), root.filePath("Resources")) ||
+            // The web views' module, which the program loads from its own folder.
+            !QFile::link(QStringLiteral(KORVELIN_RUN_DIR "/libkorvelin_web.so"), root.filePath("libkorvelin_web.so")))
         {
             return false;
         }
@@ -333,9 +335,18 @@ TEST_F(FlowWindowTest, ADuelFromTheQueueToTheResults)
     EXPECT_EQ(lost.value("GameWon").toString(), "false");
     ASSERT_TRUE(game.reaches("6", 20000));
 
-    const QString results = OnlineTestKit::services()->queryDatabase(
-        "SELECT user_id, won, mode FROM results ORDER BY won DESC");
-    const QJsonArray rows = QJsonDocument::fromJson(results.toUtf8()).array();
+    // The services write results beside the match, just after telling the players.
+    QString results;
+    QJsonArray rows;
+    for (int attempt = 0; attempt < 50 && rows.size() < 2; ++attempt)
+    {
+        if (attempt > 0)
+        {
+            QThread::msleep(200);
+        }
+        results = OnlineTestKit::services()->queryDatabase("SELECT user_id, won, mode FROM results ORDER BY won DESC");
+        rows = QJsonDocument::fromJson(results.toUtf8()).array();
+    }
     ASSERT_EQ(rows.size(), 2) << results.toStdString();
     EXPECT_EQ(rows[0].toObject().value("user_id").toString(), gameLoginID);
     EXPECT_EQ(rows[0].toObject().value("won").toInt(), 1);

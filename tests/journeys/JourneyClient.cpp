@@ -79,8 +79,42 @@ JourneyClient::~JourneyClient()
     kill();
 }
 
+// KORVELIN_JOURNEY_PROGRAM names an installed game to play instead of a copy of the build's:
+// it is started as it is, with a home folder of its own for what it writes.
+bool JourneyClient::startInstalled(const QString &program, QProcessEnvironment &env)
+{
+    const QString home = root.filePath("home");
+    const QString cache = home + "/.cache/korvelin";
+    if (!root.isValid() || !QDir().mkpath(cache))
+    {
+        return false;
+    }
+    env.insert("HOME", home);
+    env.remove("XDG_CACHE_HOME");
+    env.remove("XDG_DATA_HOME");
+    return writeWindowedMarker(cache + "/windowed") && launch(program, env);
+}
+
+bool JourneyClient::writeWindowedMarker(const QString &path)
+{
+    // Windowed, as a player who turned full screen off left it.
+    QFile marker(path);
+    return marker.open(QIODevice::WriteOnly) && marker.write(":)\0", 3) == 3;
+}
+
 bool JourneyClient::start(const QStringList &environment)
 {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KORVELIN_FLOW_TRACE", root.filePath("flow.txt"));
+    for (const QString &pair : environment)
+    {
+        env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+    }
+    const QString installed = qEnvironmentVariable("KORVELIN_JOURNEY_PROGRAM");
+    if (!installed.isEmpty())
+    {
+        return startInstalled(installed, env);
+    }
     if (!root.isValid() || !QFile::copy(KORVELIN_EXECUTABLE, root.filePath("korvelin")) ||
         !QDir(root.path()).mkdir("cache") ||
         !QFile::link(QStringLiteral(KORVELIN_RUN_DIR "/Resources"), root.filePath("Resources")))
@@ -96,25 +130,16 @@ bool JourneyClient::start(const QStringList &environment)
             return false;
         }
     }
-    // Windowed, as a player who turned full screen off left it.
-    QFile marker(root.filePath("cache/windowed"));
-    if (!marker.open(QIODevice::WriteOnly) || marker.write(":)\0", 3) != 3)
-    {
-        return false;
-    }
-    marker.close();
+    return writeWindowedMarker(root.filePath("cache/windowed")) && launch(root.filePath("korvelin"), env);
+}
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KORVELIN_FLOW_TRACE", root.filePath("flow.txt"));
-    for (const QString &pair : environment)
-    {
-        env.insert(pair.section('=', 0, 0), pair.section('=', 1));
-    }
+bool JourneyClient::launch(const QString &program, const QProcessEnvironment &env)
+{
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(root.path());
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(root.filePath("out.txt"));
-    process.start(root.filePath("korvelin"), QStringList());
+    process.start(program, QStringList());
     if (!process.waitForStarted(10000))
     {
         return false;

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -15,7 +16,8 @@
 bool waitFor(const std::function<bool()> &condition, int timeoutMs);
 
 // One korvelin program as a player runs it: a copy in its own application root (next to the
-// packaged resources, with its own cache), windowed, reached only through its window with
+// packaged resources, with its own cache), or the installed game named by
+// KORVELIN_JOURNEY_PROGRAM with a home folder of its own; windowed, reached only through its window with
 // xdotool. The game reports its state and status line to a trace file, one "<state> <status>"
 // line per change; that file is how a test reads the status line.
 class JourneyClient
@@ -70,6 +72,10 @@ public:
     QString windowId;
 
 private:
+    bool startInstalled(const QString &program, QProcessEnvironment &env);
+    static bool writeWindowedMarker(const QString &path);
+    bool launch(const QString &program, const QProcessEnvironment &env);
+
     QTemporaryDir root;
     QProcess process;
 };

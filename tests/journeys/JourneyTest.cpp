@@ -383,8 +383,15 @@ TEST_F(Journey, ADuelBetweenTwoGamesWithAChangedCharacterEndsOnBothLeaderboards)
     EXPECT_GT(whiteShare(left.settledPicture("duel-4-left-results"), boardRows), 0.01);
     EXPECT_GT(whiteShare(right.settledPicture("duel-4-right-results"), boardRows), 0.01);
 
-    const QJsonArray results = rows(
-        QString("SELECT user_id, won, mode, character_type FROM results WHERE id > %1 ORDER BY won DESC").arg(lastResult));
+    // The services write results beside the match, just after telling the players.
+    QJsonArray results;
+    waitFor(
+        [&] {
+            results = rows(QString("SELECT user_id, won, mode, character_type FROM results WHERE id > %1 ORDER BY won DESC")
+                               .arg(lastResult));
+            return results.size() >= 2;
+        },
+        15000);
     ASSERT_EQ(results.size(), 2) << QJsonDocument(results).toJson().toStdString();
     EXPECT_EQ(results[0].toObject().value("character_type").toString(), "tank");
     EXPECT_EQ(results[0].toObject().value("won").toInt(), 1);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -111,10 +112,21 @@ protected:
     QString executable() const { return root.filePath("korvelin"); }
     QString marker() const { return root.filePath("cache/windowed"); }
 
-    // Starts the program and returns its main window once it is mapped.
-    QString start()
+    // The user's folders of the program, inside the test's folder: what it writes never
+    // reaches the real home.
+    QString home() const { return root.filePath("home"); }
+    QString userCacheMarker() const { return home() + "/.cache/korvelin/windowed"; }
+
+    // Starts the program and returns its main window once it is mapped; its standard output is
+    // kept (output()).
+    QString start(const QString &homeFolder = QString())
     {
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", homeFolder.isNull() ? home() : homeFolder);
+        env.remove("XDG_CACHE_HOME");
+        env.remove("XDG_DATA_HOME");
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(executable(), QStringList());
         EXPECT_TRUE(process.waitForStarted(10000));
         QString window;
@@ -204,18 +216,35 @@ TEST_F(KorvelinShell, TitleModeMarkerAndEscapeAcrossStarts)
     expectEscapeExitsWithZero(window);
 }
 
-TEST_F(KorvelinShell, StartsWithoutResourcesOrCacheDirectory)
+TEST_F(KorvelinShell, WithoutItsOwnCacheItWritesToTheUsersCacheFolder)
 {
-    // Nothing may crash when the packaged resources and even cache/ are missing; the mode
-    // toggle then only fails to persist.
+    // Nothing may crash when the packaged resources and even cache/ are missing; what it
+    // writes then goes to the user's cache folder.
     ASSERT_TRUE(QDir(root.filePath("cache")).removeRecursively());
     const QString window = start();
     ASSERT_FALSE(window.isEmpty());
     EXPECT_TRUE(mappedFullScreen(window));
     press(window, "alt+Return");
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(userCacheMarker()); })) << "no marker in the user's cache folder";
+    EXPECT_FALSE(QFile::exists(marker()));
+    expectEscapeExitsWithZero(window);
+    EXPECT_FALSE(process.readAllStandardOutput().contains("Nothing can be written"));
+}
+
+TEST_F(KorvelinShell, WithNowhereToWriteItSaysSoAndPlaysOn)
+{
+    ASSERT_TRUE(QDir(root.filePath("cache")).removeRecursively());
+    // A home that is a plain file: no folder can be made in it.
+    QFile plain(root.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString window = start(root.filePath("plain"));
+    ASSERT_FALSE(window.isEmpty());
+    press(window, "alt+Return");
     QThread::msleep(500); // a few frames
     EXPECT_EQ(process.state(), QProcess::Running);
     expectEscapeExitsWithZero(window);
+    EXPECT_TRUE(process.readAllStandardOutput().contains("Nothing can be written")) << "no warning";
 }
 
 } // namespace

@@ -11,6 +11,7 @@ const { countryOf } = require('../geo');
 const { AddressLimits, addressKey, WindowCounter } = require('./addressLimits');
 const { Leaderboards } = require('./Leaderboards');
 const { ResultWriter } = require('./ResultWriter');
+const { clientAddress } = require('../http/clientAddress');
 const { hashSecret } = require('../store/PlayerStore');
 const { within } = require('../within');
 
@@ -122,8 +123,8 @@ class GameServer {
       claimed,
       fresh: await this.stores.players.newIdentity((id) => this.sessions.has(id)),
       instance: authText(auth.instance),
-      country: countryOf(socket.handshake.address, this.defaultCountry),
-      address: addressKey(socket.handshake.address),
+      country: countryOf(clientAddress(socket.request), this.defaultCountry),
+      address: addressKey(clientAddress(socket.request)),
     };
   }
 

@@ -3,6 +3,7 @@
 // connections, identities or sign-in forms, so these are counted for the address they come from.
 const net = require('node:net');
 const { RateLimiter } = require('./RateLimiter');
+const { clientAddress } = require('../http/clientAddress');
 
 const DEFAULT_LIMITS = Object.freeze({
   connectionsPerAddress: 32,
@@ -109,7 +110,7 @@ class AddressLimits {
 
   // socket.io's `allowRequest`: refuses a new connection from an address that has enough.
   allowRequest(req, callback) {
-    const key = addressKey(req.socket && req.socket.remoteAddress);
+    const key = addressKey(clientAddress(req));
     if ((this.connections.get(key) || 0) >= this.limits.connectionsPerAddress) {
       callback('too many connections from this address', false);
       return;
@@ -120,7 +121,7 @@ class AddressLimits {
   // Counts the engine's open connections by address.
   watch(engine) {
     engine.on('connection', (conn) => {
-      const key = addressKey(conn.request && conn.request.socket && conn.request.socket.remoteAddress);
+      const key = addressKey(clientAddress(conn.request));
       this.connections.set(key, (this.connections.get(key) || 0) + 1);
       conn.once('close', () => {
         const left = (this.connections.get(key) || 1) - 1;

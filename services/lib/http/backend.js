@@ -5,12 +5,13 @@ const { send, sendText, sendJson } = require('./respond');
 const { countryOf } = require('../geo');
 const { countryName } = require('../countries');
 const { identiconJpeg } = require('../identicon');
+const { clientAddress } = require('./clientAddress');
 
 const PICTURE_ID = /^[A-Za-z0-9_.-]{1,64}$/;
 
 function mapperRoute(config) {
   return (req, res) => {
-    const code = countryOf(req.socket.remoteAddress, config.defaultCountry);
+    const code = countryOf(clientAddress(req), config.defaultCountry);
     if (!code) {
       return sendJson(res, 200, { statusCode: 'ERROR', statusMessage: 'no location known for this address', countryCode: '' });
     }

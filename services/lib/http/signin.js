@@ -7,6 +7,7 @@ const { sendHtml, sendJson, redirect, escapeHtml, readBody } = require('./respon
 const { isStorageFault } = require('../store/DatabaseFile');
 const { PendingForms } = require('./PendingForms');
 const { WindowCounter, addressKey, DEFAULT_LIMITS } = require('../game/addressLimits');
+const { clientAddress } = require('./clientAddress');
 
 const SUCCESS_PATH = '/connect/login_success.html';
 const STATE = /^[A-Za-z0-9._~-]{8,256}$/;
@@ -93,7 +94,7 @@ class SignInService {
     if (!redirectUri) return this.errorPage(res, 400, 'The redirect_uri is not allowed.');
     const state = params.get('state') || '';
     if (!STATE.test(state)) return this.errorPage(res, 400, 'Missing or invalid state.');
-    const formID = await this.forms.open(addressKey(req.socket.remoteAddress), state, redirectUri);
+    const formID = await this.forms.open(addressKey(clientAddress(req)), state, redirectUri);
     if (!formID) return this.errorPage(res, 503, 'Too many sign-ins at once. Try again in a minute.');
     redirect(res, `/dialog/oauth?form=${formID}`);
   }
@@ -120,7 +121,7 @@ class SignInService {
     if (!EMAIL.test(email) || password.length < 1 || password.length > 200) {
       return this.formPage(res, formID, 'Enter your e-mail address and password.', email);
     }
-    if (this.failures.full(email) || !this.attempts.take(addressKey(req.socket.remoteAddress))) {
+    if (this.failures.full(email) || !this.attempts.take(addressKey(clientAddress(req)))) {
       return this.errorPage(res, 429, 'Too many sign-in attempts. Try again later.');
     }
     let account;

@@ -4,6 +4,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { createServices } = require('../../lib/app');
+const { TrustedProxies } = require('../../lib/http/clientAddress');
 
 const FIXTURE_MODELS = path.join(__dirname, '..', 'fixtures', 'models');
 
@@ -28,9 +29,11 @@ function quietLog() {
   };
 }
 
-// limits: overrides of the per-address limits; stopMs: of how long a stop waits.
-// http: overrides of the HTTP timeouts.
-async function startServices({ rules = {}, limits = {}, stopMs, http, dir, modelDir = FIXTURE_MODELS, defaultCountry = 'uk' } = {}) {
+// limits: overrides of the per-address limits; stopMs: of how long a stop waits; http: of the
+// HTTP timeouts; logger: a pino logger for the request log (quiet without); trustedProxies:
+// the proxies' list.
+async function startServices({ rules = {}, limits = {}, stopMs, http, dir, modelDir = FIXTURE_MODELS, defaultCountry = 'uk',
+  logger, trustedProxies = '' } = {}) {
   const dataDir = dir || fs.mkdtempSync(path.join(os.tmpdir(), 'korvelin-services-'));
   const config = {
     port: 0,
@@ -39,9 +42,10 @@ async function startServices({ rules = {}, limits = {}, stopMs, http, dir, model
     defaultCountry,
     modelDir,
     gameServerAddress: '',
+    trustedProxies: new TrustedProxies(trustedProxies),
   };
   const log = quietLog();
-  const services = createServices(config, { rules: { ...TEST_RULES, ...rules }, limits, stopMs, http, log });
+  const services = createServices(config, { rules: { ...TEST_RULES, ...rules }, limits, stopMs, http, log, logger });
   const port = await services.listen();
   return {
     services,
