@@ -11,8 +11,7 @@ constexpr int addressBytes = 4 * 1024;
 constexpr int replyBytes = 1024 * 1024;
 // A profile picture: a small JPEG or PNG thumbnail.
 constexpr int photoBytes = 512 * 1024;
-// A texture from the model server (at most 4096 pixels a side, compressed).
-constexpr int textureBytes = 8 * 1024 * 1024;
-// An OBJ model from the model server; the largest the game packages is 0.3 MB.
+// An OBJ model or its texture from the model server: the largest model the game packages is
+// 0.3 MB, the largest texture 2.7 MB (a texture has at most 4096 pixels a side).
 constexpr int modelBytes = 8 * 1024 * 1024;
 } // namespace CCDownloadLimits

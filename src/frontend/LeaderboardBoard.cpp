@@ -19,6 +19,10 @@ LeaderboardEntry *LeaderboardBoard::addEntry(const json_t *json)
         entry->wonSince = wins > entry->wins;
         entry->lostSince = !entry->wonSince && losses > entry->losses;
     }
+    else if (entries.size() >= maxEntries)
+    {
+        return nullptr;
+    }
     else
     {
         auto created = std::make_unique<LeaderboardEntry>();

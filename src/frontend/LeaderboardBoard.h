@@ -12,8 +12,13 @@
 class LeaderboardBoard
 {
 public:
+    // Entries never leave a board, so a server naming new players without end would grow it
+    // (and its rows) without end: past this many, players not on the board yet are not added.
+    static constexpr size_t maxEntries = 200;
+
     // Merges one reported entry. Returns the entry, or null when the value is not an object
-    // with a non-empty "userID" (it could not be told apart from any other).
+    // with a non-empty "userID" (it could not be told apart from any other), or when it names a
+    // new player and the board is full.
     LeaderboardEntry *addEntry(const json_t *json);
     LeaderboardEntry *findEntry(const char *userID) const;
 
