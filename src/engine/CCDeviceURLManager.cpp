@@ -83,6 +83,11 @@ void CCDeviceURLManager::cutTooLarge(QNetworkReply *reply)
     const int index = inFlightReplies.find(reply);
     if (index == -1)
     {
+        // Forgotten (cancelled): nobody reads it, so nothing more of it need arrive.
+        if (!reply->isFinished())
+        {
+            reply->abort();
+        }
         return;
     }
     CCURLRequest *request = inFlight.get<CCURLRequest>(index);
