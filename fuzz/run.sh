@@ -4,6 +4,9 @@
 #   fuzz/run.sh [seconds per target, default 10] [target ...]   (default: every target)
 # Extra libFuzzer flags go in FUZZ_FLAGS (for example FUZZ_FLAGS="-runs=10000000").
 # Findings are written to build-fuzz/findings/<target>/; the script fails if any target fails.
+# fuzz_game_updates is slow to explore from its hand-written seeds, so they come with the inputs
+# (run-*) of a long run that reached new edges, kept small by merging on edges alone:
+#   build-fuzz/fuzz/fuzz_game_updates -merge=1 -use_counters=0 fuzz/seeds/fuzz_game_updates <long run corpus>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-10}"

@@ -9,6 +9,8 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <cstdio>
+
 namespace
 {
 void setText(CCText &text, const QByteArray &bytes)
@@ -57,6 +59,51 @@ void CCDeviceURLManager::startRequest(CCURLRequest *request)
     QNetworkReply *reply = manager.get(networkRequest);
     inFlight.add(request);
     inFlightReplies.add(reply);
+    // Checked while the reply arrives: a stated length over the limit is refused at its first
+    // bytes, and a reply without one is cut as soon as it passes the limit, so at most the limit
+    // (plus one network read) is ever held.
+    const qint64 maxBytes = request->maxBytes;
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, maxBytes](qint64 received, qint64 total) {
+        if (received > maxBytes || total > maxBytes)
+        {
+            cutTooLarge(reply);
+        }
+    });
+    // Error replies (a 404 with an endless body) report no progress, only their bytes.
+    connect(reply, &QIODevice::readyRead, this, [this, reply, maxBytes] {
+        if (reply->bytesAvailable() > maxBytes)
+        {
+            cutTooLarge(reply);
+        }
+    });
+}
+
+void CCDeviceURLManager::cutTooLarge(QNetworkReply *reply)
+{
+    const int index = inFlightReplies.find(reply);
+    if (index == -1)
+    {
+        // Forgotten (cancelled): nobody reads it, so nothing more of it need arrive.
+        if (!reply->isFinished())
+        {
+            reply->abort();
+        }
+        return;
+    }
+    CCURLRequest *request = inFlight.get<CCURLRequest>(index);
+    if (!request->tooLarge)
+    {
+        request->tooLarge = true;
+        // The address may carry a token: only its host is named.
+        std::printf("CCDeviceURLManager: WARNING! A reply from %s passed %i bytes and was dropped.\n",
+                    reply->url().host().toUtf8().constData(), request->maxBytes);
+        std::fflush(stdout);
+    }
+    // Aborting finishes the reply at once (downloadFinished runs inside this call).
+    if (!reply->isFinished())
+    {
+        reply->abort();
+    }
 }
 
 void CCDeviceURLManager::forgetInFlight()
@@ -76,6 +123,11 @@ void CCDeviceURLManager::downloadFinished(QNetworkReply *reply)
         return;
     }
     CCURLRequest *request = inFlight.get<CCURLRequest>(index);
+    // A reply that arrived whole between two progress reports is checked here.
+    if (!request->tooLarge && reply->bytesAvailable() > request->maxBytes)
+    {
+        cutTooLarge(reply);
+    }
     for (const QNetworkReply::RawHeaderPair &header : reply->rawHeaderPairs())
     {
         CCText *name = new CCText();
@@ -85,7 +137,11 @@ void CCDeviceURLManager::downloadFinished(QNetworkReply *reply)
         setText(*value, header.second);
         request->headerValues.add(value);
     }
-    if (reply->error() != QNetworkReply::NoError)
+    if (request->tooLarge)
+    {
+        request->state = CCURLRequest::StateNetworkError;
+    }
+    else if (reply->error() != QNetworkReply::NoError)
     {
         request->state = CCURLRequest::StateNetworkError;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -35,5 +35,8 @@ public slots:
     void downloadFinished(QNetworkReply *reply);
 
 private:
+    // Marks the reply's request as too large and aborts the reply.
+    void cutTooLarge(QNetworkReply *reply);
+
     CCList inFlightReplies; // the reply of each inFlight entry, same index
 };

@@ -1,6 +1,7 @@
 #include "engine/CCFileManager.h"
 
 #include "engine/CCApplicationRoot.h"
+#include "engine/CCCacheBudget.h"
 #include "engine/CCDeviceFile.h"
 #include "engine/CCIOCallback.h"
 #include "engine/CCList.h"
@@ -176,7 +177,12 @@ bool CCFileManager::saveCachedFile(const char *name, const char *data, int lengt
     {
         file.cancelWriting();
     }
-    return file.commit();
+    if (!file.commit())
+    {
+        return false;
+    }
+    CCCacheBudget::fileSaved(name, length);
+    return true;
 }
 
 bool CCFileManager::deleteCachedFile(const char *name)

@@ -27,7 +27,8 @@ public:
     // As readFile; fileInfo, when given, receives stat() of the file (modification time).
     static int readCachedFile(const char *name, CCText &data, struct stat *fileInfo = nullptr);
     static int readPackagedFile(const char *name, CCText &data, struct stat *fileInfo = nullptr);
-    // Creates or truncates the cached file; true only if every byte was written.
+    // Creates or truncates the cached file; true only if every byte was written. The cache is
+    // then kept within its budget (CCCacheBudget), the oldest files going first.
     static bool saveCachedFile(const char *name, const char *data, int length);
     static bool deleteCachedFile(const char *name);
 

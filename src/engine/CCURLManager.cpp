@@ -8,6 +8,7 @@
 #include "engine/CCURLCallback.h"
 #include "engine/CCURLRequest.h"
 
+#include <algorithm>
 #include <ctime>
 #include <utility>
 
@@ -58,7 +59,7 @@ void CCURLManager::orderQueued(CCURLRequest *request)
 }
 
 void CCURLManager::requestURL(const char *url, CCURLCallback *callback, int priority, const char *cacheFile,
-                              bool useCache, int cacheTimeout, float delay, const char *throttle)
+                              bool useCache, int cacheTimeout, float delay, const char *throttle, int maxBytes)
 {
     if (!url || !*url)
     {
@@ -89,6 +90,7 @@ void CCURLManager::requestURL(const char *url, CCURLCallback *callback, int prio
         {
             request->throttle.set(throttle);
         }
+        request->maxBytes = std::max(request->maxBytes, maxBytes);
         if (request->priority != priority)
         {
             request->priority = priority;
@@ -114,6 +116,7 @@ void CCURLManager::requestURL(const char *url, CCURLCallback *callback, int prio
         request->cacheTimeout = cacheTimeout;
         request->timeToSend = now + delay;
         request->throttle.set(throttle);
+        request->maxBytes = maxBytes;
         queued.add(request);
         if (priority > 0)
         {
@@ -174,7 +177,20 @@ bool CCURLManager::loadFromCache(CCURLRequest *request, bool ignoreAge)
     {
         return false;
     }
+    // The size is known before reading: a copy longer than this kind of reply may be (left by
+    // an older build, or put there by hand) is never read in whole, and goes.
+    CCText path;
+    CCFileManager::getFilePath(path, request->cacheFile.buffer, ResourceCache);
     struct stat info;
+    if (stat(path.buffer, &info) != 0 || info.st_size <= 0)
+    {
+        return false;
+    }
+    if (info.st_size > request->maxBytes)
+    {
+        CCFileManager::deleteCachedFile(request->cacheFile.buffer);
+        return false;
+    }
     CCText cached;
     if (CCFileManager::readCachedFile(request->cacheFile.buffer, cached, &info) <= 0)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CCDownloadLimits.h"
 #include "engine/CCList.h"
 #include "engine/CCText.h"
 
@@ -39,8 +40,11 @@ public:
     // the cache first, where a copy younger than cacheTimeout seconds (-1: any age) answers
     // without the network. delay: seconds before the request may start. throttle: the name of
     // the throttle that spaces it (null or "": none; a name no throttle has spaces nothing).
+    // maxBytes: the longest reply taken (CCDownloadLimits); a merged request keeps the largest
+    // limit any of its askers gave.
     void requestURL(const char *url, CCURLCallback *callback, int priority, const char *cacheFile = nullptr,
-                    bool useCache = false, int cacheTimeout = 0, float delay = 0.0f, const char *throttle = nullptr);
+                    bool useCache = false, int cacheTimeout = 0, float delay = 0.0f, const char *throttle = nullptr,
+                    int maxBytes = CCDownloadLimits::replyBytes);
     // Appends a throttle unless one with the same name exists.
     void addThrottle(const char *name, float interval);
     // Forgets every request, queued or in flight, without running its callbacks; replies still
@@ -53,8 +57,9 @@ public:
     // Engine side, every frame (engine updateServices): finishes every completed request.
     void finishRequests();
 
-    // Fills data from the cache file (state 6); false when there is none, it is empty, or,
-    // unless ignoreAge, it is at least cacheTimeout seconds old.
+    // Fills data from the cache file (state 6); false when there is none, it is empty, it is
+    // longer than the request's maxBytes (such a copy is deleted), or, unless ignoreAge, it is
+    // at least cacheTimeout seconds old.
     bool loadFromCache(CCURLRequest *request, bool ignoreAge);
 
     std::unique_ptr<CCDeviceURLManager> device;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CCDownloadLimits.h"
 #include "engine/CCList.h"
 #include "engine/CCText.h"
 
@@ -41,6 +42,8 @@ struct CCURLRequest
     // a stale cached copy may fill, so a caller can still read why it was refused.
     CCText errorBody;
     CCText throttle;                // name of the throttle that spaces it; empty: none
+    int maxBytes = CCDownloadLimits::replyBytes; // a longer reply is cut and fails (state 2)
+    bool tooLarge = false;                       // it was cut for passing maxBytes
     CCList headerNames;             // owned CCTexts, in reply order
     CCList headerValues;            // owned CCTexts
 };

@@ -1,6 +1,7 @@
 #include "facebook/CCFBApi.h"
 
 #include "engine/CCAppManagerBase.h"
+#include "engine/CCDownloadLimits.h"
 #include "engine/CCEngine.h"
 #include "engine/CCFileManager.h"
 #include "engine/CCLambdaCallback.h"
@@ -476,7 +477,7 @@ void CCFBApi::RequestProfileThumb(CCFBApiInterface *requester, const char *id, i
         appendQueryValue(address, accessToken.buffer);
     }
     gEngine->urlManager->requestURL(address.buffer, new CCFBPhotoCallback(requester, id, cacheName.buffer, shown.buffer),
-                                    priority);
+                                    priority, nullptr, false, 0, 0.0f, nullptr, CCDownloadLimits::photoBytes);
 }
 
 void CCFBApi::PostLogin()

@@ -54,12 +54,17 @@ LeaderboardEntry *LeaderboardBoard::merge(const json_t *json)
     const int wins = LeaderboardEntry::readCount(json, "wins");
     const int losses = LeaderboardEntry::readCount(json, "losses");
 
-    LeaderboardEntry *&slot = byID[std::string(userID.buffer, static_cast<size_t>(userID.length))];
-    LeaderboardEntry *entry = slot;
+    const std::string key(userID.buffer, static_cast<size_t>(userID.length));
+    const auto known = byID.find(key);
+    LeaderboardEntry *entry = known == byID.end() ? nullptr : known->second;
     if (entry)
     {
         entry->wonSince = wins > entry->wins;
         entry->lostSince = !entry->wonSince && losses > entry->losses;
+    }
+    else if (entries.size() >= maxEntries)
+    {
+        return nullptr;
     }
     else
     {
@@ -68,7 +73,7 @@ LeaderboardEntry *LeaderboardBoard::merge(const json_t *json)
         entry->userID.assign(userID);
         LeaderboardEntry::readText(json, "deviceType", entry->deviceType);
         entries.push_back(std::move(created));
-        slot = entry;
+        byID.emplace(key, entry);
     }
 
     // A key missing from this report keeps what an earlier one said.

@@ -15,9 +15,13 @@ class LeaderboardBoard
 {
 public:
     using Removed = std::vector<std::unique_ptr<LeaderboardEntry>>;
+    // Entries never leave a board, so a server naming new players without end would grow it
+    // (and its rows) without end: past this many, players not on the board yet are not added.
+    static constexpr size_t maxEntries = 200;
 
     // Merges one reported entry. Returns the entry, or null when the value is not an object
-    // with a non-empty "userID" (it could not be told apart from any other).
+    // with a non-empty "userID" (it could not be told apart from any other), or when it names a
+    // new player and the board is full.
     LeaderboardEntry *addEntry(const json_t *json);
     // Merges a whole reply (an array of entries) with one look-up per entry and one sort.
     // With replace the reply is the whole board: players it does not name leave, handed back

@@ -1,6 +1,7 @@
 #include "multiplayer/SceneMultiplayerManager.h"
 
 #include "engine/CCAppManagerBase.h"
+#include "engine/CCDownloadLimits.h"
 #include "engine/CCEngine.h"
 #include "engine/CCFileManager.h"
 #include "engine/CCJSONCallback.h"
@@ -235,7 +236,7 @@ void SceneMultiplayerManager::serverConnect()
             requestServerConnect();
         }
     });
-    gEngine->urlManager->requestURL(url.buffer, callback, 0);
+    gEngine->urlManager->requestURL(url.buffer, callback, 0, nullptr, false, 0, 0.0f, nullptr, CCDownloadLimits::addressBytes);
 }
 
 void SceneMultiplayerManager::requestServerConnect()
@@ -280,7 +281,7 @@ void SceneMultiplayerManager::detectGeoLocation()
         }
         json_decref(root);
     });
-    gEngine->urlManager->requestURL(url.buffer, callback, 0);
+    gEngine->urlManager->requestURL(url.buffer, callback, 0, nullptr, false, 0, 0.0f, nullptr, CCDownloadLimits::addressBytes);
 }
 
 bool SceneMultiplayerManager::isReady() const
@@ -373,6 +374,11 @@ void SceneMultiplayerManager::handleResult(const char *result)
     {
         return;
     }
+    // Measured only as far as the limit: an answer past it is not read at all.
+    if (!limits.acceptAnswer(strnlen(result, ServerUpdateLimits::maxAnswerBytes + 1)))
+    {
+        return;
+    }
     json_t *root = json_loads(result, 0, nullptr);
     if (!json_is_array(root))
     {
@@ -422,6 +428,10 @@ void SceneMultiplayerManager::handleResult(const char *result)
         else if (id == "DedaduzGameUpdate" || id == "BSGameUpdate")
         {
             json_t *data = json_object_get(update, "data");
+            if (!limits.bound(data))
+            {
+                continue;
+            }
             for (int l = 0; l < updateListeners.count; ++l)
             {
                 CCJSONCallback *listener = updateListeners.get<CCJSONCallback>(l);

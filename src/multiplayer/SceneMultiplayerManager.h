@@ -3,6 +3,7 @@
 #include "engine/CCList.h"
 #include "engine/CCText.h"
 #include "game/GameServerLink.h"
+#include "multiplayer/ServerUpdateLimits.h"
 #include "scene/CCSceneAppUI.h"
 
 class CCTextCallback;
@@ -74,6 +75,8 @@ private:
     void handleServices(const json_t *list);
     void runListeners(const CCList &listeners);
 
+    // What the answers may make the game hold.
+    ServerUpdateLimits limits;
     // Registered with the app manager's lists; owned here.
     CCTextCallback *loadedListener = nullptr;
     CCTextCallback *resultListener = nullptr;

@@ -1,6 +1,7 @@
 #include "rendering/CCTextureManager.h"
 
 #include "engine/CCEngine.h"
+#include "engine/CCFileManager.h"
 #include "engine/CCLambdaCallback.h"
 #include "engine/CCText.h"
 #include "rendering/CCCameraBase.h"
@@ -260,6 +261,12 @@ bool CCTextureManager::loadTexture(CCTextureHandle *handle)
     {
         delete texture;
         handle->loadable = false;
+        // A downloaded file that is no picture would stay in the cache for good and be served
+        // again: it goes, so a later run asks for it anew.
+        if (handle->resourceType != ResourcePackage)
+        {
+            CCFileManager::deleteCachedFile(handle->filePath.buffer);
+        }
         return false;
     }
     ++loadedCount;

@@ -2,6 +2,7 @@
 
 #include "engine/CCFileManager.h"
 #include "engine/CCText.h"
+#include "rendering/CCImageCheck.h"
 #include "rendering/CCOpenGL.h"
 #include "rendering/CCTextureManager.h"
 
@@ -52,64 +53,32 @@ void CCTexturePNG::resetBGRATest()
     bgraSupport = -1;
 }
 
-namespace
-{
-// Walks the chunks after the signature: each must fit in what is left of the file, and the
-// file must end with IEND. The decoder allocates a chunk's stated length before reading it, so
-// a 45-byte file could otherwise have it reserve gigabytes.
-bool chunksFitTheFile(const unsigned char *data, int length)
-{
-    long position = 8;
-    while (position + 12 <= length)
-    {
-        const unsigned long chunkLength = (static_cast<unsigned long>(data[position]) << 24) |
-                                          (static_cast<unsigned long>(data[position + 1]) << 16) |
-                                          (static_cast<unsigned long>(data[position + 2]) << 8) | data[position + 3];
-        if (chunkLength > static_cast<unsigned long>(length - position - 12))
-        {
-            return false;
-        }
-        if (std::memcmp(data + position + 4, "IEND", 4) == 0)
-        {
-            return true;
-        }
-        position += 12 + static_cast<long>(chunkLength);
-    }
-    return false;
-}
-} // namespace
-
 bool CCTexturePNG::decode(const char *data, int length, QImage &image)
 {
     // Textures arrive from the model server over plain HTTP: read PNG, and JPEG for the
     // profile pictures the backend sends, whatever the name says, and never let Qt pick another
-    // reader (SVG, GIF, ICO...) from the contents.
-    static const char signature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
-    static const char jpegSignature[3] = {'\xff', '\xd8', '\xff'};
-    const char *format = nullptr;
-    if (data && length >= 8 && std::memcmp(data, signature, 8) == 0 &&
-        chunksFitTheFile(reinterpret_cast<const unsigned char *>(data), length))
+    // reader (SVG, GIF, ICO...) from the contents. Our own check reads the structure first.
+    const CCImageCheck::Result check =
+        CCImageCheck::inspect(reinterpret_cast<const unsigned char *>(data), length > 0 ? size_t(length) : 0);
+    if (check.format == CCImageCheck::None)
     {
-        format = "png";
+        return false;
     }
-    else if (data && length >= 3 && std::memcmp(data, jpegSignature, 3) == 0)
-    {
-        format = "jpeg";
-    }
-    if (!format)
+    // The size comes from the header: a small file may claim a huge image, so it is refused
+    // before a single pixel is decoded (at 4 bytes per pixel, the most any format takes here).
+    if (check.width > maxSide || check.height > maxSide ||
+        qint64(check.width) * check.height * 4 > qint64(CCTextureManager::budgetHighBytes))
     {
         return false;
     }
     QByteArray bytes = QByteArray::fromRawData(data, length);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
+    QImageReader reader(&buffer, check.format == CCImageCheck::PNG ? "png" : "jpeg");
     reader.setAutoDetectImageFormat(false);
-    // The size comes from the header: a small file may claim a huge image, so it is refused
-    // before a single pixel is decoded (at 4 bytes per pixel, the most any format takes here).
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > maxSide || size.height() > maxSide ||
-        qint64(size.width()) * size.height() * 4 > qint64(CCTextureManager::budgetHighBytes))
+    // The decoder must see the image our check saw.
+    const QSize size(check.width, check.height);
+    if (reader.size() != size)
     {
         return false;
     }

@@ -15,7 +15,7 @@ public:
     bool load(const char *path, CCResourceType resourceType, bool mipmap) override;
     bool finishLoading() override;
     // Decodes PNG bytes into an image ready for upload: 8-bit grey, 24-bit RGB or 32-bit
-    // (A)RGB. False for anything else: another format, a damaged file, more than maxSide
+    // (A)RGB. False for anything else: another format, a damaged file (CCImageCheck), more than maxSide
     // pixels on a side or more than the texture budget, both known before decoding.
     static bool decode(const char *data, int length, QImage &image);
 

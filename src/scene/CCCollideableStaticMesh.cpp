@@ -1,6 +1,7 @@
 #include "scene/CCCollideableStaticMesh.h"
 
 #include "engine/CCColour.h"
+#include "engine/CCDownloadLimits.h"
 #include "engine/CCEngine.h"
 #include "engine/CCFileManager.h"
 #include "engine/CCSettings.h"
@@ -246,5 +247,6 @@ void CCCollideableStaticMesh::downloadFile(const char *file, CCLambdaCallback *c
         delete callback;
         return;
     }
-    gEngine->urlManager->requestURL(url.buffer, new ServerCallback(name.buffer, callback), 0, name.buffer, false, -1);
+    gEngine->urlManager->requestURL(url.buffer, new ServerCallback(name.buffer, callback), 0, name.buffer, false, -1, 0.0f,
+                                    nullptr, CCDownloadLimits::modelBytes);
 }

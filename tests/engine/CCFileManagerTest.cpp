@@ -1,4 +1,5 @@
 #include "engine/CCApplicationRoot.h"
+#include "engine/CCCacheBudget.h"
 #include "engine/CCDeviceFile.h"
 #include "engine/CCFileManager.h"
 #include "engine/CCIOCallback.h"
@@ -15,6 +16,7 @@
 #include <QThread>
 
 #include <ctime>
+#include <utime.h>
 #include <string>
 #include <vector>
 
@@ -254,6 +256,57 @@ TEST_F(CCFileManagerTest, ExistenceChecksRunAtMostThreePerFrame)
     EXPECT_EQ(log.answers.back(), "last=no");
     EXPECT_EQ(CCFileManager::pendingIOChecks(), 0);
     EXPECT_EQ(log.destroyed, 12);
+}
+
+// Saves keep the cache within its budget, the oldest files going first; the file just saved
+// and tiny markers stay.
+TEST_F(CCFileManagerTest, SavesKeepTheCacheWithinItsBudget)
+{
+    struct BudgetGuard
+    {
+        ~BudgetGuard() { CCCacheBudget::setBudget(0); }
+    } guard;
+    CCCacheBudget::setBudget(10000);
+    const auto age = [&](const char *name, int secondsAgo) {
+        const time_t then = std::time(nullptr) - secondsAgo;
+        utimbuf times{then, then};
+        ASSERT_EQ(utime((root.path() + "/cache/" + name).toUtf8().constData(), &times), 0);
+    };
+    ASSERT_TRUE(CCFileManager::saveCachedFile("windowed", ":)", 3));
+    age("windowed", 5000);
+    const std::string kilobyte(1000, 'k');
+    std::vector<std::string> names;
+    for (int i = 0; i < 30; ++i)
+    {
+        names.push_back("file" + std::to_string(i));
+        ASSERT_TRUE(CCFileManager::saveCachedFile(names.back().c_str(), kilobyte.data(), 1000));
+        age(names.back().c_str(), 1000 - i);
+    }
+    long long total = 0;
+    int kept = 0;
+    for (int i = 0; i < 30; ++i)
+    {
+        const bool exists = CCFileManager::doesFileExist(names[size_t(i)].c_str(), ResourceCache);
+        kept += exists ? 1 : 0;
+        total += exists ? 1000 : 0;
+        // Only ever the oldest go: once one is kept, every newer one is.
+        if (i > 0 && CCFileManager::doesFileExist(names[size_t(i - 1)].c_str(), ResourceCache))
+        {
+            EXPECT_TRUE(exists) << names[size_t(i)];
+        }
+    }
+    EXPECT_LE(total + 3, 10000);
+    EXPECT_GE(kept, 9);
+    EXPECT_TRUE(CCFileManager::doesFileExist("file29", ResourceCache));
+    EXPECT_TRUE(CCFileManager::doesFileExist("windowed", ResourceCache));
+
+    // A file over the whole budget stays (its own limit is its downloader's), everything else
+    // that is older goes.
+    const std::string big(20000, 'b');
+    ASSERT_TRUE(CCFileManager::saveCachedFile("big", big.data(), 20000));
+    EXPECT_TRUE(CCFileManager::doesFileExist("big", ResourceCache));
+    EXPECT_FALSE(CCFileManager::doesFileExist("file29", ResourceCache));
+    EXPECT_TRUE(CCFileManager::doesFileExist("windowed", ResourceCache));
 }
 
 // A crash or power loss while the cache is written must never leave a half-written file that a

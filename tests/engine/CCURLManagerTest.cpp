@@ -332,4 +332,86 @@ TEST_F(CCURLManagerTest, CallbackMayCancelEverythingWhileRequestsFinish)
     EXPECT_EQ(log.destroyed, 2);
 }
 
+TEST_F(CCURLManagerTest, RepliesPastTheirLimitAreCutWhileTheyArrive)
+{
+    constexpr int limit = 64 * 1024;
+    constexpr qint64 hostile = 256LL * 1024 * 1024;
+    struct Case
+    {
+        const char *path;
+        int status;
+        qint64 bytes;
+        bool statedLength;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"/stated", 200, hostile, true, false},
+        {"/unstated", 200, hostile, false, false},
+        {"/refusal", 404, hostile, false, false},
+        {"/at-limit", 200, limit, false, true},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        TestHttpServer::Route route;
+        route.status = c.status;
+        route.streamBytes = c.bytes;
+        route.statedLength = c.statedLength;
+        server.setRoute(c.path, route);
+        server.streamedBytes = 0;
+        log.deliveries.clear();
+        urls->requestURL(url(c.path).c_str(), record(c.path), 0, c.path + 1, false, 0, 0.0f, nullptr, limit);
+        ASSERT_TRUE(pumpUntil([&] { return log.deliveries.size() == 1; }, 10000));
+        const Delivery &d = log.deliveries[0];
+        if (c.passes)
+        {
+            EXPECT_EQ(d.state, CCURLRequest::StateDownloaded);
+            EXPECT_EQ(d.data.size(), size_t(limit));
+            EXPECT_EQ(readCache(c.path + 1).size(), size_t(limit));
+            continue;
+        }
+        EXPECT_EQ(d.state, CCURLRequest::StateNetworkError);
+        EXPECT_EQ(d.data.size(), 0u);
+        EXPECT_EQ(d.errorBody.size(), 0u);
+        EXPECT_EQ(readCache(c.path + 1), "<missing>");
+        // Cut at the first bytes past the limit: what left the server is the limit plus what
+        // the socket buffers hold, nowhere near the whole reply.
+        pumpFor(100);
+        EXPECT_LT(server.streamedBytes, 16 * 1024 * 1024);
+    }
+}
+
+TEST_F(CCURLManagerTest, TooLargeRepliesFallBackToTheirCachedCopy)
+{
+    TestHttpServer::Route route;
+    route.streamBytes = 1024 * 1024;
+    server.setRoute("/big", route);
+    writeCache("big.txt", "older small copy", 3600);
+    urls->requestURL(url("/big").c_str(), record("big"), 0, "big.txt", false, 0, 0.0f, nullptr, 1000);
+    ASSERT_TRUE(pumpUntil([&] { return log.deliveries.size() == 1; }));
+    EXPECT_EQ(log.deliveries[0].state, CCURLRequest::StateStaleCache);
+    EXPECT_EQ(log.deliveries[0].data.substr(0, 100), "older small copy");
+
+    // A merged request takes the largest limit any asker gave.
+    log.deliveries.clear();
+    urls->requestURL(url("/big").c_str(), record("small limit"), 0, nullptr, false, 0, 0.0f, nullptr, 1000);
+    urls->requestURL(url("/big").c_str(), record("large limit"), 0, nullptr, false, 0, 0.0f, nullptr, 2 * 1024 * 1024);
+    ASSERT_TRUE(pumpUntil([&] { return log.deliveries.size() == 2; }));
+    EXPECT_EQ(log.deliveries[0].state, CCURLRequest::StateDownloaded);
+    EXPECT_EQ(log.deliveries[0].data.size(), size_t(1024 * 1024));
+    EXPECT_EQ(log.deliveries[1].data.size(), size_t(1024 * 1024));
+}
+
+TEST_F(CCURLManagerTest, ACachedCopyPastTheLimitIsDeletedUnread)
+{
+    const std::string big(5000, 'b');
+    writeCache("huge.txt", big.c_str(), 0);
+    urls->requestURL(url("/huge").c_str(), record("huge"), 0, "huge.txt", true, -1, 0.0f, nullptr, 4096);
+    EXPECT_TRUE(log.deliveries.empty()); // not served from the cache
+    ASSERT_TRUE(pumpUntil([&] { return log.deliveries.size() == 1; }));
+    EXPECT_EQ(log.deliveries[0].state, CCURLRequest::StateDownloaded);
+    EXPECT_EQ(log.deliveries[0].data, "body of /huge");
+    EXPECT_EQ(readCache("huge.txt"), "body of /huge");
+}
+
 } // namespace

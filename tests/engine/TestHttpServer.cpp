@@ -117,10 +117,20 @@ void TestHttpServer::respond(QTcpSocket *socket, const QByteArray &path)
     {
         route.body = "body of " + path;
     }
-    const QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + (route.status == 200 ? " OK" : " Error") +
-                            "\r\nContent-Type: text/plain\r\nX-Test-Path: " + path +
-                            "\r\nContent-Length: " + QByteArray::number(route.body.size()) +
-                            "\r\nConnection: close\r\n\r\n";
+    const qint64 length = route.streamBytes > 0 ? route.streamBytes : route.body.size();
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + (route.status == 200 ? " OK" : " Error") +
+                      "\r\nContent-Type: " + route.contentType + "\r\nX-Test-Path: " + path;
+    if (route.statedLength)
+    {
+        head += "\r\nContent-Length: " + QByteArray::number(length);
+    }
+    head += "\r\nConnection: close\r\n\r\n";
+    if (route.streamBytes > 0)
+    {
+        socket->write(head);
+        stream(socket, route.streamBytes);
+        return;
+    }
     if (route.stopMidReply)
     {
         socket->write(head + route.body.left(route.body.size() / 2));
@@ -129,4 +139,32 @@ void TestHttpServer::respond(QTcpSocket *socket, const QByteArray &path)
     }
     socket->write(head + route.body);
     socket->disconnectFromHost();
+}
+
+void TestHttpServer::stream(QTcpSocket *socket, qint64 bytes)
+{
+    // Keeps about a megabyte queued in the socket and counts what the kernel took, so the
+    // count is what left the server, not what waits in its buffer.
+    static const QByteArray chunk(64 * 1024, 'x');
+    auto left = std::make_shared<qint64>(bytes);
+    auto refill = [socket, left] {
+        while (*left > 0 && socket->bytesToWrite() < 1024 * 1024)
+        {
+            const qint64 n = qMin<qint64>(*left, chunk.size());
+            socket->write(chunk.constData(), n);
+            *left -= n;
+        }
+        if (*left == 0 && socket->bytesToWrite() == 0)
+        {
+            socket->disconnectFromHost();
+        }
+    };
+    qint64 headLeft = socket->bytesToWrite();
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, refill, headLeft](qint64 written) mutable {
+        const qint64 fromHead = qMin(headLeft, written);
+        headLeft -= fromHead;
+        streamedBytes += written - fromHead;
+        refill();
+    });
+    refill();
 }

@@ -28,6 +28,11 @@ public:
         int delayMilliseconds = 0;
         bool hold = false;       // answered only by releaseHeld()
         bool stopMidReply = false; // the headers and half the body, then nothing, connection open
+        // Instead of body: this many filler bytes, sent as fast as the client takes them, with
+        // the length stated in the headers or (statedLength false) the end marked by closing.
+        qint64 streamBytes = 0;
+        bool statedLength = true;
+        QByteArray contentType = "text/plain";
     };
 
     TestHttpServer();
@@ -44,11 +49,13 @@ public:
     QList<Hit> hits;
     int open = 0;    // requests received and not answered yet
     int maxOpen = 0; // the most that were open at once
+    qint64 streamedBytes = 0; // body bytes of streamed routes that reached the network
 
 private:
     void onConnection();
     void onRequest(QTcpSocket *socket, const QByteArray &path);
     void respond(QTcpSocket *socket, const QByteArray &path);
+    void stream(QTcpSocket *socket, qint64 bytes);
 
     QTcpServer server;
     QElapsedTimer clock;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 
 namespace
 {
@@ -243,6 +244,8 @@ TEST(CCTextureGL, OnlyPNGAndJPEGFilesWithinTheSizeLimitLoad)
         ASSERT_TRUE(gl.writeText(path, c.bytes)) << c.name;
         const CCTextureBase *texture = manager.getTexture(path.toUtf8().constData(), ResourceCache);
         EXPECT_EQ(texture != nullptr, c.loads) << c.name;
+        // What fails to decode does not stay in the cache.
+        EXPECT_EQ(QFile::exists(gl.root() + "/" + path), c.loads) << c.name;
     }
 }
 
