@@ -53,6 +53,9 @@ if wait <= 0 then
   for i = 2, #live do
     if live[i].p == live[1].p then partner = live[i] break end
   end
+  -- The process of the later of the two owns the match (as when it pops a pair on joining);
+  -- any process does once they waited twice as long (that process may be stuck).
+  if partner.p ~= caller and age < 2 * across then return { 2 * across - age } end
   return take({ live[1], partner }, 2)
 end
 local deadline = tonumber(redis.call('GET', deadlineKey))
