@@ -140,10 +140,17 @@ class RedisQueues {
       duel ? String(this.rules.pairAcrossMs) : '');
     line.entries = entries;
     line.startsAt = remaining >= 0 && !duel ? Date.now() + remaining : 0;
+    // Whichever process gets there first starts the match; the others find the line changed.
+    // A duel's wait set by this process's own look at the line stands: another process's
+    // change does not shorten it (the match may be that process's to take).
+    if (duel && line.timer) return this.tellPlaces(line);
     this.timers.cancel(line.timer);
     line.timer = null;
-    // Whichever process gets there first starts the match; the others find the line changed.
     if (remaining >= 0) this.retryAfter(line, remaining);
+    return this.tellPlaces(line);
+  }
+
+  tellPlaces(line) {
     const members = this.members(line);
     if (members.length > 0) this.host.queueChanged(line, members);
   }
