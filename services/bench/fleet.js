@@ -9,7 +9,9 @@
 //
 //   taskset -c 12-14 node bench/fleet.js [--players 5000] [--seconds 300] [--processes 4]
 //       [--server-cpus 8,9,10,11] [--backing-cpus 7] [--workers 3] [--worker-cpus 12,13,14]
+//       [--before <another services folder>]
 //
+// --before runs the same fleet on another copy of the services first (an older commit, say).
 // The players run in --workers processes of their own (each pinned to one of --worker-cpus).
 // A walk order carries its send time (microseconds of the machine's monotonic clock, which
 // every process shares) in its height, so any worker can time the relay it receives.
@@ -118,10 +120,23 @@ async function worker({ urls, count, seconds, index }) {
 }
 
 // ---- the run ----
+const PLAYERS_DEFAULT = 5000;
+
 async function main() {
+  const before = option('before', '');
+  const trees = [['', path.join(__dirname, '..', 'test', 'helpers', 'gameProcess.js')]];
+  if (before) trees.unshift(['before', path.join(path.resolve(before), 'test', 'helpers', 'gameProcess.js')]);
+  for (const [name, script] of trees) {
+    if (name) console.log(`--- ${name}: ${path.resolve(before)}`);
+    else if (before) console.log('--- this tree');
+    await run(script);
+  }
+}
+
+async function run(script) {
   const { startBackingServices } = require('../test/helpers/backing');
   const { startGameProcess } = require('../test/helpers/gameProcess');
-  const PLAYERS = Number(option('players', 5000));
+  const PLAYERS = Number(option('players', PLAYERS_DEFAULT));
   const SECONDS = Number(option('seconds', 300));
   const PROCESSES = Number(option('processes', 4));
   const SERVER_CPUS = option('server-cpus', '8,9,10,11').split(',');
@@ -142,7 +157,7 @@ async function main() {
     // Matches end by knock-out in about 20 s (duels) or a little more; results count at once.
     const rules = { duelHealth: 50, royaleHealth: 50, royaleWaitSeconds: 5, royaleMaxPlayers: 8 };
     for (let i = 0; i < PROCESSES; i++) {
-      procs.push(await startGameProcess({ ...urls, rules, cpus: SERVER_CPUS[i % SERVER_CPUS.length] }));
+      procs.push(await startGameProcess({ ...urls, rules, script, cpus: SERVER_CPUS[i % SERVER_CPUS.length] }));
     }
     const ready = [];
     for (let i = 0; i < WORKERS; i++) {
