@@ -63,7 +63,9 @@ class Metrics {
   // The stores' calls, timed: each method of each store is wrapped on the object itself.
   timeStores(stores) {
     for (const [store, object] of Object.entries(stores)) {
-      let proto = object;
+      // Only the class's operations: own properties are the store's parts (prepared
+      // statements, transaction functions with their own properties), not calls to time.
+      let proto = Object.getPrototypeOf(object);
       const names = new Set();
       while (proto && proto !== Object.prototype) {
         for (const name of Object.getOwnPropertyNames(proto)) {
