@@ -131,11 +131,12 @@ class Metrics {
       return handler(...args);
     } : handler);
     const deliver = game.deliver.bind(game);
-    game.deliver = (sessions, data) => {
+    // Every argument is passed on: delivery takes more than the two counted here.
+    game.deliver = (sessions, data, ...rest) => {
       const pages = Array.isArray(sessions) ? sessions.length : 0;
       this.updates.inc(pages);
       if (data && (data.gotoLocation !== undefined || data.shootAt !== undefined)) this.relayed.inc(pages);
-      return deliver(sessions, data);
+      return deliver(sessions, data, ...rest);
     };
   }
 
