@@ -112,10 +112,13 @@ TEST_F(ServerUpdateLimitsTest, BoardsAndTheFeedKeepWhatTheGameShows)
     {
         w.update(board(round * 1000, 100));
     }
-    EXPECT_EQ(daily.count(), int(LeaderboardBoard::maxEntries));
-    // Players already on the board are still updated.
-    w.update(R"({"type":"daily","leaderboards":[{"userID":"u5","wins":500,"losses":1}]})");
-    EXPECT_EQ(daily.findEntry("u5")->wins, 500);
+    // Each reply is the whole board: it holds one reply's players, never more.
+    EXPECT_EQ(daily.count(), int(ServerUpdateLimits::maxBoardEntries));
+    EXPECT_NE(daily.findEntry("u9099"), nullptr);
+    EXPECT_EQ(daily.findEntry("u1000"), nullptr);
+    w.update(R"({"type":"daily","leaderboards":[{"userID":"u9005","wins":500,"losses":1}]})");
+    ASSERT_NE(daily.findEntry("u9005"), nullptr);
+    EXPECT_EQ(daily.findEntry("u9005")->wins, 500);
 
     // The feed shows the last lines of a long one, as if they had come one by one.
     std::string lines;
