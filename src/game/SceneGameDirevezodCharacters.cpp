@@ -347,7 +347,8 @@ bool SceneGameDirevezod::closeToCharacterAt(const CharacterPlayer *walker, const
         {
             continue;
         }
-        // The box edges keep the gap on both axes while the centres are this far apart.
+        // Centres this far apart on either axis leave the gap between the two boxes (a little
+        // less where the limit cuts the reach).
         const float reach = std::min(keepApartReachLimit, halfWidthOf(walker) + halfWidthOf(other) + keepApartGap);
         const CCVector3 &at = other->position;
         const bool goalNear = std::max(std::fabs(goal.x - at.x), std::fabs(goal.z - at.z)) < reach;

@@ -1,4 +1,6 @@
-// Fights on the packaged models: every side of a theme can hit every side, wherever they stand.
+// Fights on the packaged models: every side of a theme hits every side wherever they stand, hits
+// flash where they land, the duel camera keeps both fighters clear of the HUD, characters keep
+// apart, and taps leave marks that can be seen.
 #include "GameTestWorld.h"
 
 #include "engine/CCScalarHelpers.h"
