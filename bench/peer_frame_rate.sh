@@ -7,8 +7,8 @@
 # several rounds, so that other load on the machine falls on both alike.
 #
 # Usage: bench/peer_frame_rate.sh [rounds] [seconds]   (defaults: 2 rounds of 20 s each)
-# BZFlag waits for a right click to put the player's tank into the game; the script clicks, and
-# clicks again whenever the robots destroy the tank. BZFlag gets a scratch settings folder
+# BZFlag waits for a right click to put the player's tank into the game; the script clicks until
+# it is in, and again whenever the robots destroy it. BZFlag gets a scratch settings folder
 # (-configdir; it ignores HOME), so no settings file of the machine's can take its key bindings
 # away. An observer (bzadmin) records spawns and kills: each BZFlag round says whether its tank
 # was alive through the measured seconds, and how many times it was destroyed if not.
@@ -49,54 +49,56 @@ stdbuf -oL bzadmin -ui stdout -show kill,spawn "observer@localhost:$port" 2>/dev
 pids+=($!)
 player=perf
 
-# Puts the tank back into the game each time the observer sees it destroyed (a right click).
-respawner() {
-  local seen=0
-  while sleep 0.5; do
-    local now; now=$(grep -c "'$player' destroyed" "$events" 2>/dev/null || true)
-    if [ "${now:-0}" -gt "$seen" ]; then
-      seen=$now
-      sleep 1
-      xdotool mousemove 640 360 click 3 >/dev/null 2>&1 || true
-    fi
-  done
-}
-
-# tank_state FROM TO: "alive" when the tank had spawned before FROM and was not destroyed up to
-# TO, else how many times it was destroyed in those seconds (or that it never spawned).
-tank_state() {
-  awk -v from="$1" -v to="$2" -v p="'$player'" '
-    index($0, p " has respawned") && $1 < from { spawned = 1 }
-    index($0, p " destroyed") { if ($1 < from) spawned = 0; else if ($1 <= to) deaths++ }
-    index($0, p " has respawned") && $1 >= from && $1 <= to { respawns++ }
-    END {
-      if (!spawned && !respawns) print "never-spawned"
-      else if (!spawned) print "spawned-late"
-      else if (deaths) printf "destroyed-%dx\n", deaths
-      else print "alive"
-    }' "$events"
-}
-
 # The program's user + system time in seconds (/proc/PID/stat fields 14 and 15, in ticks).
 cpu_seconds() {
   awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); print ($12 + $13) / hz }' "/proc/$1/stat"
 }
 
+# The observer's lines since line FROM (1-based) of its record: one program's run.
+events_since() { tail -n "+$1" "$events"; }
+
+# Right-clicks into the window whenever the tank is not in the game: until it first spawns,
+# and after each death, once a second (BZFlag ignores the click until it can spawn).
+respawner() {
+  local first=$1
+  while sleep 1; do
+    local alive
+    alive=$(events_since "$first" | awk -v p="'$player'" '
+      index($0, p " has respawned") { a = 1 } index($0, p " destroyed") { a = 0 } END { print a + 0 }')
+    [ "$alive" = 1 ] || xdotool mousemove 640 360 click 3 >/dev/null 2>&1 || true
+  done
+}
+
+# tank_state FIRST FROM TO: over the observer's lines from FIRST on (this run of BZFlag),
+# "alive" when the tank had spawned before FROM and was not destroyed up to TO, else how many
+# times it was destroyed in those seconds, or that it spawned only after FROM, or never.
+tank_state() {
+  events_since "$1" | awk -v from="$2" -v to="$3" -v p="'$player'" '
+    index($0, p " has respawned") { if ($1 < from) spawned = 1; else if ($1 <= to) respawns++ }
+    index($0, p " destroyed") { if ($1 < from) spawned = 0; else if ($1 <= to) deaths++ }
+    END {
+      if (!spawned && !respawns) print "never-spawned"
+      else if (!spawned) print "spawned-late"
+      else if (deaths) printf "destroyed-%dx\n", deaths
+      else print "alive"
+    }'
+}
+
 # Runs one program for the warm-up and the measured seconds; prints "fps cores state". With
-# click set (BZFlag), a right click in the middle of the window half way through the warm-up,
-# a click after each death, and the tank's state over the measured seconds; else state "-".
+# click set (BZFlag), clicks from half way through the warm-up whenever the tank is out of the
+# game, and the tank's state over the measured seconds; else state "-".
 measure() {
   local click=$1
   shift
   local counter=$work/swaps
   rm -f "$counter"
+  local first=$(( $(wc -l <"$events") + 1 ))
   HOME=$work/home KORVELIN_SWAP_COUNT_FILE=$counter LD_PRELOAD=$work/frame_probe.so "$@" >"$work/log" 2>&1 &
   local pid=$!
   local clicker=""
   if [ "$click" = click ]; then
     sleep $((warmup / 2))
-    xdotool mousemove 640 360 click 3 >/dev/null 2>&1 || true
-    respawner &
+    respawner "$first" &
     clicker=$!
     sleep $((warmup - warmup / 2))
   else
@@ -121,7 +123,7 @@ measure() {
   local cpu1; cpu1=$(cpu_seconds "$pid")
   stop
   local state=-
-  [ "$click" = click ] && state=$(tank_state "$from" "$to")
+  [ "$click" = click ] && state=$(tank_state "$first" "$from" "$to")
   awk -v f0="$frames0" -v f1="$frames1" -v t0="$time0" -v t1="$time1" -v c0="$cpu0" -v c1="$cpu1" -v s="$state" \
     'BEGIN { w = t1 - t0; if (w <= 0) { print "0 0 " s; exit } printf "%.1f %.2f %s\n", (f1 - f0) / w, (c1 - c0) / w, s }'
 }
