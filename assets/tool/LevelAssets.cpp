@@ -301,7 +301,8 @@ void barbedWire(AssetWriter &out)
         const Vec3 dir = Vec3(std::cos(a) * 0.72f, 0.7f, -std::sin(a) * 0.72f).normalized();
         m.beam(centre - dir * 2.05f, centre + dir * 2.05f, 0.32f, 0.32f, steel);
     }
-    // Coil round the hedgehog: a helix bent into a ring, with barbs.
+    // Coil round the hedgehog: a helix bent into a ring, with barbs. Its pieces join end to end
+    // round the ring, so their ends are hidden and left out (a third of the coil's triangles).
     const float ringRadius = 2.55f, coilRadius = 0.42f, coilHeight = 0.95f;
     Vec3 prev;
     const int steps = 360;
@@ -311,7 +312,7 @@ void barbedWire(AssetWriter &out)
         const Vec3 radial(std::cos(a), 0, -std::sin(a));
         const Vec3 pt = radial * (ringRadius + coilRadius * std::cos(turn)) + Vec3(0, coilHeight + coilRadius * std::sin(turn), 0);
         if (i > 0)
-            m.beam(prev, pt, 0.06f, 0.06f, wire);
+            m.beam(prev, pt, 0.06f, 0.06f, wire, false);
         if (i % 9 == 0)
             m.beam(pt - Vec3(0, 0.12f, 0), pt + Vec3(0, 0.12f, 0), 0.05f, 0.05f, wire);
         prev = pt;

@@ -127,11 +127,13 @@ void Mesh::taperedBox(const Vec3 &b, float height, float bw, float bd, float tw,
     polygon({b3, b2, b1, b0}, material);  // bottom
 }
 
-void Mesh::beam(const Vec3 &from, const Vec3 &to, float width, float height, int material)
+void Mesh::beam(const Vec3 &from, const Vec3 &to, float width, float height, int material, bool ends)
 {
     const Vec3 d = to - from;
     Mesh part(*atlas);
-    part.box(Vec3(0, 0, d.length() * 0.5f), Vec3(width, height, d.length()), material);
+    const int end = ends ? material : kNoCap;
+    const int faces[6] = {material, material, material, material, end, end};
+    part.box(Vec3(0, 0, d.length() * 0.5f), Vec3(width, height, d.length()), faces);
     append(part, Mat3::lookAlong(d), from);
 }
 

@@ -36,8 +36,9 @@ public:
     // Box whose top face is smaller than its bottom face (and may be shifted along z).
     void taperedBox(const Vec3 &bottomCentre, float height, float bottomWidth, float bottomDepth, float topWidth,
                     float topDepth, int material, float topShiftZ = 0.0f);
-    // Box stretched from one point to another (width across, height up).
-    void beam(const Vec3 &from, const Vec3 &to, float width, float height, int material);
+    // Box stretched from one point to another (width across, height up). Without ends, the two
+    // faces across the beam are left out: for a chain of beams, whose joints hide them.
+    void beam(const Vec3 &from, const Vec3 &to, float width, float height, int material, bool ends = true);
     // Cylinder or cone along axis (its length is the axis length). capMaterial < 0: open.
     void cylinder(const Vec3 &base, const Vec3 &axis, float radiusBase, float radiusTop, int segments,
                   int sideMaterial, int capMaterial, bool smooth = true);

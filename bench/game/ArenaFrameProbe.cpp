@@ -1,6 +1,6 @@
 // Looks inside one arena frame drawn on the system's GL (llvmpipe under Xvfb):
 //   arena_frame_probe <practice|br16|br64> [--frames N] [--png file] [--census] [--draw-time]
-//                                          [--time] [--callgrind]
+//                                          [--time] [--hide kind] [--bound R] [--callgrind]
 //  --png       saves the last frame (1280x720, as the bench draws it) for before/after diffs;
 //  --census    counts the GL calls of the last frame (draws, blended draws, program, texture and
 //              switch changes) and the fragments each kind of draw produced, measured with an
@@ -11,12 +11,17 @@
 //              that the rasteriser works on this thread);
 //  --hide kind leaves one kind of thing out of the picture (impacts, rings, floor, characters),
 //              to see what it costs in an ordinary frame; repeatable;
+//  --bound R   R rounds, one after the other in this run, of: the N frames' process CPU
+//              milliseconds per frame, then the fill-rate bound of the last frame (its fragments
+//              of each kind of draw over that kind's fill rate, bench/game/FillRate.h). Run with
+//              LP_NUM_THREADS=0 and pinned to one core (taskset): one-core figures;
 //  --callgrind brackets the N frames for `valgrind --tool=callgrind --instr-atstart=no`; with
 //              LP_NUM_THREADS=0 the rasteriser runs on the calling thread, so the instruction
 //              count covers the drawing too and does not depend on the machine's load.
 // The frames are the same every run: seeded matches on a manual clock. Ten frames run between
 // setting up and measuring.
 #include "ArenaBenchWorld.h"
+#include "FillRate.h"
 
 #include "engine/CCList.h"
 #include "game/CharacterPlayer.h"
@@ -352,11 +357,77 @@ void hideKinds(ArenaBenchWorld &world, const std::vector<std::string> &kinds)
 }
 
 constexpr int kWarmUpFrames = 10;
+constexpr int kBoundQuads = 6;
+
+// Fragments of each kind of draw in one frame, counted with the census on.
+std::map<DrawKey, unsigned long long> frameKinds(ArenaBenchWorld &world)
+{
+    census = Census();
+    census.on = true;
+    world.frame();
+    census.on = false;
+    std::map<DrawKey, unsigned long long> kinds;
+    for (const Census::Draw &draw : census.queries)
+    {
+        GLuint samples = 0;
+        glGetQueryObjectuiv(draw.query, GL_QUERY_RESULT, &samples);
+        glDeleteQueries(1, &draw.query);
+        kinds[draw.key] += samples;
+    }
+    census = Census();
+    return kinds;
+}
+
+// Rounds of frames and bound, alternating, so that both see the same load on the machine.
+void printBound(ArenaBenchWorld &world, const std::string &scene, int frames, int rounds)
+{
+    frameKinds(world); // the census's own shader variants compiled before anything counts
+    for (int round = 1; round <= rounds; ++round)
+    {
+        const double cpuStart = processCpuMilliseconds();
+        for (int i = 0; i < frames; ++i)
+        {
+            world.frame();
+        }
+        const double frameMs = (processCpuMilliseconds() - cpuStart) / frames;
+        const auto kinds = frameKinds(world);
+        double boundMs = 0.0;
+        unsigned long long fragments = 0;
+        std::vector<std::string> lines;
+        for (const auto &[key, count] : kinds)
+        {
+            const FillRate rate = measureFillRate(
+                FillKind{key.program, key.texture, key.blend, key.depthTest, key.depthWrite}, kArenaBenchViewWidth,
+                kArenaBenchViewHeight, kBoundQuads);
+            const double ms = rate.fragmentsPerSecond > 0.0 ? 1e3 * double(count) / rate.fragmentsPerSecond : 0.0;
+            boundMs += ms;
+            fragments += count;
+            char line[200];
+            std::snprintf(line, sizeof line, "  %10llu fragments at %6.1f M/core-s = %6.3f ms  %-3s %-4s %-5s %s %s",
+                          count, rate.fragmentsPerSecond * 1e-6, ms, key.blend ? "bl" : "op",
+                          key.depthTest ? "test" : "-", key.depthWrite ? "write" : "-",
+                          programName(key.program).c_str(), textureName(key.texture).c_str());
+            lines.push_back(line);
+        }
+        std::printf("%s round %d: frame %.2f ms process CPU, bound %.2f ms for %llu fragments in %zu kinds, "
+                    "ratio %.2fx\n",
+                    scene.c_str(), round, frameMs, boundMs, fragments, kinds.size(),
+                    boundMs > 0.0 ? frameMs / boundMs : 0.0);
+        if (round == rounds)
+        {
+            for (const std::string &line : lines)
+            {
+                std::printf("%s\n", line.c_str());
+            }
+        }
+        std::fflush(stdout);
+    }
+}
 
 int usage()
 {
     std::fprintf(stderr, "usage: arena_frame_probe <practice|br16|br64> [--frames N] [--png file] [--census] "
-                         "[--draw-time] [--time] [--hide kind] [--callgrind]\n");
+                         "[--draw-time] [--time] [--hide kind] [--bound rounds] [--callgrind]\n");
     return 2;
 }
 } // namespace
@@ -371,6 +442,7 @@ int main(int argc, char **argv)
     int frames = 30;
     const char *png = nullptr;
     bool wantCensus = false, wantTime = false, wantCallgrind = false;
+    int boundRounds = 0;
     std::vector<std::string> hidden;
     for (int i = 2; i < argc; ++i)
     {
@@ -398,6 +470,10 @@ int main(int argc, char **argv)
         else if (arg == "--draw-time")
         {
             census.timed = true;
+        }
+        else if (arg == "--bound" && i + 1 < argc)
+        {
+            boundRounds = std::max(1, std::atoi(argv[++i]));
         }
         else if (arg == "--callgrind")
         {
@@ -483,6 +559,10 @@ int main(int argc, char **argv)
     {
         std::fprintf(stderr, "arena_frame_probe: could not write %s\n", png);
         return 1;
+    }
+    if (boundRounds > 0)
+    {
+        printBound(world, scene, frames, boundRounds);
     }
     return 0;
 }

@@ -19,9 +19,19 @@ bool inMatch(const QString &line)
 }
 } // namespace
 
-SoakDuelPair::SoakDuelPair(int index, Launch launch, Log log)
-    : index(index), launch(std::move(launch)), log(std::move(log))
+SoakDuelPair::SoakDuelPair(int index, Launch launch, Log log, Hits hits)
+    : index(index), launch(std::move(launch)), log(std::move(log)), hits(std::move(hits))
 {
+}
+
+int SoakDuelPair::hitsNow() const
+{
+    int total = 0;
+    for (const auto &client : clients)
+    {
+        total += client ? hits(client->name) : 0;
+    }
+    return total;
 }
 
 SoakDuelPair::~SoakDuelPair()
@@ -186,6 +196,7 @@ void SoakDuelPair::step(bool stopping)
             releaseGate();
             ++started;
             startedAt = QDateTime::currentMSecsSinceEpoch();
+            hitsAtStart = hitsNow();
             log(QString("pair %1: match %2 started").arg(index).arg(started));
             enter(Phase::Fight, 300000);
         }
@@ -226,7 +237,13 @@ void SoakDuelPair::step(bool stopping)
         if (first.now().startsWith("6") && second.now().startsWith("6"))
         {
             ++finished;
-            log(QString("pair %1: match %2 finished").arg(index).arg(started));
+            const int fought = hitsNow() - hitsAtStart;
+            log(QString("pair %1: match %2 finished, %3 hits seen").arg(index).arg(started).arg(fought));
+            if (fought == 0)
+            {
+                ++unfought;
+                log(QString("pair %1: NO HITS in match %2").arg(index).arg(started));
+            }
             spans.append({startedAt, QDateTime::currentMSecsSinceEpoch()});
             first.tap(kBackX, kBackY);
             second.tap(kBackX, kBackY);

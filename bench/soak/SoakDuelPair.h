@@ -21,8 +21,10 @@ public:
     // that died is replaced.
     using Launch = std::function<std::unique_ptr<JourneyClient>(const QString &name, int slot)>;
     using Log = std::function<void(const QString &line)>;
+    // How many hits the named client has seen so far (the healths the server set in its matches).
+    using Hits = std::function<int(const QString &name)>;
 
-    SoakDuelPair(int index, Launch launch, Log log);
+    SoakDuelPair(int index, Launch launch, Log log, Hits hits);
     ~SoakDuelPair();
 
     bool open();
@@ -35,6 +37,7 @@ public:
     int finished = 0;   // both clients went from the match to the results
     int abandoned = 0;  // a match or queue that did not end in the results for both
     int crashes = 0;
+    int unfought = 0;   // finished duels in which neither client saw a hit
     QStringList crashNotes;
     // Wall-clock milliseconds from the start of each finished match to both results.
     struct Span
@@ -66,6 +69,9 @@ private:
     const int index;
     Launch launch;
     Log log;
+    Hits hits;
+    int hitsAtStart = 0;
+    int hitsNow() const;
     std::unique_ptr<JourneyClient> clients[2];
     int restarts = 0;
     // When each client was last tapped while recovering: a tap the flow has not answered yet is

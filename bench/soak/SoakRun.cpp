@@ -14,6 +14,7 @@
 #include "ServicesProcess.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -86,6 +87,13 @@ QTextStream &out()
 void log(double seconds, const QString &line)
 {
     out() << QString("[%1 s] ").arg(seconds, 7, 'f', 1) << line << Qt::endl;
+}
+
+// "health <userID> <health>" lines: one per hit a client saw.
+int countHealthLines(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? static_cast<int>(file.readAll().count("health ")) : 0;
 }
 
 // "tree <entries> <nodes>" lines, one per match end.
@@ -194,7 +202,9 @@ int recheck(const QString &work)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
+    // A GUI application: the fight reads the clients' windows off the screen, which a core
+    // application has none of (every picture would be empty and nobody would be tapped).
+    QGuiApplication application(argc, argv);
     if (application.arguments().size() == 3 && application.arguments()[1] == "--recheck")
     {
         return recheck(application.arguments()[2]);
@@ -252,7 +262,8 @@ int main(int argc, char **argv)
             launches.append(started);
         });
         auto client = std::make_unique<JourneyClient>(name);
-        QStringList environment{"KORVELIN_TREE_TRACE=" + work + "/tree-" + name + ".txt"};
+        QStringList environment{"KORVELIN_TREE_TRACE=" + work + "/tree-" + name + ".txt",
+                                "KORVELIN_HEALTH_TRACE=" + work + "/health-" + name + ".txt"};
         for (const char *host : {"KORVELIN_LOBBY_HOST", "KORVELIN_BACKEND_HOST", "KORVELIN_MODEL_HOST",
                                  "KORVELIN_FACEBOOK_LOGIN_HOST", "KORVELIN_FACEBOOK_WEB_HOST", "KORVELIN_GRAPH_HOST",
                                  "KORVELIN_PROXY_QUERY_ADDRESS"})
@@ -290,7 +301,9 @@ int main(int argc, char **argv)
     std::vector<std::unique_ptr<SoakDuelPair>> pairs;
     for (int index = 0; index < options.pairs; ++index)
     {
-        pairs.push_back(std::make_unique<SoakDuelPair>(index, launch, [&](const QString &line) { log(seconds(), line); }));
+        pairs.push_back(std::make_unique<SoakDuelPair>(
+            index, launch, [&](const QString &line) { log(seconds(), line); },
+            [&](const QString &name) { return countHealthLines(work + "/health-" + name + ".txt"); }));
         if (!pairs.back()->open())
         {
             std::fprintf(stderr, "pair %d could not start its clients\n", index);
@@ -373,7 +386,7 @@ int main(int argc, char **argv)
     const QJsonArray feed =
         QJsonDocument::fromJson(services.queryDatabase("SELECT text, at FROM feed ORDER BY id").toUtf8()).array();
     QVector<ResultsCheck::Finished> finished;
-    int started = 0, abandoned = 0, crashes = 0;
+    int started = 0, abandoned = 0, crashes = 0, unfought = 0;
     QStringList crashNotes;
     for (const auto &pair : pairs)
     {
@@ -384,6 +397,7 @@ int main(int argc, char **argv)
         started += pair->started;
         abandoned += pair->abandoned;
         crashes += pair->crashes;
+        unfought += pair->unfought;
         crashNotes += pair->crashNotes;
     }
     // What the check reads, kept so that it can be run again on them (--recheck).
@@ -399,10 +413,11 @@ int main(int argc, char **argv)
          << " s\n\n"
          << QString::fromStdString(sampler.table()) << "\n";
     text << "### Matches\n\n"
-         << "| duels started | finished by both clients | abandoned | clients lost (crashes) | services lost |\n"
-         << "|---|---|---|---|---|\n"
-         << "| " << started << " | " << finished.size() << " | " << abandoned << " | " << crashes << " | "
-         << servicesCrashes << " |\n\n";
+         << "| duels started | finished by both clients | finished without a hit | abandoned | "
+            "clients lost (crashes) | services lost |\n"
+         << "|---|---|---|---|---|---|\n"
+         << "| " << started << " | " << finished.size() << " | " << unfought << " | " << abandoned << " | " << crashes
+         << " | " << servicesCrashes << " |\n\n";
     for (const QString &note : crashNotes)
     {
         text << "- " << note << "\n";
@@ -446,7 +461,8 @@ int main(int argc, char **argv)
     {
         samples.write(QByteArray::fromStdString(sampler.csv()));
     }
-    const bool clean = crashes == 0 && servicesCrashes == 0 && check.lost == 0 && check.unannouncedRows == 0 && check.malformed == 0 &&
+    // A duel nobody was hit in means the players did not fight: the run did not test a match.
+    const bool clean = crashes == 0 && servicesCrashes == 0 && unfought == 0 && check.lost == 0 && check.unannouncedRows == 0 && check.malformed == 0 &&
                        check.boardMisses == 0 && !finished.isEmpty();
     return clean ? 0 : 1;
 }

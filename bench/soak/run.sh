@@ -24,12 +24,29 @@ cmake --build "$dir" --parallel 2 --target korvelin_soak
 work="${KORVELIN_SOAK_WORK:-$(mktemp -d /tmp/korvelin-soak.XXXXXX)}"
 mkdir -p "$work"
 
+# The clients sit side by side, two to a row, one row per pair: the screen holds them all at the
+# window size asked for (a window that reaches past the screen's edge cannot be seen or tapped
+# there, and its player never fights).
+size=400x250
+pairs=2
+args=("$@")
+for i in "${!args[@]}"; do
+  case "${args[$i]}" in
+    --size) size="${args[$((i + 1))]:-$size}" ;;
+    --pairs) pairs="${args[$((i + 1))]:-$pairs}" ;;
+  esac
+done
+screen_width=$(( ${size%x*} * 2 ))
+screen_height=$(( ${size#*x} * pairs ))
+[ "$screen_width" -lt 1024 ] && screen_width=1024
+[ "$screen_height" -lt 600 ] && screen_height=600
+
 # A display of our own: the first free number from 90 up.
 display=90
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
   display=$((display + 1))
 done
-Xvfb ":$display" -screen 0 1024x600x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+Xvfb ":$display" -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do

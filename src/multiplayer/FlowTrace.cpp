@@ -56,3 +56,15 @@ void FlowTrace::recordTree()
     const CCOctree *root = collisionTreeRoot();
     appendTo(path, "tree " + std::to_string(countTreeEntries(root)) + ' ' + std::to_string(countTreeNodes(root)));
 }
+
+void FlowTrace::recordHealth(const char *userID, float health)
+{
+    static const char *const path = std::getenv("KORVELIN_HEALTH_TRACE");
+    if (!path || !*path)
+    {
+        return;
+    }
+    char value[32];
+    std::snprintf(value, sizeof value, "%g", static_cast<double>(health));
+    appendTo(path, std::string("health ") + (userID ? userID : "") + ' ' + value);
+}

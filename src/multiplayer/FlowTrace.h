@@ -13,4 +13,8 @@ public:
     // appended to the file named by KORVELIN_TREE_TRACE (its own file, so that the flow trace's
     // last line stays the state; unset: the tree is not even counted).
     static void recordTree();
+    // A health the server set during a match (it does after every hit): "health <userID>
+    // <health>" appended to the file named by KORVELIN_HEALTH_TRACE (unset: nothing written), so
+    // that a soak run can tell a duel that was fought from one where nobody was hit.
+    static void recordHealth(const char *userID, float health);
 };

@@ -12,6 +12,7 @@
 #include "game/PickupBase.h"
 #include "game/SceneGameBattleRoyale.h"
 #include "game/SceneGameDeathmatch.h"
+#include "multiplayer/FlowTrace.h"
 #include "multiplayer/SceneMultiplayerManager.h"
 #include "multiplayer/ServerJSON.h"
 #include "multiplayer/ServerLocation.h"
@@ -150,7 +151,9 @@ void ScenePlayManager::handleUpdate(json_t *update)
     case KeySetHealth:
         if (arena)
         {
-            arena->setHealth(textOf(id), ServerJSON::keyAsNumber(update, "health"), false);
+            const float health = ServerJSON::keyAsNumber(update, "health");
+            FlowTrace::recordHealth(textOf(id), health);
+            arena->setHealth(textOf(id), health, false);
         }
         break;
     case KeySpawnStaticObject:
