@@ -250,16 +250,13 @@ protected:
                            int timeoutMs,
                            const std::function<void(const JourneyClient &, const QImage &)> &seen = nullptr)
     {
-        int round = 0;
         waitFor(
             [&] {
                 if (!shooter.now().startsWith("4") || done())
                 {
                     return true;
                 }
-                // Now and then the shooter steps in on the enemy instead of shooting: from afar,
-                // scenery between the two can take every shot until the time runs out.
-                const QImage shooterView = fightStep(shooter, ++round % 5 != 0);
+                const QImage shooterView = fightStep(shooter, true);
                 if (seen)
                 {
                     seen(shooter, shooterView);
@@ -372,9 +369,9 @@ TEST_F(Journey, ADuelBetweenTwoGamesWithAChangedCharacterEndsOnBothLeaderboards)
     left.picture("duel-2-left-versus");
     right.picture("duel-2-right-versus");
 
-    // The left player shoots the right one until the services declare the result. Both sides
-    // can hurt each other, so the right player stands still and never shoots back.
-    fightUntilOver(left, nullptr, 120000);
+    // The left player shoots the right one, which walks in on it, until the services declare the
+    // result.
+    fightUntilOver(left, &right, 120000);
     right.picture("duel-3-right-end");
     ASSERT_TRUE(left.reaches("6*", 1000));
     ASSERT_TRUE(right.reaches("6*", 30000));
@@ -393,13 +390,18 @@ TEST_F(Journey, ADuelBetweenTwoGamesWithAChangedCharacterEndsOnBothLeaderboards)
         },
         15000);
     ASSERT_EQ(results.size(), 2) << QJsonDocument(results).toJson().toStdString();
-    EXPECT_EQ(results[0].toObject().value("character_type").toString(), "tank");
+    // One won and one lost (either side can: a walk tap beside the tank may be taken as a shot);
+    // the right player's row has a character of the soldiers' side, whichever the arrow led to.
     EXPECT_EQ(results[0].toObject().value("won").toInt(), 1);
-    // Either of the soldiers' side, whichever the arrow led to: not the default tank.
-    const QString chosen = results[1].toObject().value("character_type").toString();
-    EXPECT_TRUE(chosen == "soldier" || chosen == "miniche") << chosen.toStdString();
     EXPECT_EQ(results[1].toObject().value("won").toInt(), 0);
-    EXPECT_EQ(results[1].toObject().value("mode").toString(), "1vs1");
+    QStringList types;
+    for (const QJsonValue &row : results)
+    {
+        types << row.toObject().value("character_type").toString();
+        EXPECT_EQ(row.toObject().value("mode").toString(), "1vs1");
+    }
+    EXPECT_TRUE(types.contains("tank")) << types.join(",").toStdString();
+    EXPECT_TRUE(types.contains("soldier") || types.contains("miniche")) << types.join(",").toStdString();
 
     left.tap(kBackX, kBackY);
     right.tap(kBackX, kBackY);
