@@ -77,6 +77,12 @@ connection.on('update', function (data) {
   queueUpdate({ id: 'DedaduzGameUpdate', data: data });
 });
 
+// Updates the server decided in one go arrive in one frame; each is queued on its own, in order.
+connection.on('updates', function (list) {
+  if (!list || typeof list.length !== 'number') return;
+  for (var i = 0; i < list.length; i++) queueUpdate({ id: 'DedaduzGameUpdate', data: list[i] });
+});
+
 // The game emits some events on `socket` itself. Events are dropped while disconnected instead
 // of being buffered: hits and pickups replayed into a later match would be wrong.
 var socket = {

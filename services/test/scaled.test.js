@@ -96,6 +96,21 @@ test('game server processes share players, matches and records', { timeout: 1200
       }
     });
 
+    await t.test('a duel pairs players held by one process before players of two', async () => {
+      const [a, b, c] = [await join(procs[0]), await join(procs[1]), await join(procs[0])];
+      for (const p of [a, b, c]) {
+        p.emit('registerPlayer', 'tank', '1vs1');
+        await p.waitUpdate('broadcast', (u) => 'queuePosition' in u.broadcast);
+      }
+      const ids = (load) => load.players.map((p) => p.userID).sort();
+      assert.deepEqual(ids(await c.waitUpdate('loadGame')), [a.userID, c.userID].sort());
+      // Alone on its process, b is paired with a player of another once it has waited.
+      const d = await join(procs[2]);
+      d.emit('registerPlayer', 'tank', '1vs1');
+      assert.deepEqual(ids(await b.waitUpdate('loadGame', () => true, { timeout: 5000 })), [b.userID, d.userID].sort());
+      for (const p of [a, b, c, d]) p.close();
+    });
+
     await t.test('a BattleRoyale fills from three processes', async () => {
       const [a, b, c] = [await join(procs[0]), await join(procs[1]), await join(procs[2])];
       await playMatch([a, b, c], ['tank', 'soldier', 'miniche'], 'BattleRoyale');

@@ -12,6 +12,7 @@ const { AddressLimits, addressKey, WindowCounter } = require('./addressLimits');
 const { Leaderboards } = require('./Leaderboards');
 const { ResultWriter } = require('./ResultWriter');
 const { clientAddress } = require('../http/clientAddress');
+const { Broadcasts } = require('./Broadcasts');
 const { hashSecret } = require('../store/PlayerStore');
 const { within } = require('../within');
 
@@ -60,6 +61,7 @@ class GameServer {
     this.summaryPending = null;
     this.lastSummary = '';
     this.countdownPending = null;
+    this.broadcasts = new Broadcasts(this);
     // Work already decided that a stopping process waits for: store writes, match updates.
     this.pending = new Set();
     this.closing = false;
@@ -394,8 +396,8 @@ class GameServer {
   }
 
   // The match is over: once its last results are written, the boards are read again, and the
-  // winner's news line (when the result counted) and the day's scores go to every process's
-  // lobby.
+  // winner's news line (when the result counted) goes to every process's lobby; the day's
+  // scores follow with the next merged broadcast.
   matchFinished(match) {
     this.matches.delete(match.id);
     this.scheduleSummary();
@@ -404,8 +406,6 @@ class GameServer {
       if (counted === null) return;
       await this.results.refresh();
       if (counted && match.news) await this.announce(match.news);
-      const scores = await this.results.teamScores();
-      this.io.to('lobby').emit('update', { broadcast: { scores } });
     }));
   }
 
@@ -423,13 +423,15 @@ class GameServer {
 
   async addFeed(name, text) {
     await this.stores.feed.add(name, text);
-    this.io.to('lobby').emit('update', { feed: [[name, text]] });
+    if (this.cluster) this.cluster.shareFeedLine(name, text);
+    this.broadcasts.line(name, text);
   }
 
   // One update of match `matchID` to several players, wherever their connection is.
   deliver(sessions, data, matchID) {
-    if (this.cluster) this.cluster.deliver(sessions, data, matchID);
-    else for (const s of sessions) s.send(data);
+    const text = JSON.stringify(data);
+    if (this.cluster) this.cluster.deliver(sessions, text, matchID, 'GameWon' in data);
+    else for (const s of sessions) s.sendEncoded(text);
   }
 
   localCounts() {
@@ -455,7 +457,7 @@ class GameServer {
       if (text === this.lastSummary) return;
       this.lastSummary = text;
       // Every process tells its own pages: the numbers already cover all processes.
-      this.io.local.to('lobby').emit('update', { broadcast: { message: text } });
+      this.broadcasts.toLobby({ broadcast: { message: text } });
     }), 500);
   }
 
@@ -469,14 +471,16 @@ class GameServer {
   // without a result, players whose connection closes withdraw instead of losing, no new
   // session or match starts. Call before closing the connections.
   // Reads the boards once the stores are ready, and keeps them fresh.
-  start() {
-    return this.results.start();
+  async start() {
+    await this.results.start();
+    await this.broadcasts.start();
   }
 
   stop() {
     if (this.closing) return;
     this.closing = true;
     this.results.stop();
+    this.broadcasts.stop();
     clearTimeout(this.summaryPending);
     this.summaryPending = null;
     clearTimeout(this.countdownPending);

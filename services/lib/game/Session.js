@@ -1,6 +1,7 @@
 'use strict';
 // One page connected to the game server: who it plays as, how far its login got, and where it
 // is (a queue line or a match).
+const { outbox } = require('./Outbox');
 
 class Session {
   constructor(socket, identity, limiter) {
@@ -24,7 +25,12 @@ class Session {
 
   // A game update; the page queues it as "DedaduzGameUpdate".
   send(data) {
-    this.socket.emit('update', data);
+    this.sendEncoded(JSON.stringify(data));
+  }
+
+  // The same, already encoded as JSON text (one encoding for every page that gets it).
+  sendEncoded(text) {
+    outbox.add(this.socket, text);
   }
 }
 

@@ -26,6 +26,10 @@ const DEFAULT_RULES = Object.freeze({
   // fight ends sooner), and only this many matches a day of one group of players count.
   minCountedSeconds: 15,
   matchupsPerDay: 3,
+  // With several game server processes, a player waiting this long in a line is paired with
+  // players held by other processes; before that only with players held by the same one, so
+  // that their match's traffic stays inside one process.
+  pairAcrossMs: 1000,
 });
 
 // Character types by content theme, and the team each belongs to in the broadcast scores.

@@ -7,9 +7,11 @@
 //   attach { u, c, e, m, o } owner o put the player (user u on connection c, popped as entry e)
 //                          into match m; the holder answers "ev leave" when that connection is gone
 //   detach { u, c, m }     the player is out of match m
-//   send   { to, d }       game update d for the players [[u, c], ...] held here
+//   send   { to, d, m, w } game update d (its JSON text) of match m for the players [[u, c], ...]
+//                          held here; w when it tells them how the match ended
 //   ev     { m, u, c, n, a } the holder forwards its player's event n(a...) to the owner of m
 //   kick   { u, c }       the player's page reconnected through another process: close this one
+// What one turn of the event loop sends a process goes as one message, the list of them in order.
 const crypto = require('node:crypto');
 const Redis = require('ioredis');
 const { RedisQueues, LINES_CHANNEL } = require('./RedisQueues');
@@ -32,6 +34,8 @@ if held and cjson.decode(held).c == ARGV[1] then return redis.call('DEL', KEYS[1
 return 0`;
 // Carries the id of a process that stored results: the others drop their cached boards.
 const RESULTS_CHANNEL = 'korvelin:results';
+// Carries the news lines [name, text] of every process, for each process's merged broadcast.
+const FEED_CHANNEL = 'korvelin:feed';
 
 const DEFAULT_TIMING = { heartbeatMs: 1000, ttlMs: 5000 };
 
@@ -68,6 +72,8 @@ class Cluster {
     this.away = false; // the last heartbeat failed
     this.beats = 0;
     this.sending = new Set(); // commands (messages to other processes, releases) not yet answered
+    this.outgoing = new Map(); // process id → messages of this turn, sent together after it
+    this.flushOutgoing = this.flushOutgoing.bind(this);
   }
 
   // Adapter clients for socket.io's Redis adapter: a publisher and a subscriber of their own.
@@ -106,7 +112,7 @@ class Cluster {
   async start(address) {
     this.address = address;
     this.sub.on('message', (channel, text) => this.received(channel, text));
-    await this.sub.subscribe(CHANNEL_PREFIX + this.id, LINES_CHANNEL, RESULTS_CHANNEL);
+    await this.sub.subscribe(CHANNEL_PREFIX + this.id, LINES_CHANNEL, RESULTS_CHANNEL, FEED_CHANNEL);
     await this.beat();
     // While Redis is away, one line when the heartbeat starts failing and one when it is back.
     let failing = false;
@@ -232,10 +238,29 @@ class Cluster {
   }
 
   send(proc, message) {
-    const sent = this.redis.publish(CHANNEL_PREFIX + proc, JSON.stringify(message)).catch((err) => {
-      this.log.warn(`message to ${proc} failed: ${err.message}`);
-    });
-    this.unsent(sent);
+    const list = this.outgoing.get(proc);
+    if (list) {
+      list.push(message);
+      return;
+    }
+    if (this.outgoing.size === 0) setImmediate(this.flushOutgoing);
+    this.outgoing.set(proc, [message]);
+  }
+
+  flushOutgoing() {
+    const outgoing = this.outgoing;
+    this.outgoing = new Map();
+    for (const [proc, list] of outgoing) {
+      const sent = this.redis.publish(CHANNEL_PREFIX + proc, JSON.stringify(list)).catch((err) => {
+        this.log.warn(`message to ${proc} failed: ${err.message}`);
+      });
+      this.unsent(sent);
+    }
+  }
+
+  shareFeedLine(name, text) {
+    this.redis.publish(FEED_CHANNEL, JSON.stringify([this.id, name, text]))
+      .catch((err) => this.log.warn(`news line to other processes: ${err.message}`));
   }
 
   // Keeps a command that must reach Redis before this process leaves (stop).
@@ -278,17 +303,18 @@ class Cluster {
 
   // One update of match `matchID` to several players: this process's own connections directly,
   // the others in one message per holding process.
-  deliver(sessions, data, matchID) {
+  // `text` is the update's JSON text; `ends` when it tells how the match ended.
+  deliver(sessions, text, matchID, ends) {
     const byProcess = new Map();
     for (const s of sessions) {
       if (!(s instanceof RemoteSession)) {
-        s.send(data);
+        s.sendEncoded(text);
         continue;
       }
       if (!byProcess.has(s.proc)) byProcess.set(s.proc, []);
       byProcess.get(s.proc).push([s.userID, s.conn]);
     }
-    for (const [proc, to] of byProcess) this.send(proc, { t: 'send', to, d: data, m: matchID });
+    for (const [proc, to] of byProcess) this.send(proc, { t: 'send', to, d: text, m: matchID, w: ends });
   }
 
   // This process's session `userID` when it is still connection `conn`.
@@ -312,8 +338,16 @@ class Cluster {
         this.queues.refresh(text).catch((err) => this.log.error(`line ${text}: ${err.stack || err}`));
         return;
       }
-      const message = JSON.parse(text);
-      if (message && typeof message === 'object') this.dispatch(message);
+      if (channel === FEED_CHANNEL) {
+        const [from, name, line] = JSON.parse(text);
+        if (from !== this.id && typeof name === 'string' && typeof line === 'string') this.host.broadcasts.line(name, line);
+        return;
+      }
+      const messages = JSON.parse(text);
+      if (!Array.isArray(messages)) return;
+      for (const message of messages) {
+        if (message && typeof message === 'object') this.dispatch(message);
+      }
     } catch (err) {
       this.log.error(`cluster message failed: ${err && err.stack ? err.stack : err}`);
     }
@@ -340,14 +374,14 @@ class Cluster {
         return;
       }
       case 'send': {
-        if (!Array.isArray(message.to)) return;
+        if (!Array.isArray(message.to) || typeof message.d !== 'string') return;
         for (const [userID, conn] of message.to) {
           const session = this.local(userID, conn);
           // Only while the player is in that match here: once this process has ended it for
           // them (its owner seemed gone), nothing more of it reaches them.
           if (!session || !(session.match instanceof RemoteMatch) || session.match.id !== message.m) continue;
-          if (message.d && 'GameWon' in message.d && session.match instanceof RemoteMatch) session.match.alive = false;
-          session.send(message.d);
+          if (message.w === true) session.match.alive = false;
+          session.sendEncoded(message.d);
         }
         return;
       }
@@ -377,6 +411,7 @@ class Cluster {
     const leaving = (async () => {
       // The last messages to other processes go out before this process leaves the list, so
       // they learn what ended here before they take it for dead.
+      this.flushOutgoing();
       await Promise.all([...this.sending]);
       try {
         await commit(this.redis.multi().del(HEARTBEAT_PREFIX + this.id).srem(PROCESSES, this.id));

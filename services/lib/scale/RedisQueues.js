@@ -49,7 +49,7 @@ class RedisQueues {
     this.leave(session);
     const line = this.line(mode, theme);
     const entry = JSON.stringify({
-      u: session.userID, c: session.socket.id, p: this.cluster.id, t: type, n: crypto.randomBytes(4).toString('hex'),
+      u: session.userID, c: session.socket.id, p: this.cluster.id, t: type, a: Date.now(), n: crypto.randomBytes(4).toString('hex'),
     });
     session.queue = line;
     this.entryOf.set(session, entry);
@@ -79,12 +79,24 @@ class RedisQueues {
     const fewest = duel ? 2 : this.rules.royaleMinPlayers;
     const wait = duel ? 0 : Math.round(this.rules.royaleWaitSeconds * 1000);
     while (!this.stopped) {
-      const [, ...taken] = await this.redis.korvelinTake(line.list, line.deadline, most, fewest, wait,
-        this.cluster.heartbeatPrefix);
-      if (taken.length === 0) break;
+      const [remaining, ...taken] = await this.redis.korvelinTake(line.list, line.deadline, most, fewest, wait,
+        this.cluster.heartbeatPrefix, this.cluster.id, this.rules.pairAcrossMs);
+      if (taken.length === 0) {
+        // Players of several processes wait to be paired: look again when their wait is over.
+        if (duel && remaining >= 0) this.retryAfter(line, remaining);
+        break;
+      }
       this.start(line, taken);
     }
     await this.redis.publish(LINES_CHANNEL, line.key);
+  }
+
+  retryAfter(line, ms) {
+    this.timers.cancel(line.timer);
+    line.timer = this.timers.after(ms / 1000 + 0.02, () => {
+      line.timer = null;
+      this.update(line).catch((err) => this.failed('start', err));
+    });
   }
 
   // Players popped for a match: this process's own connections play here directly, everyone
@@ -123,18 +135,22 @@ class RedisQueues {
   async refresh(key) {
     const line = this.lines.get(key);
     if (!line || this.members(line).length === 0) return;
-    const [remaining, ...entries] = await this.redis.korvelinPeek(line.list, line.deadline);
+    const duel = line.mode === '1vs1';
+    const [remaining, ...entries] = await this.redis.korvelinPeek(line.list, line.deadline,
+      duel ? String(this.rules.pairAcrossMs) : '');
     line.entries = entries;
-    line.startsAt = remaining >= 0 ? Date.now() + remaining : 0;
+    line.startsAt = remaining >= 0 && !duel ? Date.now() + remaining : 0;
+    // Whichever process gets there first starts the match; the others find the line changed.
+    // A duel's wait set by this process's own look at the line stands: another process's
+    // change does not shorten it (the match may be that process's to take).
+    if (duel && line.timer) return this.tellPlaces(line);
     this.timers.cancel(line.timer);
     line.timer = null;
-    if (remaining >= 0) {
-      // Whichever process gets there first starts the match; the others find the line changed.
-      line.timer = this.timers.after(remaining / 1000 + 0.02, () => {
-        line.timer = null;
-        this.update(line).catch((err) => this.failed('start', err));
-      });
-    }
+    if (remaining >= 0) this.retryAfter(line, remaining);
+    return this.tellPlaces(line);
+  }
+
+  tellPlaces(line) {
     const members = this.members(line);
     if (members.length > 0) this.host.queueChanged(line, members);
   }

@@ -30,9 +30,13 @@ const LOOPBACK_LIMITS = {
   KORVELIN_NEW_PLAYERS_PER_ADDRESS: '100000',
 };
 
-// Resolves to { port, url, child, stderr: [lines], kill(signal), stop() }.
-function startGameProcess({ redisUrl, databaseUrl, rules = {}, env = {} }) {
-  const child = spawn(process.execPath, [__filename, 'serve', JSON.stringify(rules)], {
+// Resolves to { port, url, child, stderr: [lines], kill(signal), stop() }. `cpus` ("3" or
+// "3,4") pins the process to those cores with taskset, for benchmarks on a shared machine;
+// `script` runs another copy of this file (another tree's services, for a benchmark).
+function startGameProcess({ redisUrl, databaseUrl, rules = {}, env = {}, cpus = '', script = __filename }) {
+  const command = [process.execPath, script, 'serve', JSON.stringify(rules)];
+  if (cpus) command.unshift('taskset', '-c', cpus);
+  const child = spawn(command[0], command.slice(1), {
     env: {
       ...process.env,
       ...LOOPBACK_LIMITS,

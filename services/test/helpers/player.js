@@ -15,6 +15,8 @@ class ScriptedPlayer {
     this.updates = [];
     this.waiters = [];
     this.disconnected = false;
+    this.listeners = [];
+    this.keeping = true;
   }
 
   // Connects and runs the login sequence; resolves once the game server accepts game events.
@@ -35,7 +37,11 @@ class ScriptedPlayer {
     this.socket.on('welcome', record('welcome'));
     this.socket.on('services', record('services'));
     this.socket.on('serviceLoggedIn', record('serviceLoggedIn'));
-    this.socket.on('update', (data) => this.record({ kind: 'update', data }));
+    // Updates decided together arrive in one frame ("updates"), each as the page queues it.
+    this.socket.on('update', (data) => this.received(data));
+    this.socket.on('updates', (list) => {
+      if (Array.isArray(list)) for (const data of list) this.received(data);
+    });
     this.socket.on('disconnect', (reason) => {
       this.disconnected = true;
       this.record({ kind: 'disconnect', reason });
@@ -57,7 +63,24 @@ class ScriptedPlayer {
     return this;
   }
 
+  received(data) {
+    for (const listener of this.listeners) listener(data);
+    this.record({ kind: 'update', data });
+  }
+
+  // Calls `listener(data)` for every game update from now on.
+  onUpdate(listener) {
+    this.listeners.push(listener);
+  }
+
+  // Keeps no more history (a long benchmark); waiting for an event no longer works.
+  forget() {
+    this.keeping = false;
+    this.updates = [];
+  }
+
   record(event) {
+    if (!this.keeping) return;
     this.updates.push(event);
     this.waiters = this.waiters.filter((w) => {
       if (!w.test(event)) return true;
