@@ -114,9 +114,9 @@ function createServices(config, options = {}) {
   const stopMs = { ...STOP_MS, ...options.stopMs };
   const httpLimits = { ...HTTP_LIMITS, ...options.http };
   const aborts = new ClientAborts(log);
-  const addressLimits = new AddressLimits(limits);
-  const backing = openStores(config, log);
-  const stores = metrics.timeStores(backing.stores);
+  const addressLimits = new AddressLimits(limits, { observer: metrics.observer });
+  const backing = openStores(config, log, metrics.observer);
+  const stores = backing.stores;
   // With Redis, this is one of several game server processes sharing the players.
   const cluster = config.redisUrl ? new Cluster({
     redisUrl: config.redisUrl,
@@ -132,7 +132,6 @@ function createServices(config, options = {}) {
   if (backing.ping) probes.database = backing.ping;
   const health = new HealthCheck(probes);
   const route = buildRoutes(config, signIn, cluster, health, metrics);
-  metrics.watchLimits(addressLimits);
   const trustedProxies = config.trustedProxies;
   // Every request's client address, once: the proxy's word for it only from a trusted proxy.
   const resolveClient = (req) => {
@@ -205,7 +204,6 @@ function createServices(config, options = {}) {
   });
   if (cluster) io.adapter(createAdapter(...cluster.adapterClients(config.redisUrl)));
   addressLimits.watch(io.engine);
-  metrics.watchIo(io);
   const game = new GameServer({
     io,
     stores,
@@ -215,8 +213,13 @@ function createServices(config, options = {}) {
     log,
     limits: addressLimits,
     cluster,
+    observer: metrics.observer,
   });
-  metrics.watchGame(game);
+  metrics.read({
+    connections: () => io.engine.clientsCount,
+    matches: () => game.matches.size,
+    waiting: () => game.waitingLines(),
+  });
   game.attach();
 
   return {

@@ -1,8 +1,9 @@
 'use strict';
 // Prometheus metrics (prom-client) of one services process, answered at GET /metrics: HTTP
 // requests, open connections, matches and waiting players, events received and accepted,
-// refusals, store call times and relayed match messages. Everything is observed from outside
-// the game server (its io, its delivery and its stores), which it does not know about.
+// refusals, store call times and relayed match messages. The game server, the per-address
+// limits and the stores report what they do to `observer` (see lib/observer.js); the gauges
+// read the numbers handed to read().
 const client = require('prom-client');
 const { EVENT_ARGUMENTS } = require('./game/events');
 
@@ -30,25 +31,34 @@ class Metrics {
       help: 'Moves and shots relayed to the other players of a match (one per receiving page)', registers });
     this.updates = new client.Counter({ name: 'korvelin_updates_sent_total',
       help: 'Game updates sent to pages (one per receiving page)', registers });
-    this.sources = {};
+    this.readings = { connections: () => 0, matches: () => 0, waiting: () => [] };
     const gauge = (name, help, labelNames, collect) => new client.Gauge({ name, help, labelNames, registers, collect });
-    const metrics = this;
+    const readings = this.readings;
     gauge('korvelin_connections', 'Open game server connections', [], function collect() {
-      this.set(metrics.sources.io ? metrics.sources.io.engine.clientsCount : 0);
+      this.set(readings.connections());
     });
     gauge('korvelin_matches', 'Matches running in this process', [], function collect() {
-      this.set(metrics.sources.game ? metrics.sources.game.matches.size : 0);
+      this.set(readings.matches());
     });
     gauge('korvelin_players_waiting', 'Players in the waiting lines', ['mode', 'theme'], function collect() {
       this.reset();
-      const queues = metrics.sources.game && metrics.sources.game.queues;
-      if (!queues) return;
-      if (queues.lines instanceof Map) {
-        for (const line of queues.lines.values()) this.set({ mode: line.mode, theme: line.theme }, line.entries.length);
-      } else {
-        this.set({ mode: 'all', theme: 'all' }, queues.waitingCount());
-      }
+      for (const { mode, theme, count } of readings.waiting()) this.set({ mode, theme }, count);
     });
+    this.observer = {
+      eventReceived: (name) => this.eventsReceived.inc({ event: eventLabel(name) }),
+      eventAccepted: (name) => this.eventsAccepted.inc({ event: eventLabel(name) }),
+      updatesSent: (pages, relayed) => {
+        this.updates.inc(pages);
+        if (relayed) this.relayed.inc(pages);
+      },
+      refused: (reason) => this.refusals.inc({ reason }),
+      storeCall: (store, operation, outcome, seconds) => this.storeSeconds.observe({ store, operation, outcome }, seconds),
+    };
+  }
+
+  // Where the gauges read from: { connections(), matches(), waiting() → [{ mode, theme, count }] }.
+  read(readings) {
+    Object.assign(this.readings, readings);
   }
 
   // Counts the answer to a request once it is sent.
@@ -58,86 +68,6 @@ class Metrics {
       end();
       this.requests.inc({ route, method: req.method, status: res.statusCode });
     });
-  }
-
-  // The stores' calls, timed: each method of each store is wrapped on the object itself.
-  timeStores(stores) {
-    for (const [store, object] of Object.entries(stores)) {
-      // Only the class's operations: own properties are the store's parts (prepared
-      // statements, transaction functions with their own properties), not calls to time.
-      let proto = Object.getPrototypeOf(object);
-      const names = new Set();
-      while (proto && proto !== Object.prototype) {
-        for (const name of Object.getOwnPropertyNames(proto)) {
-          if (name !== 'constructor' && typeof object[name] === 'function') names.add(name);
-        }
-        proto = Object.getPrototypeOf(proto);
-      }
-      for (const operation of names) {
-        const call = object[operation];
-        const observe = (started, outcome) => this.storeSeconds.observe({ store, operation, outcome },
-          Number(process.hrtime.bigint() - started) / 1e9);
-        object[operation] = function timed(...args) {
-          const started = process.hrtime.bigint();
-          let answer;
-          try {
-            answer = call.apply(this, args);
-          } catch (err) {
-            observe(started, 'error');
-            throw err;
-          }
-          if (answer && typeof answer.then === 'function') {
-            answer.then(() => observe(started, 'ok'), () => observe(started, 'error'));
-          } else {
-            observe(started, 'ok');
-          }
-          return answer;
-        };
-      }
-    }
-    return stores;
-  }
-
-  // The per-address limits' refusals: connections at the handshake, events in their budget.
-  watchLimits(addressLimits) {
-    const allowRequest = addressLimits.allowRequest.bind(addressLimits);
-    addressLimits.allowRequest = (req, callback) => allowRequest(req, (err, ok) => {
-      if (!ok) this.refusals.inc({ reason: 'connections_per_address' });
-      callback(err, ok);
-    });
-    const takeEvent = addressLimits.takeEvent.bind(addressLimits);
-    addressLimits.takeEvent = (key) => {
-      const verdict = takeEvent(key);
-      if (verdict !== 'ok') this.refusals.inc({ reason: 'events_per_address' });
-      return verdict;
-    };
-  }
-
-  watchIo(io) {
-    this.sources.io = io;
-    io.on('connection', (socket) => {
-      // Any listeners see every event before the checks.
-      socket.onAny((name) => this.eventsReceived.inc({ event: eventLabel(name) }));
-    });
-  }
-
-  // Before the game server attaches: its event handlers, made by guard(), run only for the
-  // events that passed its checks.
-  watchGame(game) {
-    this.sources.game = game;
-    const guard = game.guard.bind(game);
-    game.guard = (name, handler) => guard(name, KNOWN_EVENTS.has(name) ? (...args) => {
-      this.eventsAccepted.inc({ event: name });
-      return handler(...args);
-    } : handler);
-    const deliver = game.deliver.bind(game);
-    // Every argument is passed on: delivery takes more than the two counted here.
-    game.deliver = (sessions, data, ...rest) => {
-      const pages = Array.isArray(sessions) ? sessions.length : 0;
-      this.updates.inc(pages);
-      if (data && (data.gotoLocation !== undefined || data.shootAt !== undefined)) this.relayed.inc(pages);
-      return deliver(sessions, data, ...rest);
-    };
   }
 
   async route(req, res) {

@@ -5,7 +5,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const http = require('node:http');
 const { Writable } = require('node:stream');
-const { startServices, removeDir } = require('./helpers/services');
+const { startServices, removeDir, metricValue } = require('./helpers/services');
 const { ScriptedPlayer, playMatch } = require('./helpers/player');
 const { createLogger, textLog, scrub } = require('../lib/log');
 const { TrustedProxies } = require('../lib/http/clientAddress');
@@ -32,11 +32,6 @@ function get(url, headers = {}) {
       res.on('end', () => resolve({ status: res.statusCode, body }));
     }).on('error', reject);
   });
-}
-
-function metricValue(text, name, labels = '') {
-  const line = text.split('\n').find((l) => l.startsWith(`${name}${labels ? `{${labels}}` : ''} `));
-  return line === undefined ? undefined : Number(line.split(' ').pop());
 }
 
 test('one JSON line per request, and no token or password in any line', async (t) => {

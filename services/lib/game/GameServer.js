@@ -15,6 +15,7 @@ const { clientAddress } = require('../http/clientAddress');
 const { Broadcasts } = require('./Broadcasts');
 const { hashSecret } = require('../store/PlayerStore');
 const { within } = require('../within');
+const { observerOf } = require('../observer');
 
 const SERVICE_ID = 'dedaduz.js';
 const PERIODS = ['daily', 'weekly', 'all'];
@@ -40,9 +41,11 @@ class GameServer {
   // stores: { players, results, feed, accounts }, whose operations may answer values or
   // promises; obstacles: () => available obstacle kinds; cluster: the link to the other game
   // server processes when several share the players (lib/scale), else absent.
-  // limits: the per-address AddressLimits shared with the HTTP server.
-  constructor({ io, stores, rules, defaultCountry, obstacles, log, cluster = null, limits = new AddressLimits() }) {
+  // limits: the per-address AddressLimits shared with the HTTP server. observer: told of the
+  // events received and accepted and the updates sent (lib/observer.js).
+  constructor({ io, stores, rules, defaultCountry, obstacles, log, cluster = null, limits = new AddressLimits(), observer }) {
     this.io = io;
+    this.observer = observerOf(observer);
     this.stores = stores;
     this.results = new Leaderboards(stores.results, log);
     this.writer = new ResultWriter(stores.results, log, (match, err) => this.unwritten(
@@ -196,6 +199,7 @@ class GameServer {
     if (identity.stored) this.settle('touch', this.stores.players.touch(session.userID, identity.country));
 
     socket.use((packet, next) => {
+      this.observer.eventReceived(packet[0]);
       // Events still arriving after the cut-off are dropped without another word.
       if (session.cutOff) return;
       const verdict = session.limiter.take();
@@ -214,7 +218,10 @@ class GameServer {
       next();
     });
 
-    const on = (name, handler) => socket.on(name, this.guard(name, handler));
+    const on = (name, handler) => socket.on(name, this.guard(name, (...args) => {
+      this.observer.eventAccepted(name);
+      return handler(...args);
+    }));
     on('login', (loginID) => this.login(session, loginID));
     on('serviceLogin', (serviceID) => this.serviceLogin(session, serviceID));
     on('registerDevice', (device, clientID) => this.registerDevice(session, device, clientID));
@@ -232,7 +239,7 @@ class GameServer {
     on('BSRegisterAttackDamage', (victim, attacker) => session.match && session.match.attackDamage(session, victim, attacker));
     on('BSRegisterPickup', (pickup) => session.match && session.match.pickup(session, pickup));
     on('getLeaderboards', (period) => this.sendLeaderboards(session, period));
-    on('disconnect', () => this.disconnected(session));
+    socket.on('disconnect', this.guard('disconnect', () => this.disconnected(session)));
 
     socket.emit('welcome', {
       userID: session.userID,
@@ -429,9 +436,16 @@ class GameServer {
 
   // One update of match `matchID` to several players, wherever their connection is.
   deliver(sessions, data, matchID) {
+    this.observer.updatesSent(sessions.length, 'gotoLocation' in data || 'shootAt' in data);
     const text = JSON.stringify(data);
     if (this.cluster) this.cluster.deliver(sessions, text, matchID, 'GameWon' in data);
     else for (const s of sessions) s.sendEncoded(text);
+  }
+
+  // Players in each waiting line, as this process last saw it (with Redis: its reading of the
+  // shared line).
+  waitingLines() {
+    return [...this.queues.lines.values()].map((line) => ({ mode: line.mode, theme: line.theme, count: line.entries.length }));
   }
 
   localCounts() {

@@ -4,6 +4,7 @@
 const net = require('node:net');
 const { RateLimiter } = require('./RateLimiter');
 const { clientAddress } = require('../http/clientAddress');
+const { observerOf } = require('../observer');
 
 const DEFAULT_LIMITS = Object.freeze({
   connectionsPerAddress: 32,
@@ -100,9 +101,11 @@ class WindowCounter {
 
 // Connections, events and new identities of the game server, per address.
 class AddressLimits {
-  constructor(limits = {}, now = () => Date.now()) {
+  // observer: told of each refusal (lib/observer.js).
+  constructor(limits = {}, { now = () => Date.now(), observer } = {}) {
     this.limits = { ...DEFAULT_LIMITS, ...limits };
     this.now = now;
+    this.observer = observerOf(observer);
     this.connections = new Map(); // key → open connections
     this.buckets = new Map(); // key → { limiter, warnedAt }
     this.newPlayers = new WindowCounter(this.limits.newPlayersPerAddress, MINUTE_MS, now);
@@ -112,6 +115,7 @@ class AddressLimits {
   allowRequest(req, callback) {
     const key = addressKey(clientAddress(req));
     if ((this.connections.get(key) || 0) >= this.limits.connectionsPerAddress) {
+      this.observer.refused('connections_per_address');
       callback('too many connections from this address', false);
       return;
     }
@@ -147,6 +151,7 @@ class AddressLimits {
       this.buckets.set(key, bucket);
     }
     if (bucket.limiter.take() === 'ok') return 'ok';
+    this.observer.refused('events_per_address');
     const t = this.now();
     if (t - bucket.warnedAt < WARN_INTERVAL_MS) return 'drop';
     bucket.warnedAt = t;

@@ -3,12 +3,17 @@
 // scrypt hashes and tokens as SHA-256 hashes, so the file gives neither away.
 const crypto = require('node:crypto');
 const { PasswordHasher } = require('./PasswordHasher');
+const { UNOBSERVED } = require('./StoreCalls');
 
 // One hashing thread for the process: sign-in bursts queue there instead of on libuv's pool.
 const hasher = new PasswordHasher();
 const scrypt = (password, salt, keyLength) => hasher.scrypt(password, salt, keyLength);
 const NEW_ID_TRIES = 20;
 const TOKEN_LIFETIME_MS = 60 * 24 * 60 * 60 * 1000;
+
+function isTokenShaped(token) {
+  return typeof token === 'string' && token.length > 0 && token.length <= 256;
+}
 
 function hashToken(token) {
   return crypto.createHash('sha256').update(token).digest('hex');
@@ -36,8 +41,9 @@ function nameFromEmail(email) {
 }
 
 class AccountStore {
-  constructor(db) {
+  constructor(db, calls = UNOBSERVED) {
     this.db = db;
+    this.calls = calls.of('accounts');
     this.byEmail = db.prepare('SELECT * FROM accounts WHERE email = ?');
     this.byId = db.prepare('SELECT * FROM accounts WHERE facebook_id = ?');
     this.insert = db.prepare(
@@ -48,12 +54,16 @@ class AccountStore {
   }
 
   find(facebookID) {
-    return this.byId.get(facebookID) || null;
+    return this.calls.run('find', () => this.byId.get(facebookID) || null);
   }
 
   // Signs in with e-mail and password, creating the account on first use. Resolves to the
   // account, or null when the e-mail is known and the password is wrong.
-  async signIn(email, password) {
+  signIn(email, password) {
+    return this.calls.write('signIn', () => this.signInOrCreate(email, password));
+  }
+
+  async signInOrCreate(email, password) {
     const existing = this.byEmail.get(email);
     if (existing) return (await passwordMatches(password, existing.password_hash)) ? existing : null;
     const passwordHash = await hashPassword(password);
@@ -73,20 +83,24 @@ class AccountStore {
   }
 
   issueToken(facebookID) {
-    const token = crypto.randomBytes(32).toString('base64url');
-    const now = Date.now();
-    this.purgeTokens.run(now);
-    this.insertToken.run(hashToken(token), facebookID, now + TOKEN_LIFETIME_MS);
-    return { token, expiresIn: Math.floor(TOKEN_LIFETIME_MS / 1000) };
+    return this.calls.write('issueToken', () => {
+      const token = crypto.randomBytes(32).toString('base64url');
+      const now = Date.now();
+      this.purgeTokens.run(now);
+      this.insertToken.run(hashToken(token), facebookID, now + TOKEN_LIFETIME_MS);
+      return { token, expiresIn: Math.floor(TOKEN_LIFETIME_MS / 1000) };
+    });
   }
 
   // The account a token belongs to, or null for an unknown or expired token.
   accountForToken(token) {
-    if (typeof token !== 'string' || token.length === 0 || token.length > 256) return null;
-    const row = this.selectToken.get(hashToken(token));
-    if (!row || row.expires_at < Date.now()) return null;
-    return this.find(row.facebook_id);
+    return this.calls.run('accountForToken', () => {
+      if (!isTokenShaped(token)) return null;
+      const row = this.selectToken.get(hashToken(token));
+      if (!row || row.expires_at < Date.now()) return null;
+      return this.find(row.facebook_id);
+    });
   }
 }
 
-module.exports = { AccountStore, nameFromEmail, hashToken, hashPassword, passwordMatches, TOKEN_LIFETIME_MS };
+module.exports = { AccountStore, nameFromEmail, hashToken, isTokenShaped, hashPassword, passwordMatches, TOKEN_LIFETIME_MS };

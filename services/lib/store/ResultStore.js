@@ -5,6 +5,7 @@
 // lookup however many results there are.
 const { countryName } = require('../countries');
 const { characterInfo, TEAM_KEYS } = require('../game/rules');
+const { UNOBSERVED } = require('./StoreCalls');
 
 const DAY_MS = 24 * 60 * 60 * 1000;
 const PERIODS = Object.freeze(['daily', 'weekly', 'all']);
@@ -50,8 +51,9 @@ function scoresOf(rows) {
 }
 
 class ResultStore {
-  constructor(db) {
+  constructor(db, calls = UNOBSERVED) {
     this.db = db;
+    this.calls = calls.of('results');
     this.matchRow = db.prepare('SELECT matchup_counts FROM matches WHERE match_id = ?');
     this.addMatchRow = db.prepare('INSERT INTO matches (match_id, matchup_counts, at) VALUES (?, ?, ?)');
     this.insert = db.prepare(
@@ -104,28 +106,32 @@ class ResultStore {
   // [{ userID, type, won }], plausible (it has run long enough), matchupLimit }. Only so many
   // matches a day of one group of players count. Resolves to whether these results counted.
   addMatch(match) {
-    return this.write.immediate(match, Date.now());
+    return this.calls.write('addMatch', () => this.write.immediate(match, Date.now()));
   }
 
   // The best `limit` players of the period.
   leaderboard(period, limit) {
-    return this.board.all(period, periodStart(period), limit).map(entryOf);
+    return this.calls.run('leaderboard', () => this.board.all(period, periodStart(period), limit).map(entryOf));
   }
 
   // One player's entry for the period, or null when they have no result in it.
   periodEntry(period, userID) {
-    const own = this.standing.get(period, periodStart(period), userID);
-    return own && own.wins + own.losses > 0 ? entryOf(own) : null;
+    return this.calls.run('periodEntry', () => {
+      const own = this.standing.get(period, periodStart(period), userID);
+      return own && own.wins + own.losses > 0 ? entryOf(own) : null;
+    });
   }
 
   // The all-time record of one player, as a leaderboard entry (also for players with no result).
   playerEntry(userID) {
-    const row = this.record.get(userID);
-    return row ? entryOf(row) : null;
+    return this.calls.run('playerEntry', () => {
+      const row = this.record.get(userID);
+      return row ? entryOf(row) : null;
+    });
   }
 
   teamScores() {
-    return scoresOf(this.teamWins.all(periodStart('daily')));
+    return this.calls.run('teamScores', () => scoresOf(this.teamWins.all(periodStart('daily'))));
   }
 }
 

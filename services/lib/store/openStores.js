@@ -13,18 +13,11 @@ const { PgPlayerStore } = require('./pg/PgPlayerStore');
 const { PgResultStore } = require('./pg/PgResultStore');
 const { PgFeedStore } = require('./pg/PgFeedStore');
 const { PgAccountStore } = require('./pg/PgAccountStore');
+const { StoreCalls } = require('./StoreCalls');
 
 // How often the SQLite file is looked at between requests, so that a deleted or replaced file
 // or a full disk is logged when it happens.
 const FILE_WATCH_MS = 2000;
-
-// The SQLite store operations that write.
-const WRITES = {
-  players: ['add', 'touch', 'setDevice', 'setFacebook'],
-  results: ['addMatch'],
-  feed: ['add'],
-  accounts: ['signIn', 'issueToken'],
-};
 
 // The PostgreSQL address without its password, for messages.
 function databaseName(url) {
@@ -39,19 +32,20 @@ function databaseName(url) {
 // { stores, ready() (schema up to date), close(), ping() }: ping resolves when the store can
 // serve (PostgreSQL answers a query; the SQLite file is still the one opened and takes a small
 // write). Throws, or ready() rejects, with a DatabaseOpenError when the database cannot be
-// opened.
-function openStores(config, log) {
+// opened. Every store call is reported to `observer` (lib/observer.js).
+function openStores(config, log, observer) {
   if (config.databaseUrl) {
     const pool = createPool(config.databaseUrl, log);
+    const calls = new StoreCalls({ observer });
     const ready = () => migrate(pool).catch((err) => {
       throw new DatabaseOpenError(`cannot open the database ${databaseName(config.databaseUrl)}: ${err.message}`);
     });
     return {
       stores: {
-        players: new PgPlayerStore(pool),
-        results: new PgResultStore(pool),
-        feed: new PgFeedStore(pool),
-        accounts: new PgAccountStore(pool),
+        players: new PgPlayerStore(pool, calls),
+        results: new PgResultStore(pool, calls),
+        feed: new PgFeedStore(pool, calls),
+        accounts: new PgAccountStore(pool, calls),
       },
       ready,
       close: () => pool.end(),
@@ -61,22 +55,13 @@ function openStores(config, log) {
   const db = openDatabase(config.dbPath);
   const file = new DatabaseFile(db, config.dbPath);
   const checkpoints = new Checkpointer(db, config.dbPath, log);
+  const calls = new StoreCalls({ observer, file });
   const stores = {
-    players: new PlayerStore(db),
-    results: new ResultStore(db),
-    feed: new FeedStore(db),
-    accounts: new AccountStore(db),
+    players: new PlayerStore(db, calls),
+    results: new ResultStore(db, calls),
+    feed: new FeedStore(db, calls),
+    accounts: new AccountStore(db, calls),
   };
-  // A write into a file that was deleted or replaced would be lost at the next start: refused.
-  for (const [name, operations] of Object.entries(WRITES)) {
-    for (const operation of operations) {
-      const write = stores[name][operation].bind(stores[name]);
-      stores[name][operation] = (...args) => {
-        file.ensureSameFile();
-        return file.track(() => write(...args));
-      };
-    }
-  }
   let failing = false;
   const watch = setInterval(() => file.check().then(() => {
     if (failing) log.info('the database takes writes again');

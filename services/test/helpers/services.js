@@ -61,4 +61,10 @@ function removeDir(dir) {
   fs.rmSync(dir, { recursive: true, force: true });
 }
 
-module.exports = { startServices, removeDir, FIXTURE_MODELS, TEST_RULES };
+// The value of one sample of a Prometheus text answer (labels as written there), or undefined.
+function metricValue(text, name, labels = '') {
+  const line = text.split('\n').find((l) => l.startsWith(`${name}${labels ? `{${labels}}` : ''} `));
+  return line === undefined ? undefined : Number(line.split(' ').pop());
+}
+
+module.exports = { startServices, removeDir, metricValue, FIXTURE_MODELS, TEST_RULES };

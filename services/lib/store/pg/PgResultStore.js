@@ -3,17 +3,23 @@
 // and counters in one transaction, leaderboards and records read by index.
 const { run, one, transaction } = require('./postgres');
 const { periodStart, entryOf, matchupKey, scoresOf, PERIODS } = require('../ResultStore');
+const { UNOBSERVED } = require('../StoreCalls');
 
 const STANDING = `SELECT p.*, s.wins, s.losses FROM standings s JOIN players p ON p.user_id = s.user_id`;
 
 class PgResultStore {
-  constructor(pool) {
+  constructor(pool, calls = UNOBSERVED) {
     this.pool = pool;
+    this.calls = calls.of('results');
   }
 
   // Results of one match decided together, with their counters, in one transaction (see
   // ResultStore.addMatch). Resolves to whether these results counted.
   addMatch(match) {
+    return this.calls.write('addMatch', () => this.writeMatch(match));
+  }
+
+  writeMatch(match) {
     const now = Date.now();
     const day = periodStart('daily', now);
     return transaction(this.pool, async (client) => {
@@ -60,32 +66,40 @@ class PgResultStore {
     });
   }
 
-  async leaderboard(period, limit) {
-    const { rows } = await run(this.pool, 'standings_board',
-      `${STANDING} WHERE s.period = $1 AND s.starts = $2 ORDER BY s.wins DESC, s.losses ASC, s.user_id ASC LIMIT $3`,
-      [period, periodStart(period), limit]);
-    return rows.map(entryOf);
+  leaderboard(period, limit) {
+    return this.calls.run('leaderboard', async () => {
+      const { rows } = await run(this.pool, 'standings_board',
+        `${STANDING} WHERE s.period = $1 AND s.starts = $2 ORDER BY s.wins DESC, s.losses ASC, s.user_id ASC LIMIT $3`,
+        [period, periodStart(period), limit]);
+      return rows.map(entryOf);
+    });
   }
 
   // One player's entry for the period, or null when they have no result in it.
-  async periodEntry(period, userID) {
-    const own = await one(this.pool, 'standings_own', `${STANDING} WHERE s.period = $1 AND s.starts = $2 AND s.user_id = $3`,
-      [period, periodStart(period), userID]);
-    return own && own.wins + own.losses > 0 ? entryOf(own) : null;
+  periodEntry(period, userID) {
+    return this.calls.run('periodEntry', async () => {
+      const own = await one(this.pool, 'standings_own', `${STANDING} WHERE s.period = $1 AND s.starts = $2 AND s.user_id = $3`,
+        [period, periodStart(period), userID]);
+      return own && own.wins + own.losses > 0 ? entryOf(own) : null;
+    });
   }
 
-  async playerEntry(userID) {
-    const row = await one(this.pool, 'standings_record',
-      `SELECT p.*, COALESCE(s.wins, 0) AS wins, COALESCE(s.losses, 0) AS losses FROM players p
-       LEFT JOIN standings s ON s.user_id = p.user_id AND s.period = 'all' AND s.starts = 0
-       WHERE p.user_id = $1`, [userID]);
-    return row ? entryOf(row) : null;
+  playerEntry(userID) {
+    return this.calls.run('playerEntry', async () => {
+      const row = await one(this.pool, 'standings_record',
+        `SELECT p.*, COALESCE(s.wins, 0) AS wins, COALESCE(s.losses, 0) AS losses FROM players p
+         LEFT JOIN standings s ON s.user_id = p.user_id AND s.period = 'all' AND s.starts = 0
+         WHERE p.user_id = $1`, [userID]);
+      return row ? entryOf(row) : null;
+    });
   }
 
-  async teamScores() {
-    const { rows } = await run(this.pool, 'team_wins_today', 'SELECT character_type, wins FROM team_wins WHERE day = $1',
-      [periodStart('daily')]);
-    return scoresOf(rows);
+  teamScores() {
+    return this.calls.run('teamScores', async () => {
+      const { rows } = await run(this.pool, 'team_wins_today', 'SELECT character_type, wins FROM team_wins WHERE day = $1',
+        [periodStart('daily')]);
+      return scoresOf(rows);
+    });
   }
 }
 
