@@ -113,7 +113,7 @@ async function worker({ urls, count, seconds, index }) {
   running = false;
   // Matches in progress play to their end, so that every result can be checked.
   await Promise.race([measured, sleep(120000)]);
-  process.send({ ...stats, ...snapshot, tellings: players.reduce((n, p) => n, 0) });
+  process.send({ ...stats, ...snapshot });
   for (const p of players) p.close();
   await sleep(500);
   process.exit(0);

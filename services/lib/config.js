@@ -31,7 +31,7 @@ function readCountry(text) {
 
 function readAddress(text) {
   if (text === undefined || text === '') return '';
-  if (!/^[A-Za-z0-9.\-\[\]:]{1,255}$/.test(text)) {
+  if (!/^[A-Za-z0-9.\-[\]:]{1,255}$/.test(text)) {
     throw new Error(`KORVELIN_GAME_SERVER_ADDRESS must be host:port, got "${text}"`);
   }
   return text;

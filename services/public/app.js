@@ -3,6 +3,7 @@
 // Written for the game's embedded QtWebKit: no async/await, object spread, ?., ??,
 // Object.entries or fetch.
 'use strict';
+/* exported login, serviceLoginID, pollNativeAppUpdates, forceDisconnect, VozedevAvirez, korvelinConnectionInfo */
 
 var IDENTITY_KEY = 'korvelin.identity';
 // Updates are only collected while the game polls; a game that stopped polling must not make

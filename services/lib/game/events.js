@@ -2,6 +2,7 @@
 // What each event from a page may carry. Every argument is checked for type and length before
 // a handler sees it; an event that does not fit is dropped whole.
 
+// eslint-disable-next-line no-control-regex -- control characters are what it looks for
 const CONTROL_CHARACTERS = /[\u0000-\u001f\u007f]/;
 
 const text = (min, max) => ({ kind: 'string', min, max });
