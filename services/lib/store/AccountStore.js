@@ -11,6 +11,7 @@ const scrypt = (password, salt, keyLength) => hasher.scrypt(password, salt, keyL
 const NEW_ID_TRIES = 20;
 const TOKEN_LIFETIME_MS = 60 * 24 * 60 * 60 * 1000;
 
+// Anything else is no token this service issued, and is not worth hashing.
 function isTokenShaped(token) {
   return typeof token === 'string' && token.length > 0 && token.length <= 256;
 }
@@ -30,6 +31,16 @@ async function passwordMatches(password, stored) {
   const expected = Buffer.from(keyHex, 'hex');
   const key = await scrypt(password, Buffer.from(saltHex, 'hex'), 32);
   return expected.length === key.length && crypto.timingSafeEqual(key, expected);
+}
+
+// The account when the password is its own, else null.
+async function ifPasswordMatches(account, password) {
+  return (await passwordMatches(password, account.password_hash)) ? account : null;
+}
+
+// A 15-digit id, as the real service's ids look.
+function newAccountID() {
+  return '1000' + String(crypto.randomInt(0, 1e11)).padStart(11, '0');
 }
 
 // "ada.lovelace@example.org" → "Ada Lovelace".
@@ -65,13 +76,13 @@ class AccountStore {
 
   async signInOrCreate(email, password) {
     const existing = this.byEmail.get(email);
-    if (existing) return (await passwordMatches(password, existing.password_hash)) ? existing : null;
+    if (existing) return ifPasswordMatches(existing, password);
     const passwordHash = await hashPassword(password);
     // Another sign-in may have created it while the hash was computed.
     const raced = this.byEmail.get(email);
-    if (raced) return (await passwordMatches(password, raced.password_hash)) ? raced : null;
+    if (raced) return ifPasswordMatches(raced, password);
     for (let i = 0; i < NEW_ID_TRIES; i++) {
-      const facebookID = '1000' + String(crypto.randomInt(0, 1e11)).padStart(11, '0');
+      const facebookID = newAccountID();
       try {
         this.insert.run(facebookID, email, nameFromEmail(email), passwordHash, Date.now());
         return this.byId.get(facebookID);
@@ -103,4 +114,5 @@ class AccountStore {
   }
 }
 
-module.exports = { AccountStore, nameFromEmail, hashToken, isTokenShaped, hashPassword, passwordMatches, TOKEN_LIFETIME_MS };
+module.exports = { AccountStore, nameFromEmail, hashToken, isTokenShaped, hashPassword, ifPasswordMatches, newAccountID,
+  TOKEN_LIFETIME_MS };

@@ -19,6 +19,18 @@ const { StoreCalls } = require('./StoreCalls');
 // or a full disk is logged when it happens.
 const FILE_WATCH_MS = 2000;
 
+// The stores of each kind of database, by the name they are known by.
+const SQLITE_STORES = { players: PlayerStore, results: ResultStore, feed: FeedStore, accounts: AccountStore };
+const POSTGRES_STORES = { players: PgPlayerStore, results: PgResultStore, feed: PgFeedStore, accounts: PgAccountStore };
+
+// One store of each kind on `handle` (the SQLite database or the PostgreSQL pool), every call
+// of them run through `calls`.
+function storesOn(kinds, handle, calls) {
+  const stores = {};
+  for (const [name, Store] of Object.entries(kinds)) stores[name] = new Store(handle, calls);
+  return stores;
+}
+
 // The PostgreSQL address without its password, for messages.
 function databaseName(url) {
   try {
@@ -36,17 +48,11 @@ function databaseName(url) {
 function openStores(config, log, observer) {
   if (config.databaseUrl) {
     const pool = createPool(config.databaseUrl, log);
-    const calls = new StoreCalls({ observer });
     const ready = () => migrate(pool).catch((err) => {
       throw new DatabaseOpenError(`cannot open the database ${databaseName(config.databaseUrl)}: ${err.message}`);
     });
     return {
-      stores: {
-        players: new PgPlayerStore(pool, calls),
-        results: new PgResultStore(pool, calls),
-        feed: new PgFeedStore(pool, calls),
-        accounts: new PgAccountStore(pool, calls),
-      },
+      stores: storesOn(POSTGRES_STORES, pool, new StoreCalls({ observer })),
       ready,
       close: () => pool.end(),
       ping: () => run(pool, 'ping', 'SELECT 1', []),
@@ -55,13 +61,7 @@ function openStores(config, log, observer) {
   const db = openDatabase(config.dbPath);
   const file = new DatabaseFile(db, config.dbPath);
   const checkpoints = new Checkpointer(db, config.dbPath, log);
-  const calls = new StoreCalls({ observer, file });
-  const stores = {
-    players: new PlayerStore(db, calls),
-    results: new ResultStore(db, calls),
-    feed: new FeedStore(db, calls),
-    accounts: new AccountStore(db, calls),
-  };
+  const stores = storesOn(SQLITE_STORES, db, new StoreCalls({ observer, file }));
   let failing = false;
   const watch = setInterval(() => file.check().then(() => {
     if (failing) log.info('the database takes writes again');

@@ -3,7 +3,8 @@
 // AccountStore keeps them.
 const crypto = require('node:crypto');
 const { run, one } = require('./postgres');
-const { nameFromEmail, hashToken, isTokenShaped, hashPassword, passwordMatches, TOKEN_LIFETIME_MS } = require('../AccountStore');
+const { nameFromEmail, hashToken, isTokenShaped, hashPassword, ifPasswordMatches, newAccountID,
+  TOKEN_LIFETIME_MS } = require('../AccountStore');
 const { UNOBSERVED } = require('../StoreCalls');
 
 class PgAccountStore {
@@ -26,10 +27,10 @@ class PgAccountStore {
 
   async signInOrCreate(email, password) {
     const existing = await this.byEmail(email);
-    if (existing) return (await passwordMatches(password, existing.password_hash)) ? existing : null;
+    if (existing) return ifPasswordMatches(existing, password);
     const passwordHash = await hashPassword(password);
     for (;;) {
-      const facebookID = '1000' + String(crypto.randomInt(0, 1e11)).padStart(11, '0');
+      const facebookID = newAccountID();
       const created = await one(this.pool, 'accounts_insert',
         `INSERT INTO accounts (facebook_id, email, name, password_hash, created_at) VALUES ($1, $2, $3, $4, $5)
          ON CONFLICT DO NOTHING RETURNING *`,
@@ -37,7 +38,7 @@ class PgAccountStore {
       if (created) return created;
       // Another process may have created the address meanwhile; else the id was taken.
       const raced = await this.byEmail(email);
-      if (raced) return (await passwordMatches(password, raced.password_hash)) ? raced : null;
+      if (raced) return ifPasswordMatches(raced, password);
     }
   }
 
