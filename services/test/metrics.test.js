@@ -2,6 +2,7 @@
 // What the metrics say about a match, and what reporting store calls leaves of them.
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const { EventEmitter } = require('node:events');
 const { startServices, removeDir, metricValue } = require('./helpers/services');
 const { ScriptedPlayer, playMatch } = require('./helpers/player');
 const { StoreCalls } = require('../lib/store/StoreCalls');
@@ -114,8 +115,11 @@ test('the per-address limits report what they refuse', () => {
   // A burst of twice the rate passes, the rest is dropped.
   const verdicts = [1, 2, 3, 4].map(() => limits.takeEvent('10.0.0.1'));
   assert.deepEqual(verdicts, ['ok', 'ok', 'cutOff', 'drop']);
-  limits.connections.set('10.0.0.1', 1);
+  // One connection open from the address: the next is refused.
   const req = { socket: { remoteAddress: '10.0.0.1' }, headers: {} };
+  const engine = new EventEmitter();
+  limits.watch(engine);
+  engine.emit('connection', { request: req, once() {} });
   const answers = [];
   limits.allowRequest(req, (err, ok) => answers.push(ok));
   assert.deepEqual(answers, [false]);
