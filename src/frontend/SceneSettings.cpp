@@ -35,8 +35,9 @@ const CCColour White{1.0f, 1.0f, 1.0f, 1.0f};
 const CCColour Swapped{1.0f, 0.85f, 0.30f, 1.0f};
 const CCColour Refused{1.0f, 0.40f, 0.35f, 1.0f};
 
-const char *const HelpText = "RETURN ON A KEY ROW, THEN THE NEW KEY\n"
-                             "RIGHT CLICK SHOOTS THAT ENEMY   ALT+RETURN FULL SCREEN";
+const char *const HelpText = "RETURN ON A KEY ROW, THEN PRESS THE NEW KEY\n"
+                             "RIGHT CLICK SHOOTS AN ENEMY  ALT+RETURN FULL SCREEN";
+constexpr float MaxStatusCharacters = 54.0f;
 
 bool isKeyRow(int row)
 {
@@ -121,6 +122,8 @@ void SceneSettings::setup()
     status = HelpText;
     keysTile->setupTextTile(HelpText, MaxRowPitch * RowShare * StatusShare, true, false);
     keysTile->setTextColour(White);
+    // On a backing of its own, so that the menu behind never shows through the words.
+    keysTile->setColour(RowColour, false);
     keysTile->setTileScale(1.0f, false);
     keysTile->drawOrder = RowDrawOrder;
     keysTile->enabled = false;
@@ -148,10 +151,11 @@ void SceneSettings::layout()
     }
     if (resized)
     {
-        keysTile->setTextHeight(rowHeight * StatusShare);
+        keysTile->setTextHeight(statusTextHeight());
+        keysTile->setTileSize(RowWidth, statusTextHeight() * 2.6f);
     }
     const float below = top - (RowCount - 0.5f) * pitch;
-    keysTile->setPosition(0.0f, below - pitch * 0.2f - keysTile->getTextHeight() * 0.5f, 0.0f);
+    keysTile->setPosition(0.0f, below - pitch * 0.2f - statusTextHeight() * 1.3f, 0.0f);
 }
 
 void SceneSettings::rowText(int row, char *out, int size) const
@@ -319,7 +323,7 @@ void SceneSettings::setStatus(const std::string &text, const CCColour &colour)
     status = text;
     if (keysTile)
     {
-        keysTile->setText(text.c_str(), false, rowHeight * StatusShare);
+        keysTile->setText(text.c_str(), false, statusTextHeight());
         keysTile->setTextColour(colour);
     }
 }
@@ -463,4 +467,10 @@ void SceneSettings::close()
         tile->enabled = false;
     }
     keysTile->setTextAlpha(0.0f, true);
+    keysTile->setColourAlpha(0.0f, true);
+}
+
+float SceneSettings::statusTextHeight() const
+{
+    return std::fmin(rowHeight * StatusShare, RowWidth / MaxStatusCharacters);
 }

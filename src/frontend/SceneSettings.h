@@ -71,6 +71,7 @@ private:
     void setStatus(const std::string &text, const CCColour &colour);
     void saveSettings();
     void layout();
+    float statusTextHeight() const;
 
     int waitingRow = -1;
     std::string status;
