@@ -1,5 +1,7 @@
 #include "engine/CCKeyboard.h"
 
+#include "engine/CCKeyBindings.h"
+
 CCKeyboard gKeyboard;
 
 namespace
@@ -9,6 +11,72 @@ bool valid(CCKeyboard::Key key)
     return key >= 0 && key < CCKeyboard::KeyCount;
 }
 } // namespace
+
+CCKeyboard::CCKeyboard() : keyBindings(std::make_unique<CCKeyBindings>())
+{
+}
+
+CCKeyboard::~CCKeyboard() = default;
+
+void CCKeyboard::setBindings(const CCKeyBindings &bindings)
+{
+    *keyBindings = bindings;
+}
+
+void CCKeyboard::keyDown(int code)
+{
+    if (code == CodeNone)
+    {
+        return;
+    }
+    for (int i = 0; i < heldKeyCount; ++i)
+    {
+        if (heldKeys[i].code == code)
+        {
+            return; // already down
+        }
+    }
+    if (firstKeyPress == CodeNone)
+    {
+        firstKeyPress = code;
+    }
+    Key action;
+    if (!keyBindings->actionOf(code, action) || heldKeyCount == MaxHeldKeys)
+    {
+        return;
+    }
+    heldKeys[heldKeyCount++] = HeldKey{code, action};
+    held[action] = true;
+    ++presses[action];
+}
+
+void CCKeyboard::keyUp(int code)
+{
+    for (int i = 0; i < heldKeyCount; ++i)
+    {
+        if (heldKeys[i].code != code)
+        {
+            continue;
+        }
+        const Key action = heldKeys[i].action;
+        heldKeys[i] = heldKeys[--heldKeyCount];
+        // The action stays held while another of its keys is down.
+        bool stillHeld = false;
+        for (int j = 0; j < heldKeyCount; ++j)
+        {
+            stillHeld = stillHeld || heldKeys[j].action == action;
+        }
+        held[action] = stillHeld;
+        return;
+    }
+}
+
+int CCKeyboard::takeKeyPress()
+{
+    const int code = firstKeyPress;
+    firstKeyPress = CodeNone;
+    return code;
+}
 
 void CCKeyboard::press(Key key)
 {
@@ -33,6 +101,7 @@ void CCKeyboard::releaseAll()
     {
         h = false;
     }
+    heldKeyCount = 0;
 }
 
 bool CCKeyboard::isHeld(Key key) const
@@ -76,5 +145,6 @@ void CCKeyboard::endFrame()
     {
         p = 0;
     }
+    firstKeyPress = CodeNone;
     clicked = false;
 }

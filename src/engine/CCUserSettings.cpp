@@ -2,6 +2,7 @@
 
 #include "engine/CCAudio.h"
 #include "engine/CCFileManager.h"
+#include "engine/CCKeyboard.h"
 #include "engine/CCText.h"
 #include "engine/CCWindowState.h"
 
@@ -45,6 +46,12 @@ bool CCUserSettings::parse(const char *text, int length)
         return false;
     }
     CCUserSettings parsed = *this;
+    parsed.keys.resetToDefaults();
+    std::string fellBack;
+    const auto fallBack = [&fellBack](const std::string &name) {
+        fellBack += fellBack.empty() ? "" : ", ";
+        fellBack += name;
+    };
     bool seen[3] = {};
     const std::string all(text, static_cast<size_t>(length));
     size_t start = 0;
@@ -88,6 +95,16 @@ bool CCUserSettings::parse(const char *text, int length)
             ok = parseSwitch(value, parsed.muteUnfocused);
             seen[2] = true;
         }
+        else if (name.compare(0, 4, "key_") == 0)
+        {
+            // One bad key line costs only its own action's keys.
+            CCKeyboard::Key action;
+            if (!CCKeyBindings::actionOfSetting(name, action) || !parsed.keys.parseValue(action, value))
+            {
+                fallBack(name);
+            }
+            ok = true;
+        }
         else
         {
             ok = true; // a name a later version added: kept out, not an error
@@ -101,9 +118,18 @@ bool CCUserSettings::parse(const char *text, int length)
     {
         return false; // cut short
     }
+    if (!parsed.keys.isConsistent())
+    {
+        // A key on two actions (a hand-edited file, or a default that a fallen-back line
+        // brought back while another action had taken it): no guess at which one is meant.
+        fallBack("the keys clash");
+        parsed.keys.resetToDefaults();
+    }
     effectsVolume = parsed.effectsVolume;
     musicVolume = parsed.musicVolume;
     muteUnfocused = parsed.muteUnfocused;
+    keys = parsed.keys;
+    fallenBackKeys = fellBack;
     return true;
 }
 
@@ -112,7 +138,16 @@ void CCUserSettings::format(CCText &out) const
     char text[160];
     std::snprintf(text, sizeof(text), "effects_volume=%.2f\nmusic_volume=%.2f\nmute_unfocused=%d\n", effectsVolume,
                   musicVolume, muteUnfocused ? 1 : 0);
-    out.set(text);
+    std::string all = text;
+    for (int action = 0; action < CCKeyboard::KeyCount; ++action)
+    {
+        const auto key = static_cast<CCKeyboard::Key>(action);
+        all += CCKeyBindings::settingName(key);
+        all += '=';
+        all += keys.formatValue(key);
+        all += '\n';
+    }
+    out.set(all.c_str());
 }
 
 bool CCUserSettings::load()
@@ -130,6 +165,11 @@ bool CCUserSettings::load()
     {
         std::printf("CCUserSettings: WARNING! The settings file is damaged; using the defaults.\n");
         ok = false;
+    }
+    else if (!fallenBackKeys.empty())
+    {
+        std::printf("CCUserSettings: WARNING! Damaged key settings (%s); using their default keys.\n",
+                    fallenBackKeys.c_str());
     }
     applyEnvironment();
     return ok;
@@ -165,6 +205,7 @@ bool CCUserSettings::save() const
 
 void CCUserSettings::apply() const
 {
+    gKeyboard.setBindings(keys);
     if (gAudio)
     {
         gAudio->setEffectsVolume(effectsVolume);

@@ -2,6 +2,7 @@
 
 #include "engine/CCAudio.h"
 #include "engine/CCEngine.h"
+#include "engine/CCKeyBindings.h"
 #include "engine/CCKeyboard.h"
 #include "engine/CCLazyCallback.h"
 #include "engine/CCScreenTouch.h"
@@ -21,21 +22,38 @@ namespace
 {
 constexpr float ViewWidth = 100.0f;
 constexpr float RowWidth = 64.0f;
-constexpr float RowHeight = 5.5f;
-constexpr float RowGap = 1.5f;
-constexpr float TextShare = 0.5f; // of a row's height
+constexpr float MaxRowPitch = 7.0f;
+constexpr float RowShare = 0.8f;   // of a row's pitch; the rest is the gap
+constexpr float TextShare = 0.5f;  // of a row's height
+constexpr float MaxRowCharacters = 36.0f; // a key row at its longest: no text wider than the row
+constexpr float StatusShare = 0.4f; // the status lines' text, of a row's height
 constexpr int ShadeDrawOrder = 210;
 constexpr int RowDrawOrder = 211;
 const CCColour RowColour{0.10f, 0.12f, 0.25f, 1.0f};
 const CCColour SelectedColour{0.85f, 0.55f, 0.10f, 1.0f};
 const CCColour White{1.0f, 1.0f, 1.0f, 1.0f};
+const CCColour Swapped{1.0f, 0.85f, 0.30f, 1.0f};
+const CCColour Refused{1.0f, 0.40f, 0.35f, 1.0f};
 
-const char *const KeysText = "KEYS\n"
-                             "WASD/ARROWS  WALK\n"
-                             "SPACE  SHOOT THE NEAREST ENEMY\n"
-                             "RIGHT CLICK  SHOOT THAT ENEMY\n"
-                             "TAB  PLAYERS   ALT+RETURN  FULL SCREEN\n"
-                             "MENUS: ARROWS, RETURN, BACKSPACE";
+const char *const HelpText = "RETURN ON A KEY ROW, THEN PRESS THE NEW KEY\n"
+                             "RIGHT CLICK SHOOTS AN ENEMY  ALT+RETURN FULL SCREEN";
+constexpr float MaxStatusCharacters = 54.0f;
+
+bool isKeyRow(int row)
+{
+    return row >= SceneSettings::RowKeysFirst && row < SceneSettings::RowDefaultKeys;
+}
+
+CCKeyboard::Key actionOfRow(int row)
+{
+    return static_cast<CCKeyboard::Key>(row - SceneSettings::RowKeysFirst);
+}
+
+std::string keyName(int code)
+{
+    const char *name = CCKeyBindings::nameOf(code);
+    return name ? name : "-";
+}
 
 float clampedStep(float value, int direction)
 {
@@ -72,8 +90,8 @@ void SceneSettings::setup()
     for (int row = 0; row < RowCount; ++row)
     {
         CCTile3DButton *tile = new CCTile3DButton(this);
-        tile->setupTile(RowWidth, RowHeight);
-        tile->setText(" ", false, RowHeight * TextShare);
+        tile->setupTile(RowWidth, MaxRowPitch * RowShare);
+        tile->setText(" ", false, MaxRowPitch * RowShare * TextShare);
         tile->setTextColour(White);
         tile->setTileScale(1.0f, false);
         tile->drawOrder = RowDrawOrder;
@@ -84,9 +102,15 @@ void SceneSettings::setup()
             const CCScreenTouch &touch = gEngine->touchInput->screenTouches[0];
             CCVector3 point;
             int direction = 1;
-            if ((row == RowEffects || row == RowMusic) && camera->project3DY(touch.position.x, touch.position.y, -1.0f, point))
+            const bool halves = row == RowEffects || row == RowMusic || isKeyRow(row);
+            if (halves && camera->project3DY(touch.position.x, touch.position.y, -1.0f, point))
             {
                 direction = point.x < tile->position.x ? -1 : 1;
+            }
+            if (isKeyRow(row))
+            {
+                startKeyChange(row, direction < 0 ? 0 : 1);
+                return;
             }
             change(row, direction);
         }));
@@ -95,26 +119,43 @@ void SceneSettings::setup()
     }
 
     keysTile = new CCTile3DButton(this);
-    keysTile->setupTextTile(KeysText, RowHeight * 0.35f, true, false);
+    status = HelpText;
+    keysTile->setupTextTile(HelpText, MaxRowPitch * RowShare * StatusShare, true, false);
     keysTile->setTextColour(White);
+    // On a backing of its own, so that the menu behind never shows through the words.
+    keysTile->setColour(RowColour, false);
     keysTile->setTileScale(1.0f, false);
     keysTile->drawOrder = RowDrawOrder;
     keysTile->enabled = false;
 
-    refreshRows();
     layout();
+    refreshRows();
     lockCameraView();
 }
 
 void SceneSettings::layout()
 {
-    const float top = camera->cameraHeight * 0.5f - RowHeight * 1.5f;
+    // Every row and two status lines fit the height: a wide, low window gets smaller rows.
+    const float pitch = std::fmin(MaxRowPitch, camera->cameraHeight * 0.94f / (RowCount + 2.5f));
+    const bool resized = std::fabs(pitch * RowShare - rowHeight) > 0.001f;
+    rowHeight = pitch * RowShare;
+    const float top = camera->cameraHeight * 0.5f - pitch * 0.9f;
     for (int row = 0; row < RowCount; ++row)
     {
-        rows[row]->setPosition(0.0f, top - row * (RowHeight + RowGap), 0.0f);
+        if (resized)
+        {
+            rows[row]->setTileSize(RowWidth, rowHeight);
+            rows[row]->setTextHeight(std::fmin(rowHeight * TextShare, RowWidth / MaxRowCharacters));
+        }
+        rows[row]->setPosition(0.0f, top - row * pitch, 0.0f);
     }
-    const float below = top - (RowCount - 0.5f) * (RowHeight + RowGap);
-    keysTile->setPosition(0.0f, below - RowGap - keysTile->getTextHeight() * 0.5f, 0.0f);
+    if (resized)
+    {
+        keysTile->setTextHeight(statusTextHeight());
+        keysTile->setTileSize(RowWidth, statusTextHeight() * 2.6f);
+    }
+    const float below = top - (RowCount - 0.5f) * pitch;
+    keysTile->setPosition(0.0f, below - pitch * 0.2f - statusTextHeight() * 1.3f, 0.0f);
 }
 
 void SceneSettings::rowText(int row, char *out, int size) const
@@ -134,9 +175,27 @@ void SceneSettings::rowText(int row, char *out, int size) const
     case RowFullScreen:
         std::snprintf(out, size, "FULL SCREEN: %s", gWindowState && gWindowState->isFullScreen() ? "ON" : "OFF");
         break;
-    default:
+    case RowDefaultKeys:
+        std::snprintf(out, size, "DEFAULT KEYS");
+        break;
+    case RowBack:
         std::snprintf(out, size, "BACK");
         break;
+    default:
+    {
+        // "WALK UP   [W]  UP ": the chosen key in brackets on the selected row, "?" while
+        // waiting for its new one.
+        const CCKeyboard::Key action = actionOfRow(row);
+        std::string slots[CCKeyBindings::SlotCount];
+        for (int slot = 0; slot < CCKeyBindings::SlotCount; ++slot)
+        {
+            const bool chosen = row == selected && slot == selectedSlot;
+            const std::string name = chosen && waitingRow == row ? "?" : keyName(settings.keys.key(action, slot));
+            slots[slot] = chosen ? "[" + name + "]" : " " + name + " ";
+        }
+        std::snprintf(out, size, "%-10s %-10s %-10s", CCKeyBindings::title(action), slots[0].c_str(), slots[1].c_str());
+        break;
+    }
     }
 }
 
@@ -148,7 +207,7 @@ void SceneSettings::refreshRows()
         rowText(row, text, sizeof(text));
         if (!rows[row]->textModel || !CCText::equals(rows[row]->textModel->getText(), text))
         {
-            rows[row]->setText(text, false, RowHeight * TextShare);
+            rows[row]->setText(text, false, std::fmin(rowHeight * TextShare, RowWidth / MaxRowCharacters));
         }
         rows[row]->setColour(row == selected ? SelectedColour : RowColour, false);
     }
@@ -178,15 +237,94 @@ void SceneSettings::change(int row, int direction)
             gWindowState->setFullScreen(!gWindowState->isFullScreen());
         }
         return; // the window keeps this one itself
-    default:
+    case RowDefaultKeys:
+        settings.keys.resetToDefaults();
+        setStatus("EVERY KEY IS ITS DEFAULT AGAIN", White);
+        break;
+    case RowBack:
         close();
         return;
+    default:
+        startKeyChange(row, selectedSlot);
+        return;
     }
+    saveSettings();
+}
+
+void SceneSettings::saveSettings()
+{
+    CCUserSettings &settings = CCUserSettings::current();
     settings.apply();
     settings.followFocus();
     if (!settings.save())
     {
         std::printf("CCUserSettings: WARNING! Cannot write the settings file.\n");
+    }
+}
+
+void SceneSettings::startKeyChange(int row, int slot)
+{
+    if (!open || !isKeyRow(row))
+    {
+        return;
+    }
+    selected = row;
+    selectedSlot = slot < 0 ? 0 : (slot >= CCKeyBindings::SlotCount ? CCKeyBindings::SlotCount - 1 : slot);
+    waitingRow = row;
+    gKeyboard.takeKeyPress(); // the press that chose the row is not the new key
+    setStatus(std::string("PRESS THE NEW KEY FOR ") + CCKeyBindings::title(actionOfRow(row)) +
+                  "\nBACKSPACE KEEPS THE OLD ONE",
+              White);
+}
+
+void SceneSettings::keyPressed(int code)
+{
+    if (waitingRow < 0)
+    {
+        return;
+    }
+    const CCKeyboard::Key action = actionOfRow(waitingRow);
+    waitingRow = -1;
+    CCUserSettings &settings = CCUserSettings::current();
+    const std::string title = CCKeyBindings::title(action);
+    const std::string old = keyName(settings.keys.key(action, selectedSlot));
+    CCKeyboard::Key other;
+    switch (settings.keys.bind(action, selectedSlot, code, other))
+    {
+    case CCKeyBindings::Bound:
+        setStatus(title + ": " + keyName(code), White);
+        break;
+    case CCKeyBindings::Swapped:
+        if (other == action)
+        {
+            setStatus(title + ": ITS TWO KEYS SWAPPED", Swapped);
+        }
+        else
+        {
+            setStatus(title + ": " + keyName(code) + "\nSWAPPED: " + CCKeyBindings::title(other) + " TOOK " + old,
+                      Swapped);
+        }
+        break;
+    case CCKeyBindings::Unchanged:
+        setStatus(title + " HAS " + keyName(code) + " ALREADY", White);
+        return;
+    case CCKeyBindings::RefusedOnlyKey:
+        setStatus("REFUSED: " + keyName(code) + " IS THE ONLY KEY\nFOR " + CCKeyBindings::title(other), Refused);
+        return;
+    case CCKeyBindings::RefusedUnusable:
+        setStatus("REFUSED: THE GAME CANNOT USE THAT KEY\n" + title + " KEEPS " + old, Refused);
+        return;
+    }
+    saveSettings();
+}
+
+void SceneSettings::setStatus(const std::string &text, const CCColour &colour)
+{
+    status = text;
+    if (keysTile)
+    {
+        keysTile->setText(text.c_str(), false, statusTextHeight());
+        keysTile->setTextColour(colour);
     }
 }
 
@@ -197,9 +335,35 @@ void SceneSettings::readKeys()
     const int left = gKeyboard.takePresses(CCKeyboard::KeyLeft);
     const int right = gKeyboard.takePresses(CCKeyboard::KeyRight);
     const int enter = gKeyboard.takePresses(CCKeyboard::KeyEnter);
+    if (waitingRow >= 0)
+    {
+        // Every key is a candidate now, whatever it did before.
+        for (int key = 0; key < CCKeyboard::KeyCount; ++key)
+        {
+            gKeyboard.takePresses(static_cast<CCKeyboard::Key>(key));
+        }
+        const int code = gKeyboard.takeKeyPress();
+        if (code != CCKeyboard::CodeNone)
+        {
+            keyPressed(code);
+        }
+        return;
+    }
+    const int was = selected;
     selected = ((selected + down - up) % RowCount + RowCount) % RowCount;
+    if (selected != was)
+    {
+        selectedSlot = 0;
+    }
     const bool volume = selected == RowEffects || selected == RowMusic;
-    if (left + right > 0 && (volume || selected == RowMuteUnfocused || selected == RowFullScreen))
+    if (isKeyRow(selected))
+    {
+        if (left + right > 0)
+        {
+            selectedSlot = right > 0 ? 1 : 0;
+        }
+    }
+    else if (left + right > 0 && (volume || selected == RowMuteUnfocused || selected == RowFullScreen))
     {
         if (volume)
         {
@@ -262,11 +426,27 @@ void SceneSettings::lockCameraView()
     camera->updating = true;
 }
 
+void SceneSettings::refreshCameraView()
+{
+    CCSceneAppUI::refreshCameraView();
+    if (rows[0])
+    {
+        layout();
+        refreshRows();
+    }
+}
+
 bool SceneSettings::handleBackButton()
 {
     if (!open)
     {
         return false;
+    }
+    if (waitingRow >= 0)
+    {
+        waitingRow = -1;
+        setStatus(HelpText, White);
+        return true;
     }
     close();
     return true;
@@ -287,4 +467,10 @@ void SceneSettings::close()
         tile->enabled = false;
     }
     keysTile->setTextAlpha(0.0f, true);
+    keysTile->setColourAlpha(0.0f, true);
+}
+
+float SceneSettings::statusTextHeight() const
+{
+    return std::fmin(rowHeight * StatusShare, RowWidth / MaxStatusCharacters);
 }

@@ -8,12 +8,13 @@ class SceneGameDirevezod;
 class ScenePlayersList;
 
 // The arena's keys and right click, read once a frame while the fight is on. A held direction
-// key (WASD, arrows) walks the local player that way on screen, turned with the camera, and
-// letting go stops it; online the walk is sent as the location orders a tap sends, at most
-// every resendSeconds, plus once when the direction changes (never closer than
-// changeGapSeconds). Space shoots the nearest living enemy in view, again every
-// refireSeconds while held; a right click shoots the enemy under the pointer. Tab, held, shows
-// the players of the match (a ScenePlayersList, made on first use where the engine draws).
+// key (WASD and the arrows, unless the player rebound them) walks the local player that way on
+// screen, turned with the camera, and letting go stops it; online the walk is sent as the
+// location orders a tap sends, at most every resendSeconds, plus once when the direction
+// changes (never closer than changeGapSeconds). The shoot key (Space) shoots the nearest living
+// enemy in view, again every refireSeconds while held; a right click shoots the enemy under
+// the pointer. The players key (Tab), held, shows the players of the match (a
+// ScenePlayersList, made on first use where the engine draws).
 class ArenaKeyControl
 {
 public:

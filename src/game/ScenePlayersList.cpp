@@ -100,30 +100,21 @@ void ScenePlayersList::rowText(char *out, int size, const char *name, float heal
     // with letters outside ASCII keep the column and are never cut inside a letter.
     constexpr int NameColumn = 16;
     const char *source = name && *name ? name : "?";
-    char cut[NameColumn * 4 + 1];
-    int bytes = 0;
     int characters = 0;
-    for (const char *c = source; *c && bytes < NameColumn * 4; ++c)
-    {
-        const bool continuation = (static_cast<unsigned char>(*c) & 0xC0) == 0x80;
-        if (!continuation && characters++ == NameColumn)
-        {
-            break;
-        }
-        cut[bytes++] = *c;
-    }
+    const int bytes = PlayerIdentity::leadingCharacters(source, NameColumn, characters);
+    CCText cut;
+    cut.setBytes(source, bytes);
     for (; characters < NameColumn; ++characters)
     {
-        cut[bytes++] = ' ';
+        cut.appendChar(' ');
     }
-    cut[bytes] = '\0';
     if (health <= 0.0f)
     {
-        std::snprintf(out, size, "%s%s OUT", cut, local ? "*" : " ");
+        std::snprintf(out, size, "%s%s OUT", cut.buffer, local ? "*" : " ");
         return;
     }
     const int percent = maxHealth > 0.0f ? static_cast<int>(std::ceil(health / maxHealth * 100.0f)) : 0;
-    std::snprintf(out, size, "%s%s %3d%%", cut, local ? "*" : " ", percent > 100 ? 100 : percent);
+    std::snprintf(out, size, "%s%s %3d%%", cut.buffer, local ? "*" : " ", percent > 100 ? 100 : percent);
 }
 
 void ScenePlayersList::refresh()

@@ -106,23 +106,21 @@ bool CCMainWindow::handleKey(QKeyEvent *event, bool pressed)
         }
         return true;
     }
-    CCKeyboard::Key key;
-    if (!gameKeyOf(event->key(), key))
-    {
-        return false;
-    }
+    const int code = gameKeyCodeOf(event->key());
     if (!event->isAutoRepeat())
     {
         if (pressed)
         {
-            gKeyboard.press(key);
+            gKeyboard.keyDown(code);
         }
         else
         {
-            gKeyboard.release(key);
+            gKeyboard.keyUp(code);
         }
     }
-    return true;
+    // A key the game has no name for is only seen (the settings screen says it cannot be
+    // used); the window's own handling of it goes on.
+    return code != CCKeyboard::CodeUnusable;
 }
 
 bool CCMainWindow::eventFilter(QObject *watched, QEvent *event)

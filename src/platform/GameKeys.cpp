@@ -1,38 +1,55 @@
 #include "platform/GameKeys.h"
 
+#include "engine/CCKeyBindings.h"
+#include "engine/CCKeyboard.h"
+
 #include <Qt>
 
-bool gameKeyOf(int qtKey, CCKeyboard::Key &key)
+int gameKeyCodeOf(int qtKey)
 {
+    // Qt names printable keys by their upper-case character, as the keyboard does.
+    if (qtKey >= 0x20 && qtKey <= 0x7E)
+    {
+        return CCKeyBindings::nameOf(qtKey) ? qtKey : CCKeyboard::CodeUnusable;
+    }
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+    {
+        return CCKeyboard::CodeF1 + (qtKey - Qt::Key_F1);
+    }
     switch (qtKey)
     {
-    case Qt::Key_W:
     case Qt::Key_Up:
-        key = CCKeyboard::KeyUp;
-        return true;
-    case Qt::Key_S:
+        return CCKeyboard::CodeUp;
     case Qt::Key_Down:
-        key = CCKeyboard::KeyDown;
-        return true;
-    case Qt::Key_A:
+        return CCKeyboard::CodeDown;
     case Qt::Key_Left:
-        key = CCKeyboard::KeyLeft;
-        return true;
-    case Qt::Key_D:
+        return CCKeyboard::CodeLeft;
     case Qt::Key_Right:
-        key = CCKeyboard::KeyRight;
-        return true;
-    case Qt::Key_Space:
-        key = CCKeyboard::KeyFire;
-        return true;
+        return CCKeyboard::CodeRight;
     case Qt::Key_Tab:
-        key = CCKeyboard::KeyPlayers;
-        return true;
+    case Qt::Key_Backtab: // Shift+Tab
+        return CCKeyboard::CodeTab;
     case Qt::Key_Return:
+        return CCKeyboard::CodeReturn;
     case Qt::Key_Enter:
-        key = CCKeyboard::KeyEnter;
-        return true;
+        return CCKeyboard::CodeEnter;
+    case Qt::Key_Shift:
+        return CCKeyboard::CodeShift;
+    case Qt::Key_Control:
+        return CCKeyboard::CodeControl;
+    case Qt::Key_Insert:
+        return CCKeyboard::CodeInsert;
+    case Qt::Key_Delete:
+        return CCKeyboard::CodeDelete;
+    case Qt::Key_Home:
+        return CCKeyboard::CodeHome;
+    case Qt::Key_End:
+        return CCKeyboard::CodeEnd;
+    case Qt::Key_PageUp:
+        return CCKeyboard::CodePageUp;
+    case Qt::Key_PageDown:
+        return CCKeyboard::CodePageDown;
     default:
-        return false;
+        return CCKeyboard::CodeUnusable;
     }
 }

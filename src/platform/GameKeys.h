@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/CCKeyboard.h"
-
-// The game's key for a Qt key code: WASD and the arrows walk (and step through menus), Space
-// fires, Tab shows the players, Return and Enter choose. False for every other key.
-bool gameKeyOf(int qtKey, CCKeyboard::Key &key);
+// The keyboard's key code (CCKeyboard::Code) for a Qt key: letters, digits and the common
+// punctuation by their ASCII code, the arrows, Tab, Return, Enter, Shift, Control, the editing
+// keys and F1 to F12 by their own codes; CCKeyboard::CodeUnusable for any other key.
+int gameKeyCodeOf(int qtKey);

@@ -39,19 +39,38 @@ void displayName(CCText &out, const char *name, const char *userID)
 void cleanName(CCText &out, const char *name)
 {
     out.set("");
-    int characters = 0;
-    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(name ? name : ""); *c; ++c)
+    const char *text = name ? name : "";
+    int counted = 0;
+    const int bytes = leadingCharacters(text, MaxNameCharacters, counted);
+    for (int i = 0; i < bytes; ++i)
     {
-        // Continuation bytes belong to the character before them.
-        const bool continuation = (*c & 0xC0) == 0x80;
-        if (!continuation && characters++ == MaxNameCharacters)
-        {
-            // A cut name shows that it goes on.
-            out.append("...");
-            return;
-        }
-        out.appendChar(*c < 0x20 || *c == 0x7F ? ' ' : static_cast<char>(*c));
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        out.appendChar(c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c));
     }
+    if (text[bytes] != '\0')
+    {
+        // A cut name shows that it goes on.
+        out.append("...");
+    }
+}
+
+int leadingCharacters(const char *text, int characters, int &counted)
+{
+    counted = 0;
+    int bytes = 0;
+    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(text ? text : ""); *c; ++c, ++bytes)
+    {
+        const bool continuation = (*c & 0xC0) == 0x80;
+        if (!continuation)
+        {
+            if (counted == characters)
+            {
+                break;
+            }
+            ++counted;
+        }
+    }
+    return bytes;
 }
 
 bool isPlainCountryCode(const char *code)

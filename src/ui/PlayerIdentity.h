@@ -20,6 +20,10 @@ void displayName(CCText &out, const char *name, const char *userID);
 // Control characters become spaces (the name stays on its one line); cut after
 // MaxNameCharacters UTF-8 characters, never inside one, and then ended with "...".
 void cleanName(CCText &out, const char *name);
+// The bytes of the first `characters` UTF-8 characters of the text (all of it when it is
+// shorter), never ending inside one, and in `counted` how many characters they hold. A
+// continuation byte belongs to the character before it, so a stray one adds no character.
+int leadingCharacters(const char *text, int characters, int &counted);
 
 // Exactly two ASCII letters, either case: the only codes that may name a flag file.
 bool isPlainCountryCode(const char *code);

@@ -9,6 +9,8 @@
 #include "../services/PageClient.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QPointF>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -16,11 +18,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QSize>
+#include <QStringList>
 #include <QThread>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 
@@ -188,6 +194,14 @@ public:
         run("xdotool", {"key", "--clearmodifiers", key});
     }
 
+    // A key held down (keyDown) until keyUp, as a player holds a walk key.
+    void keyDown(const QString &key)
+    {
+        run("xdotool", {"windowfocus", "--sync", window});
+        run("xdotool", {"keydown", key});
+    }
+    void keyUp(const QString &key) { run("xdotool", {"keyup", key}); }
+
     // The window's pixels as the screen shows them.
     QImage picture() const
     {
@@ -221,6 +235,28 @@ double warmShare(const QImage &image, float x0, float y0, float x1, float y1)
     return total ? static_cast<double>(warm) / total : 0.0;
 }
 
+// One series of the services' own metrics (GET /metrics, answered on loopback), such as
+// korvelin_events_received_total{event="gotoLocation"}; 0 while it has not been counted.
+double servicesCounter(const QString &series)
+{
+    const QString text = run("curl", {"-s", OnlineTestKit::services()->baseURL() + "/metrics"});
+    for (const QString &line : text.split('\n'))
+    {
+        if (line.startsWith(series + ' '))
+        {
+            return line.mid(series.size() + 1).toDouble();
+        }
+    }
+    return 0.0;
+}
+
+// A location text "x,y,z" as the services send it.
+QPointF groundOf(const QString &location)
+{
+    const QStringList parts = location.split(',');
+    return parts.size() == 3 ? QPointF(parts[0].toDouble(), parts[2].toDouble()) : QPointF(qQNaN(), qQNaN());
+}
+
 // Where the menu layout puts its buttons, as fractions of the window.
 constexpr float duelX = 0.234f, duelY = 0.825f;
 constexpr float practiceX = 0.898f, practiceY = 0.365f;
@@ -252,6 +288,35 @@ protected:
             waitUntil([&] { return game.now().startsWith("1 "); }, 2000);
         }
         ASSERT_TRUE(game.reaches("1 select game mode", 30000));
+    }
+
+    // From the menu into a duel against the page, which plays the other side by script as a
+    // second game would; returns the game's player id and where the services placed it.
+    void startDuel(Game &game, PageClient &page, QString &gameLoginID, QString &gameStart)
+    {
+        game.tap(duelX, duelY);
+        ASSERT_TRUE(game.reaches("2 waiting for opponent"));
+        ASSERT_TRUE(page.load(OnlineTestKit::services()->baseURL() + "/app.html"));
+        ASSERT_TRUE(page.logIn());
+        page.run("VozedevAvirez.registerPlayer( \"soldier\", \"1vs1\" );");
+        const QJsonObject load = page.waitForGameUpdate("loadGame");
+        ASSERT_FALSE(load.isEmpty());
+        for (const QJsonValue &player : load.value("players").toArray())
+        {
+            const QString id = player.toObject().value("userID").toString();
+            if (id != page.loginID())
+                gameLoginID = id;
+        }
+        ASSERT_FALSE(gameLoginID.isEmpty());
+        page.run(QString("VozedevAvirez.enteredGame( \"%1\" );").arg(load.value("loadGame").toString()));
+
+        // The game loads the match and plays the introduction once both players are in.
+        ASSERT_TRUE(game.reaches("4 loading"));
+        const QJsonObject added = page.waitForGameUpdate(
+            "addPlayer", [&](const QJsonObject &d) { return d.value("addPlayer").toString() == gameLoginID; });
+        ASSERT_FALSE(added.isEmpty()) << "the game did not enter its arena";
+        gameStart = added.value("location").toString();
+        ASSERT_TRUE(game.reaches("4", 15000));
     }
 
     XServerConnection connection;
@@ -296,33 +361,10 @@ TEST_F(FlowWindowTest, ADuelFromTheQueueToTheResults)
     Game game;
     openMenu(game, "game");
     ASSERT_FALSE(HasFatalFailure());
-    game.tap(duelX, duelY);
-    ASSERT_TRUE(game.reaches("2 waiting for opponent"));
-
-    // The opponent: the server page driven by script, as a second game would drive it.
     PageClient page;
-    ASSERT_TRUE(page.load(OnlineTestKit::services()->baseURL() + "/app.html"));
-    ASSERT_TRUE(page.logIn());
-    page.run("VozedevAvirez.registerPlayer( \"soldier\", \"1vs1\" );");
-    const QJsonObject load = page.waitForGameUpdate("loadGame");
-    ASSERT_FALSE(load.isEmpty());
-    QString gameLoginID;
-    for (const QJsonValue &player : load.value("players").toArray())
-    {
-        const QString id = player.toObject().value("userID").toString();
-        if (id != page.loginID())
-            gameLoginID = id;
-    }
-    ASSERT_FALSE(gameLoginID.isEmpty());
-    page.run(QString("VozedevAvirez.enteredGame( \"%1\" );").arg(load.value("loadGame").toString()));
-
-    // The game loads the match and plays the introduction once both players are in.
-    ASSERT_TRUE(game.reaches("4 loading"));
-    ASSERT_FALSE(page.waitForGameUpdate("addPlayer", [&](const QJsonObject &d) {
-                         return d.value("addPlayer").toString() == gameLoginID;
-                     }).isEmpty())
-        << "the game did not enter its arena";
-    ASSERT_TRUE(game.reaches("4", 15000));
+    QString gameLoginID, gameStart;
+    startDuel(game, page, gameLoginID, gameStart);
+    ASSERT_FALSE(HasFatalFailure());
 
     // The opponent reports being hit until it is out: the game wins, shows its ending, and
     // reaches the results.
@@ -397,4 +439,106 @@ TEST_F(FlowWindowTest, ADuelFromTheQueueToTheResults)
     game.press("BackSpace");
     EXPECT_TRUE(game.reaches("1 select game mode"));
 }
+// A walk key held in a real duel reaches the services as a few location orders a second, one
+// more soon after the direction changes and one at the release; the services take every one
+// (their own counters of received and accepted events, their per-address refusals, and the
+// orders they relay to the other player), and their target for the player moved the held way.
+TEST_F(FlowWindowTest, AHeldWalkKeyReachesTheServicesAsBoundedOrders)
+{
+    Game game;
+    openMenu(game, "game");
+    ASSERT_FALSE(HasFatalFailure());
+    PageClient page;
+    QString gameLoginID, gameStart;
+    startDuel(game, page, gameLoginID, gameStart);
+    ASSERT_FALSE(HasFatalFailure());
+    const QPointF start = groundOf(gameStart);
+    ASSERT_FALSE(qIsNaN(start.x())) << gameStart.toStdString();
+
+    const QString received = QStringLiteral("korvelin_events_received_total{event=\"gotoLocation\"}");
+    const QString accepted = QStringLiteral("korvelin_events_accepted_total{event=\"gotoLocation\"}");
+    const QString refused = QStringLiteral("korvelin_refusals_total{reason=\"events_per_address\"}");
+    const double received0 = servicesCounter(received);
+    const double accepted0 = servicesCounter(accepted);
+    const double refused0 = servicesCounter(refused);
+    const auto orders = [&] { return servicesCounter(received) - received0; };
+
+    // The orders the services pass on to the other player, as the page hears them.
+    QList<QPointF> relayed;
+    int cursor = page.mark();
+    const auto hear = [&] {
+        page.poll();
+        page.waitFor(
+            [&](const QJsonObject &update) {
+                const QJsonObject data = update.value("data").toObject();
+                if (update.value("id").toString() == "DedaduzGameUpdate" &&
+                    data.value("gotoLocation").toString() == gameLoginID)
+                    relayed.append(groundOf(data.value("location").toString()));
+                return false;
+            },
+            cursor, -1);
+        cursor = page.mark();
+    };
+    const auto listenFor = [&](int milliseconds) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < milliseconds)
+        {
+            hear();
+            waitUntil([] { return false; }, 50); // the page's socket runs in Qt's events
+        }
+    };
+
+    // Away from the middle, where the other player stands, towards the nearer side wall; then
+    // up as well.
+    const bool towardsLeft = start.x() < 0.0;
+    const QString sideKey = towardsLeft ? "a" : "d";
+    game.keyDown(sideKey);
+    ASSERT_TRUE(waitUntil([&] { return orders() >= 1.0; }, 10000)) << "no location order reached the services";
+    const double first = orders();
+    listenFor(3000);
+    const double held = orders() - first;
+    EXPECT_GE(held, 6.0) << "a held key is sent again while the player walks";
+    EXPECT_LE(held, 12.0) << "no more than four orders a second";
+
+    const int beforeTurn = relayed.size();
+    const double beforeTurnOrders = orders();
+    game.keyDown("w");
+    listenFor(600);
+    const double turned = orders() - beforeTurnOrders;
+    EXPECT_GE(turned, 1.0) << "the new direction was not sent";
+    EXPECT_LE(turned, 3.0);
+    ASSERT_GT(relayed.size(), beforeTurn);
+    EXPECT_LT(relayed.last().y(), start.y() - 0.05) << "the order after the turn does not lead up";
+
+    const QPointF lastWalkTarget = relayed.last();
+    const double beforeStop = orders();
+    game.keyUp("w");
+    game.keyUp(sideKey);
+    listenFor(700);
+    const double stopped = orders();
+    EXPECT_GE(stopped - beforeStop, 1.0) << "the release was not sent";
+    EXPECT_LE(stopped - beforeStop, 2.0);
+    listenFor(1500);
+    EXPECT_EQ(orders(), stopped) << "orders went on while the player stood";
+
+    std::printf("walk orders at the services: %.0f in 3 s held, %.0f in 0.6 s after the turn, %.0f at the release\n",
+                held, turned, stopped - beforeStop);
+
+    // Every order passed the services' limits and their walk rule.
+    EXPECT_EQ(servicesCounter(accepted) - accepted0, orders());
+    EXPECT_EQ(servicesCounter(refused), refused0);
+    EXPECT_EQ(relayed.size(), static_cast<int>(orders())) << "the services dropped walk orders";
+
+    // The last order is where the player stopped: short of the last walk target, and moved the
+    // held way from the start.
+    ASSERT_FALSE(relayed.isEmpty());
+    const QPointF end = relayed.last();
+    const auto distance = [](const QPointF &a, const QPointF &b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); };
+    EXPECT_LT(distance(start, end), distance(start, lastWalkTarget));
+    EXPECT_GT(towardsLeft ? start.x() - end.x() : end.x() - start.x(), 0.2)
+        << "from " << start.x() << "," << start.y() << " to " << end.x() << "," << end.y();
+    EXPECT_LT(end.y(), start.y());
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/CCApplicationRoot.h"
 #include "engine/CCAudio.h"
 #include "engine/CCFileManager.h"
+#include "engine/CCKeyboard.h"
 #include "engine/CCText.h"
 #include "engine/CCUserSettings.h"
 #include "engine/CCWindowState.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -160,4 +162,81 @@ TEST_F(UserSettings, AppliedVolumesAndMutingWhileTheWindowIsAway)
     gAudio = nullptr;
     gWindowState = nullptr;
 }
+TEST_F(UserSettings, ChangedKeysSurviveARestartAndReachTheKeyboard)
+{
+    CCUserSettings changed;
+    CCKeyboard::Key other;
+    ASSERT_EQ(changed.keys.bind(CCKeyboard::KeyUp, 0, 'I', other), CCKeyBindings::Bound);
+    ASSERT_EQ(changed.keys.bind(CCKeyboard::KeyFire, 0, 'S', other), CCKeyBindings::Swapped); // down gets Space
+    ASSERT_EQ(changed.keys.bind(CCKeyboard::KeyPlayers, 1, CCKeyboard::CodeF1 + 4, other), CCKeyBindings::Bound);
+    ASSERT_TRUE(changed.save());
+    CCText text;
+    ASSERT_GT(CCFileManager::readCachedFile(CCUserSettings::fileName, text), 0);
+    EXPECT_NE(std::string(text.buffer).find("key_walk_up=I,UP\n"), std::string::npos) << text.buffer;
+    EXPECT_NE(std::string(text.buffer).find("key_walk_down=SPACE,DOWN\n"), std::string::npos) << text.buffer;
+
+    CCUserSettings loaded;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(loaded.load());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(loaded.keys, changed.keys);
+
+    loaded.apply();
+    EXPECT_EQ(gKeyboard.bindings(), changed.keys);
+    gKeyboard.keyDown('S');
+    EXPECT_TRUE(gKeyboard.isHeld(CCKeyboard::KeyFire));
+    gKeyboard.keyUp('S');
+    gKeyboard.endFrame();
+    CCUserSettings().apply();
+}
+
+// A bad key line costs only its own action's keys, with one warning line for the file; the
+// volumes and the other keys still count.
+TEST_F(UserSettings, DamagedKeyLinesFallBackToTheirDefaults)
+{
+    const CCKeyBindings defaults;
+    const std::string good = "effects_volume=0.3\nmusic_volume=0.4\nmute_unfocused=0\n";
+    struct Case
+    {
+        const char *lines;
+        const char *walkUp; // afterwards
+        const char *shoot;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"key_walk_up=I,UP\nkey_shoot=F\n", "I,UP", "F", false},
+        {"", "W,UP", "SPACE", false},                                // a file from before the keys
+        {"key_walk_up=NOPE\nkey_shoot=F\n", "W,UP", "F", true},      // an unknown key name
+        {"key_walk_up=\nkey_shoot=F\n", "W,UP", "F", true},          // no key at all
+        {"key_walk_up=I,J,K\nkey_shoot=F\n", "W,UP", "F", true},     // more keys than slots
+        {"key_walk_up=I,I\nkey_shoot=F\n", "W,UP", "F", true},       // one key twice
+        {"key_walk_up=I,\nkey_shoot=F\n", "W,UP", "F", true},        // an empty second name
+        {"key_walk_up=i\nkey_shoot=F\n", "W,UP", "F", true},         // names are capitals
+        {"key_jump=J\nkey_shoot=F\n", "W,UP", "F", true},            // an action there is none of
+        {"key_walk_up=I\nkey_shoot=I\n", "W,UP", "SPACE", true},     // a clash: every key its default
+        {"key_shoot=NOPE\nkey_walk_up=SPACE\n", "W,UP", "SPACE", true}, // a default brought back clashes
+        {"key_walk_up=I\nkey_shoot=F\x01\n", "I", "SPACE", true},    // a stray byte
+    };
+    for (const Case &c : cases)
+    {
+        CCUserSettings settings;
+        writeFile(good + c.lines);
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(settings.load()) << c.lines;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_FLOAT_EQ(settings.effectsVolume, 0.3f) << c.lines;
+        EXPECT_FALSE(settings.muteUnfocused) << c.lines;
+        EXPECT_EQ(settings.keys.formatValue(CCKeyboard::KeyUp), c.walkUp) << c.lines;
+        EXPECT_EQ(settings.keys.formatValue(CCKeyboard::KeyFire), c.shoot) << c.lines;
+        EXPECT_EQ(settings.keys.formatValue(CCKeyboard::KeyDown), defaults.formatValue(CCKeyboard::KeyDown)) << c.lines;
+        EXPECT_TRUE(settings.keys.isConsistent()) << c.lines;
+        const size_t lines = static_cast<size_t>(std::count(out.begin(), out.end(), '\n'));
+        EXPECT_EQ(lines, c.warned ? 1u : 0u) << c.lines << " printed: " << out;
+        if (c.warned)
+        {
+            EXPECT_NE(out.find("WARNING"), std::string::npos) << out;
+        }
+    }
+}
+
 } // namespace

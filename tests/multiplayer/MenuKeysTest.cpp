@@ -1,6 +1,7 @@
 // The menus by keys: the idle screen, the character arrows, the highlight and Return.
 #include "FlowTestWorld.h"
 
+#include "engine/CCKeyBindings.h"
 #include "engine/CCKeyboard.h"
 #include "engine/CCFileManager.h"
 #include "engine/CCText.h"
@@ -72,6 +73,119 @@ TEST(MenuKeys, ReturnStartsArrowsChooseAndTheHighlightedButtonIsPressed)
     w.world.stepSeconds(ScenePlayManager::loadDelay + 0.5f);
     EXPECT_NE(flow->arena, nullptr);
     EXPECT_EQ(flow->menuKeys.highlighted(), nullptr); // the menu is gone
+}
+} // namespace
+
+namespace
+{
+// A key as the window passes it: down and up within one frame.
+void pressKey(GameTestWorld &world, int code)
+{
+    gKeyboard.keyDown(code);
+    gKeyboard.keyUp(code);
+    world.step();
+    gKeyboard.endFrame();
+}
+
+// Rebinding in the overlay by keys: the chosen row waits for the new key, which works at once
+// in the menu and is saved; a key of another action is swapped, another's only key refused,
+// Backspace keeps the old key, and the defaults row puts every key back.
+TEST(SettingsKeys, AKeyIsReboundSwappedOrRefusedAndTheDefaultsComeBack)
+{
+    gKeyboard.releaseAll();
+    gKeyboard.endFrame();
+    FlowTestWorld<SceneTanksManager> w;
+    CCText own;
+    const int ownLength = CCFileManager::readCachedFile(CCUserSettings::fileName, own);
+    CCUserSettings &settings = CCUserSettings::current();
+    settings = CCUserSettings();
+    settings.apply();
+    tap(w.world, CCKeyboard::KeyEnter);
+    ScenePlayScreen *screen = w.flow->playScreen;
+    ASSERT_NE(screen, nullptr);
+    screen->settingsTile->fireReleasedCallbacks();
+    w.world.step();
+    SceneSettings *overlay = screen->settingsScene;
+    ASSERT_NE(overlay, nullptr);
+
+    const auto saved = [] {
+        CCText text;
+        return CCFileManager::readCachedFile(CCUserSettings::fileName, text) > 0 ? std::string(text.buffer)
+                                                                                 : std::string();
+    };
+    // Down to "walk up", Return, then I.
+    tap(w.world, CCKeyboard::KeyDown, SceneSettings::RowKeysFirst + CCKeyboard::KeyUp);
+    tap(w.world, CCKeyboard::KeyEnter);
+    EXPECT_TRUE(overlay->isWaitingForKey());
+    pressKey(w.world, 'I');
+    EXPECT_FALSE(overlay->isWaitingForKey());
+    EXPECT_EQ(settings.keys.formatValue(CCKeyboard::KeyUp), "I,UP");
+    EXPECT_EQ(gKeyboard.bindings(), settings.keys);
+    EXPECT_NE(saved().find("key_walk_up=I,UP\n"), std::string::npos) << saved();
+
+    // Walking down takes I: walking up gets its S.
+    tap(w.world, CCKeyboard::KeyDown);
+    tap(w.world, CCKeyboard::KeyEnter);
+    pressKey(w.world, 'I');
+    EXPECT_EQ(settings.keys.formatValue(CCKeyboard::KeyDown), "I,DOWN");
+    EXPECT_EQ(settings.keys.formatValue(CCKeyboard::KeyUp), "S,UP");
+    EXPECT_NE(overlay->statusText().find("SWAPPED: WALK UP TOOK S"), std::string::npos) << overlay->statusText();
+
+    // Shooting's empty second key cannot take Tab, the players list's only key.
+    tap(w.world, CCKeyboard::KeyDown, CCKeyboard::KeyFire - CCKeyboard::KeyDown);
+    tap(w.world, CCKeyboard::KeyRight);
+    tap(w.world, CCKeyboard::KeyEnter);
+    pressKey(w.world, CCKeyboard::CodeTab);
+    EXPECT_EQ(settings.keys.formatValue(CCKeyboard::KeyPlayers), "TAB");
+    EXPECT_EQ(settings.keys.formatValue(CCKeyboard::KeyFire), "SPACE");
+    EXPECT_EQ(overlay->statusText().rfind("REFUSED", 0), 0u) << overlay->statusText();
+    // A key without a name is refused too; Backspace while waiting keeps the old key.
+    tap(w.world, CCKeyboard::KeyEnter);
+    pressKey(w.world, CCKeyboard::CodeUnusable);
+    EXPECT_EQ(overlay->statusText().rfind("REFUSED", 0), 0u) << overlay->statusText();
+    tap(w.world, CCKeyboard::KeyEnter);
+    EXPECT_TRUE(overlay->handleBackButton());
+    EXPECT_TRUE(overlay->open);
+    EXPECT_FALSE(overlay->isWaitingForKey());
+    EXPECT_EQ(settings.keys.formatValue(CCKeyboard::KeyFire), "SPACE");
+
+    // The new keys step through the menu at once, and the old one no longer does.
+    EXPECT_TRUE(overlay->handleBackButton());
+    w.world.stepSeconds(1.0f);
+    ASSERT_EQ(screen->settingsScene, nullptr);
+    ASSERT_EQ(w.flow->menuKeys.highlighted(), screen->practiceTile);
+    pressKey(w.world, 'I');
+    EXPECT_NE(w.flow->menuKeys.highlighted(), screen->practiceTile) << "I did not step down";
+    pressKey(w.world, 'S');
+    EXPECT_EQ(w.flow->menuKeys.highlighted(), screen->practiceTile) << "S did not step up";
+    pressKey(w.world, 'W');
+    EXPECT_EQ(w.flow->menuKeys.highlighted(), screen->practiceTile) << "W still walks";
+
+    // The defaults row, reached with the new keys.
+    screen->settingsTile->fireReleasedCallbacks();
+    w.world.step();
+    overlay = screen->settingsScene;
+    ASSERT_NE(overlay, nullptr);
+    for (int row = 0; row < SceneSettings::RowDefaultKeys; ++row)
+        pressKey(w.world, 'I');
+    ASSERT_EQ(overlay->selected, SceneSettings::RowDefaultKeys);
+    tap(w.world, CCKeyboard::KeyEnter);
+    EXPECT_EQ(settings.keys, CCKeyBindings());
+    EXPECT_EQ(gKeyboard.bindings(), CCKeyBindings());
+    EXPECT_NE(saved().find("key_walk_up=W,UP\nkey_walk_down=S,DOWN\n"), std::string::npos) << saved();
+
+    overlay->close();
+    w.world.stepSeconds(1.0f);
+    settings = CCUserSettings();
+    settings.apply();
+    if (ownLength >= 0)
+    {
+        CCFileManager::saveCachedFile(CCUserSettings::fileName, own.buffer, ownLength);
+    }
+    else
+    {
+        CCFileManager::deleteCachedFile(CCUserSettings::fileName);
+    }
 }
 } // namespace
 

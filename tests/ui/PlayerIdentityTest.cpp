@@ -27,6 +27,7 @@ TEST(PlayerIdentity, Names)
         {"", "player.with.a.long.id", "Guest playerwitha..."},        // guest names are cut too
         {"", nullptr, "Guest "},
         {"Abcdefghijklmnopqrstuvwxyz0123456789ABCD", "1", "Abcdefghijklmnopq..."},
+        {"Abcdefghijklmnopé", "1", "Abcdefghijklmnopé"},              // 17 exactly, the last one wide
     };
     for (const Case &c : cases)
     {
