@@ -138,7 +138,7 @@ void FlowLines::layout()
     }
 }
 
-bool FlowLines::placeStatusLine(bool menuOpen, bool inMatch)
+bool FlowLines::placeStatusLine(FlowState state)
 {
     const CCCameraAppUI *camera = scene.camera;
     if (!camera || !statusLine)
@@ -146,12 +146,16 @@ bool FlowLines::placeStatusLine(bool menuOpen, bool inMatch)
         return false;
     }
     // The menu takes the right side while it is open.
+    const bool menuOpen = isMenuState(state);
     const float x = menuOpen ? -0.1f * camera->cameraWidth : 0.0f;
     // Long lines ("waiting for opponent") would run under the menu: they get smaller instead.
     const float height = statusLineHeight * camera->cameraHeight;
     statusLine->setTextHeight(height);
     // In a match the HUD's two rows take both ends of the bottom edge: the line stays between.
-    const float room = camera->cameraWidth * (menuOpen ? 0.8f : inMatch ? 0.42f : 1.0f) * 0.95f;
+    // The idle screen's info button takes the bottom right corner (the centred line keeps as
+    // clear of the left one).
+    const float share = menuOpen ? 0.8f : isMatchState(state) ? 0.42f : state == FlowState::Idle ? 0.8f : 1.0f;
+    const float room = camera->cameraWidth * share * 0.95f;
     const float width = statusLine->getTextWidth();
     if (width > room)
     {

@@ -26,9 +26,10 @@ public:
     void create(std::function<void()> onBack, std::function<void()> onInfo);
     // The lines and buttons to their corners of the view.
     void layout();
-    // The status line at the bottom edge, left of the menu while it is open, between the HUD's
-    // rows in a match; false before the tiles exist.
-    bool placeStatusLine(bool menuOpen, bool inMatch);
+    // The status line at the bottom edge for the state's screen: left of the menu while it is
+    // open, between the HUD's rows in a match, clear of the info button on the idle screen;
+    // false before the tiles exist.
+    bool placeStatusLine(FlowState state);
     // The flow entered `to` from `from`: the buttons and the flag follow.
     void stateChanged(FlowState to, FlowState from);
 

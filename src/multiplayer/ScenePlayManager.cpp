@@ -196,7 +196,7 @@ void ScenePlayManager::openProjectPage()
 
 void ScenePlayManager::layoutStatusLine()
 {
-    if (lines.placeStatusLine(isMenuState(currentState), isMatchState(currentState)))
+    if (lines.placeStatusLine(currentState))
     {
         // The state decides which line carries the server's status.
         refreshStatusMessageLine();
