@@ -1,6 +1,7 @@
 #include "multiplayer/GameUpdateDispatcher.h"
 
 #include "game/SceneGameBattleRoyale.h"
+#include "multiplayer/FlowConnection.h"
 #include "multiplayer/ScenePlayManager.h"
 #include "multiplayer/ServerJSON.h"
 #include "multiplayer/ServerScripts.h"
@@ -116,7 +117,7 @@ void GameUpdateDispatcher::loadGame(json_t *update, json_t *, const CCText &game
         }
         CCText script;
         ServerScripts::exitedGame(script);
-        flow.sendScript(script);
+        FlowConnection::send(script);
         flow.abandonOnlineMatch(refusal);
         return;
     }

@@ -112,11 +112,6 @@ void ScenePlayManager::setState(FlowState to)
     layoutStatusLine();
 }
 
-void ScenePlayManager::sendScript(const CCText &script)
-{
-    FlowConnection::send(script);
-}
-
 void ScenePlayManager::stopTimers()
 {
     timers.deleteObjects<CCTimer>();
@@ -562,7 +557,7 @@ void ScenePlayManager::enterArena(SceneGameDirevezod *newArena)
     {
         CCText script;
         ServerScripts::enteredGame(script, newArena->gameID.buffer);
-        sendScript(script);
+        FlowConnection::send(script);
     }
     else
     {
@@ -761,7 +756,7 @@ void ScenePlayManager::leaveMatch()
     leaveQueue();
     CCText script;
     ServerScripts::exitedGame(script);
-    sendScript(script);
+    FlowConnection::send(script);
     if (decided)
     {
         endGame();

@@ -127,22 +127,21 @@ public:
     // What the status message line shows: the server's status, except in the battle royale
     // line, where the status line itself carries it.
     void refreshStatusMessageLine();
-    void sendScript(const CCText &script);
 
     // "Resources/<client id>/uimenu/ui_<client id>_<suffix>".
     static void themeMenuPath(CCText &path, const char *suffix);
 
     // The flow's parts, in the order they are made. Each is a plain member: it lives exactly as
     // long as the flow.
-    FlowMenus menus;           // makes the menu scenes; the engine's scene list owns them
-    FlowLines lines{*this, menus}; // makes this scene's own tiles; the scene owns them
-    ArenaHost arenaHost{*this}; // points at the arena; the engine's scene list owns it
-    QueueClient queue;
-    ServerRegistration registration;
-    GameUpdateDispatcher updates{*this};
-    FlowConnection connection{*this}; // owns the listeners it registers with the connection
-    MenuKeyControl menuKeys{*this};   // the menus by keys
-    CCList timers;                    // CCTimer, owned: the load delay
+    FlowMenus menus;                     // makes the menu scenes; the engine's scene list owns them
+    FlowLines lines{*this, menus};       // makes this scene's own tiles; the scene owns them
+    ArenaHost arenaHost{*this};          // points at the arena; the engine's scene list owns it
+    QueueClient queue;                   // the server's lines
+    ServerRegistration registration;     // who the player is, once per login
+    GameUpdateDispatcher updates{*this}; // the server's game updates
+    FlowConnection connection{*this};    // owns the listeners it registers with the connection
+    MenuKeyControl menuKeys{*this};      // the menus by keys
+    CCList timers;                       // CCTimer, owned: the load delay
 
     CCText broadcastMessage;
     CCText statusMessage;
