@@ -12,7 +12,7 @@ MenuKeyControl::MenuKeyControl(ScenePlayManager &flow) : flow(flow)
 
 void MenuKeyControl::update()
 {
-    if (flow.playScreen && flow.playScreen->settingsScene)
+    if (flow.menus.playScreen && flow.menus.playScreen->settingsScene)
     {
         return; // the settings overlay reads the keys itself
     }
@@ -23,18 +23,18 @@ void MenuKeyControl::update()
     const int enter = gKeyboard.takePresses(CCKeyboard::KeyEnter);
     const int space = gKeyboard.takePresses(CCKeyboard::KeyFire);
 
-    ScenePlayScreen *screen = flow.playScreen;
-    const bool menuShown = flow.state == ScenePlayManager::StateMenu && screen && screen->menuTiles.count > 0;
+    ScenePlayScreen *screen = flow.menus.playScreen;
+    const bool menuShown = flow.state() == FlowState::Menu && screen && screen->menuTiles.count > 0;
     if (!menuShown)
     {
         setHighlight(nullptr);
-        if (flow.state == ScenePlayManager::StateIdle && (enter > 0 || space > 0))
+        if (flow.state() == FlowState::Idle && (enter > 0 || space > 0))
         {
             flow.startFromIdle();
         }
         return;
     }
-    if (flow.helpOverlay)
+    if (flow.lines.helpOverlay)
     {
         if (enter > 0)
         {
@@ -63,7 +63,7 @@ void MenuKeyControl::update()
 
 void MenuKeyControl::moveHighlight(int steps)
 {
-    const CCList &tiles = flow.playScreen->menuTiles;
+    const CCList &tiles = flow.menus.playScreen->menuTiles;
     highlightIndex = ((highlightIndex + steps) % tiles.count + tiles.count) % tiles.count;
     setHighlight(tiles.get<CCTile3DButton>(highlightIndex));
 }
@@ -75,7 +75,7 @@ void MenuKeyControl::setHighlight(CCTile3DButton *tile)
         return;
     }
     // The old tile may be gone with its screen; only a tile still in the menu is touched.
-    if (highlightTile && flow.playScreen && flow.playScreen->menuTiles.contains(highlightTile))
+    if (highlightTile && flow.menus.playScreen && flow.menus.playScreen->menuTiles.contains(highlightTile))
     {
         highlightTile->setTileScale(1.0f, true);
     }

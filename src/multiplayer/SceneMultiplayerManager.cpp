@@ -380,68 +380,76 @@ void SceneMultiplayerManager::handleResult(const char *result)
         return;
     }
     json_t *root = json_loads(result, 0, nullptr);
-    if (!json_is_array(root))
+    if (json_is_array(root))
     {
-        json_decref(root);
-        return;
-    }
-
-    CCText id;
-    for (size_t i = 0; i < json_array_size(root); ++i)
-    {
-        json_t *update = json_array_get(root, i);
-        id.set("");
-        ServerJSON::keyAsText(update, "id", id);
-
-        if (id == "connected")
+        for (size_t i = 0; i < json_array_size(root); ++i)
         {
-            disconnectCount = 0;
-            connected = true;
-            loginID.set("");
-            ServerJSON::keyAsText(update, "data", loginID);
-            loginState = 1;
-        }
-        else if (id == "disconnected")
-        {
-            connected = false;
-            loginState = 0;
-            runListeners(disconnectListeners);
-            disconnectCount += 1;
-            if (disconnectCount > 4)
-            {
-                connectAttempts = 4;
-                serverConnect();
-            }
-        }
-        else if (id == "services")
-        {
-            if (loginState == 2)
-            {
-                loginState = 3;
-            }
-            handleServices(json_object_get(update, "list"));
-        }
-        else if (id == "DedaduzLoggedIn" || id == "BSLoggedIn")
-        {
-            runListeners(loginListeners);
-        }
-        else if (id == "DedaduzGameUpdate" || id == "BSGameUpdate")
-        {
-            json_t *data = json_object_get(update, "data");
-            if (!limits.bound(data))
-            {
-                continue;
-            }
-            for (int l = 0; l < updateListeners.count; ++l)
-            {
-                CCJSONCallback *listener = updateListeners.get<CCJSONCallback>(l);
-                listener->json = data;
-                listener->run();
-                listener->json = nullptr;
-            }
+            handleMessage(json_array_get(root, i));
         }
     }
     json_decref(root);
+}
+
+void SceneMultiplayerManager::handleMessage(const json_t *message)
+{
+    CCText id("");
+    ServerJSON::keyAsText(message, "id", id);
+    if (id == "connected")
+    {
+        disconnectCount = 0;
+        connected = true;
+        loginID.set("");
+        ServerJSON::keyAsText(message, "data", loginID);
+        loginState = 1;
+    }
+    else if (id == "disconnected")
+    {
+        handleDisconnected();
+    }
+    else if (id == "services")
+    {
+        if (loginState == 2)
+        {
+            loginState = 3;
+        }
+        handleServices(json_object_get(message, "list"));
+    }
+    else if (id == "DedaduzLoggedIn" || id == "BSLoggedIn")
+    {
+        runListeners(loginListeners);
+    }
+    else if (id == "DedaduzGameUpdate" || id == "BSGameUpdate")
+    {
+        handleGameUpdate(json_object_get(message, "data"));
+    }
+}
+
+void SceneMultiplayerManager::handleDisconnected()
+{
+    connected = false;
+    loginState = 0;
+    runListeners(disconnectListeners);
+    disconnectCount += 1;
+    if (disconnectCount > 4)
+    {
+        connectAttempts = 4;
+        serverConnect();
+    }
+}
+
+void SceneMultiplayerManager::handleGameUpdate(json_t *data)
+{
+    if (!limits.bound(data))
+    {
+        return;
+    }
+    for (int l = 0; l < updateListeners.count; ++l)
+    {
+        CCJSONCallback *listener = updateListeners.get<CCJSONCallback>(l);
+        listener->json = data;
+        listener->run();
+        listener->json = nullptr;
+    }
 }
 
 void SceneMultiplayerManager::handleServices(const json_t *list)

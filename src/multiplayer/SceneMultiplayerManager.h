@@ -72,6 +72,11 @@ public:
 private:
     void openGamePage();
     void runScript(const char *script);
+    // One message of a poll's answer, by its "id".
+    void handleMessage(const json_t *message);
+    void handleDisconnected();
+    // A game update's data for the update listeners, once it is within the limits.
+    void handleGameUpdate(json_t *data);
     void handleServices(const json_t *list);
     void runListeners(const CCList &listeners);
 

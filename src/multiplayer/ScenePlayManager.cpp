@@ -2,29 +2,21 @@
 
 #include "engine/CCAppManagerBase.h"
 #include "engine/CCEngine.h"
-#include "engine/CCJSONCallback.h"
 #include "engine/CCLazyCallback.h"
+#include "engine/CCSettings.h"
 #include "engine/CCTimer.h"
 #include "frontend/SceneBackground.h"
-#include "frontend/SceneLeaderboards.h"
 #include "frontend/ScenePlayScreen.h"
-#include "frontend/SceneSplashScreen.h"
-#include "game/CharacterPlayer.h"
-#include "game/GameHUDInterface.h"
 #include "game/PracticeMatch.h"
 #include "game/SceneGameBattleRoyale.h"
 #include "game/SceneGameDeathmatch.h"
 #include "multiplayer/FlowTrace.h"
-#include "multiplayer/ServerJSON.h"
 #include "multiplayer/SceneMultiplayerManager.h"
 #include "multiplayer/ServerScripts.h"
 #include "ui/CCTile3DButton.h"
-#include "ui/PlayerIdentity.h"
-#include "ui/TileProfile.h"
 
 #include <jansson.h>
 
-#include <initializer_list>
 #include <string>
 
 ScenePlayManager *gScenePlayManager = nullptr;
@@ -36,73 +28,15 @@ float engineLifetime()
     return gEngine ? gEngine->time.lifetime : 0.0f;
 }
 
-// A game update for the flow: hands the update's data to the dispatcher while the flow lives.
-class UpdateCallback : public CCJSONCallback
+const char *textOf(const CCText &text)
 {
-public:
-    explicit UpdateCallback(ScenePlayManager *owner)
-        : owner(owner), ownerLazyPointer(owner->lazyPointer), ownerLazyID(owner->lazyID)
-    {
-    }
-
-    void run() override
-    {
-        if (json && isLazyAlive(ownerLazyPointer, ownerLazyID))
-        {
-            owner->handleUpdate(json);
-        }
-    }
-
-private:
-    ScenePlayManager *owner;
-    const CCLazyCallback *ownerLazyPointer;
-    int ownerLazyID;
-};
-
-// The arena a loadGame asks for, made once the load delay is over.
-SceneGameDirevezod *createArena(const std::string &gameID, bool online, const std::string &type, float size)
-{
-    const char *id = online ? gameID.c_str() : nullptr;
-    if (type == "1vs1")
-    {
-        return new SceneGameDeathmatch(id, size);
-    }
-    if (type == "BattleRoyale")
-    {
-        return new SceneGameBattleRoyale(id, size);
-    }
-    return nullptr;
+    return text.buffer ? text.buffer : "";
 }
 } // namespace
 
 ScenePlayManager::ScenePlayManager()
 {
-    if (gEngine)
-    {
-        background = new SceneBackground();
-        gEngine->addScene(background);
-        splash = new SceneSplashScreen();
-        gEngine->addScene(splash);
-        playScreen = new ScenePlayScreen();
-        gEngine->addScene(playScreen);
-        leaderboards = new SceneLeaderboards();
-        gEngine->addScene(leaderboards);
-    }
-
-    loginListener = std::make_unique<CCLazyFunctionCallback>(this, [this]() { onLoggedIn(); });
-    disconnectListener = std::make_unique<CCLazyFunctionCallback>(this, [this]() { onDisconnected(); });
-    updateListener = std::make_unique<UpdateCallback>(this);
-    if (gMultiplayerManager)
-    {
-        gMultiplayerManager->loginListeners.add(loginListener.get());
-        gMultiplayerManager->disconnectListeners.add(disconnectListener.get());
-        gMultiplayerManager->updateListeners.add(updateListener.get());
-    }
-
-    gScenePlayManager = this;
-    gGameFlow = this;
-    gMultiplayerGameFlow = this;
-    gPlayFlow = this;
+    publish();
 }
 
 ScenePlayManager::~ScenePlayManager()
@@ -117,31 +51,16 @@ void ScenePlayManager::destruct()
     CCSceneAppUI::destruct();
 }
 
-void ScenePlayManager::releaseFlow()
+void ScenePlayManager::publish()
 {
-    stopTimers();
-    // The engine owns the scenes: marking them is enough, it deletes them in its next frame (or
-    // on its own shutdown).
-    if (arena)
-    {
-        SceneGameDirevezod *leaving = arena;
-        arena = nullptr;
-        // It may outlive this flow in the engine's list: it must not report back here.
-        leaving->setParent(nullptr);
-        leaving->deleteLater();
-    }
-    for (CCSceneBase *scene : std::initializer_list<CCSceneBase *>{leaderboards, playScreen, splash, background})
-    {
-        if (scene)
-        {
-            scene->deleteLater();
-        }
-    }
-    leaderboards = nullptr;
-    playScreen = nullptr;
-    splash = nullptr;
-    background = nullptr;
+    gScenePlayManager = this;
+    gGameFlow = this;
+    gMultiplayerGameFlow = this;
+    gPlayFlow = this;
+}
 
+void ScenePlayManager::withdraw()
+{
     if (gScenePlayManager == this)
     {
         gScenePlayManager = nullptr;
@@ -158,28 +77,39 @@ void ScenePlayManager::releaseFlow()
     {
         gPlayFlow = nullptr;
     }
-    if (gMultiplayerManager)
+}
+
+void ScenePlayManager::releaseFlow()
+{
+    stopTimers();
+    arenaHost.leave();
+    menus.release();
+    withdraw();
+    connection.release();
+}
+
+FlowState ScenePlayManager::state() const
+{
+    return currentState;
+}
+
+SceneGameDirevezod *ScenePlayManager::arena() const
+{
+    return arenaHost.current();
+}
+
+void ScenePlayManager::setState(FlowState to)
+{
+    const FlowState from = currentState;
+    currentState = to;
+    menus.stateChanged(to, from, textOf(characterType));
+    // The idle picture stands behind the idle screen and behind a loading match.
+    if (to == FlowState::Idle || to == FlowState::Match)
     {
-        gMultiplayerManager->loginListeners.remove(loginListener.get());
-        gMultiplayerManager->disconnectListeners.remove(disconnectListener.get());
-        gMultiplayerManager->updateListeners.remove(updateListener.get());
+        showIdleScreen();
     }
-}
-
-bool ScenePlayManager::isReady() const
-{
-    return gMultiplayerManager && gMultiplayerManager->isReady();
-}
-
-bool ScenePlayManager::isLoginID(const char *id)
-{
-    return gMultiplayerManager && CCText::equals(gMultiplayerManager->loginID.buffer ? gMultiplayerManager->loginID.buffer : "",
-                                                 id ? id : "");
-}
-
-void ScenePlayManager::sendScript(const CCText &script)
-{
-    CCAppManagerBase::runWebJSScript(script.buffer);
+    lines.stateChanged(to, from);
+    layoutStatusLine();
 }
 
 void ScenePlayManager::stopTimers()
@@ -190,10 +120,9 @@ void ScenePlayManager::stopTimers()
 void ScenePlayManager::setStatus(const char *text)
 {
     statusText.set(text ? text : "");
-    if (statusLine)
+    if (lines.statusLine)
     {
-        const char *shown = shownStatus();
-        statusLine->setText(*shown ? shown : " ");
+        lines.setStatus(shownStatus());
         layoutStatusLine();
     }
     traceState();
@@ -209,7 +138,7 @@ const char *ScenePlayManager::shownStatus() const
     {
         return "no game server answers, retrying";
     }
-    return statusText.buffer ? statusText.buffer : "";
+    return textOf(statusText);
 }
 
 void ScenePlayManager::showNotice(const char *text)
@@ -221,18 +150,7 @@ void ScenePlayManager::showNotice(const char *text)
 
 void ScenePlayManager::traceState() const
 {
-    FlowTrace::record(state, shownStatus());
-}
-
-const char *ScenePlayManager::devicePlatform()
-{
-#if defined(_WIN32)
-    return "Windows";
-#elif defined(__APPLE__)
-    return "Mac";
-#else
-    return "Linux";
-#endif
+    FlowTrace::record(static_cast<int>(currentState), shownStatus());
 }
 
 void ScenePlayManager::themeMenuPath(CCText &path, const char *suffix)
@@ -245,32 +163,93 @@ void ScenePlayManager::themeMenuPath(CCText &path, const char *suffix)
     path.append(suffix);
 }
 
+// The flow's own screen
+
+void ScenePlayManager::setup()
+{
+    CCSceneAppUI::setup();
+    lines.create([this]() { handleBackButton(); }, [this]() { openProjectPage(); });
+    backToIdle();
+    refreshStatus();
+    layoutStatusLine();
+}
+
+void ScenePlayManager::openProjectPage()
+{
+    // The host setting carries its scheme already.
+    CCText url(CCSettings::current().backendHost.buffer);
+    url.append("/projects/");
+    url.append(KORVELIN_CLIENT_ID);
+    CCAppManagerBase::WebBrowserOpen(url.buffer);
+    // Without a browser nothing else would show that the tap did anything: the address is on
+    // screen either way.
+    CCText shown("project page: ");
+    shown.append(url.buffer);
+    statusMessage.set(shown.buffer);
+    lines.setStatusMessage(shown.buffer);
+}
+
+void ScenePlayManager::layoutStatusLine()
+{
+    if (lines.placeStatusLine(currentState))
+    {
+        // The state decides which line carries the server's status.
+        refreshStatusMessageLine();
+    }
+}
+
+void ScenePlayManager::refreshStatusMessageLine()
+{
+    const bool carriedByStatusLine = currentState == FlowState::QueuedBattleRoyale;
+    lines.setStatusMessage(carriedByStatusLine ? "" : statusMessage.buffer);
+}
+
+void ScenePlayManager::refreshCameraView()
+{
+    CCSceneAppUI::refreshCameraView();
+    layoutStatusLine();
+}
+
+bool ScenePlayManager::touchCameraMoving(CCScreenTouch &, float, float)
+{
+    return false;
+}
+
+bool ScenePlayManager::touchReleaseSwipe(CCScreenTouch &)
+{
+    return false;
+}
+
+void ScenePlayManager::showHelp()
+{
+    lines.toggleHelp();
+}
+
+void ScenePlayManager::hideHelp()
+{
+    lines.hideHelp();
+}
+
+void ScenePlayManager::showFlag(const char *path)
+{
+    lines.showFlag(path, isMatchState(currentState));
+}
+
 // Front end states
 
 void ScenePlayManager::backToIdle()
 {
-    state = StateIdle;
-    if (!queued)
+    setState(FlowState::Idle);
+    if (!queue.queued)
     {
         setStatus("tap to start");
-    }
-    showIdleScreen();
-    if (flagTile)
-    {
-        flagTile->setTileScale(1.0f);
-    }
-    // Every idle screen offers the project page, not only the first.
-    if (infoButton)
-    {
-        infoButton->setColourAlpha(1.0f, true);
-        infoButton->enabled = true;
     }
     traceState();
 }
 
 void ScenePlayManager::startFromIdle()
 {
-    if (state == StateIdle)
+    if (currentState == FlowState::Idle)
     {
         openMenu();
     }
@@ -278,92 +257,49 @@ void ScenePlayManager::startFromIdle()
 
 void ScenePlayManager::openMenu()
 {
-    if (state == StateMenu)
+    if (currentState == FlowState::Menu)
     {
         return;
     }
-    if (background)
-    {
-        background->showBackground();
-    }
-    if (infoButton)
-    {
-        infoButton->setColourAlpha(0.0f, true);
-        infoButton->enabled = false;
-    }
     stopTimers();
-    if (flagTile)
-    {
-        flagTile->setTileScale(1.0f);
-    }
-    state = StateMenu;
+    setState(FlowState::Menu);
     setStatus("connecting");
-    if (isReady())
+    if (FlowConnection::isReady())
     {
         onLoggedIn();
-        if (queued)
+        if (queue.queued)
         {
             joinDuelQueue();
         }
     }
-    hideVersus();
-    if (playScreen)
-    {
-        playScreen->showMenu();
-        playScreen->showPlayerView(characterType.buffer ? characterType.buffer : "");
-    }
-    if (background)
-    {
-        background->setFeedVisible(true);
-    }
-    layoutStatusLine();
 }
 
 void ScenePlayManager::onLoggedIn()
 {
-    if (arena)
+    if (SceneGameDirevezod *running = arena())
     {
-        if (!arena->gameID.isEmpty())
+        if (!running->gameID.isEmpty())
         {
             // A new login cannot be in the old session's match.
             abandonOnlineMatch("connection lost: the match was abandoned");
-            if (leaderboards)
-            {
-                leaderboards->requestBoard();
-            }
+            menus.requestBoard();
             return;
         }
         setStatus("");
         return;
     }
 
-    if (needsRegistration)
-    {
-        needsRegistration = false;
-        if (playScreen && gMultiplayerManager)
-        {
-            CCText name;
-            PlayerIdentity::guestName(name, gMultiplayerManager->loginID.buffer);
-            playScreen->setProfileName(name.buffer);
-            playScreen->showProfileFace(gMultiplayerManager->loginID.buffer);
-        }
-        registerDevice(devicePlatform());
-        registerFacebook();
-        if (leaderboards)
-        {
-            leaderboards->requestBoard();
-        }
-    }
+    registration.registerOnLogin(menus);
 
-    switch (state)
+    switch (currentState)
     {
-    case StateMenu:
+    case FlowState::Menu:
         setStatus("select game mode");
         break;
-    case StateQueuedDuel:
+    case FlowState::QueuedDuel:
         joinDuelQueue();
         break;
-    case StateQueuedBattleRoyale:
+    case FlowState::QueuedBattleRoyale:
         joinBattleRoyaleQueue();
         break;
     default:
@@ -373,39 +309,28 @@ void ScenePlayManager::onLoggedIn()
 
 void ScenePlayManager::onDisconnected()
 {
-    needsRegistration = true;
-    feedResync = true;
+    registration.connectionLost();
+    menus.resyncFeed();
     // What the server said last (a line's countdown) is old news once it is gone.
     statusMessage.set("");
     refreshStatusMessageLine();
     // The server decides an online match: without it the fight cannot go on. Practice can.
-    if (isOnlineMatch() || (state == StateMatch && !arena && !onlineMode.isEmpty()))
+    if (isOnlineMatch() || (currentState == FlowState::Match && !arena() && !onlineMode.isEmpty()))
     {
         abandonOnlineMatch("connection lost: the match was abandoned");
     }
-    if (state >= StateMenu && state <= StateMatchLeaving)
+    if (isMenuState(currentState) || isMatchState(currentState))
     {
         setStatus("connecting");
     }
 }
 
-void ScenePlayManager::dropArena()
-{
-    if (!arena)
-    {
-        return;
-    }
-    SceneGameDirevezod *leaving = arena;
-    arena = nullptr;
-    leaving->deleteLater();
-}
-
 void ScenePlayManager::abandonOnlineMatch(const char *reason)
 {
-    dropArena();
+    arenaHost.leave();
     onlineMode.set("");
     hideVersus();
-    if (state == StateResults)
+    if (currentState == FlowState::Results)
     {
         closeResults();
     }
@@ -430,23 +355,22 @@ void ScenePlayManager::queueBattleRoyale()
 
 void ScenePlayManager::pressModeButton(bool battleRoyale)
 {
-    if (state == StateQueuedDuel || state == StateQueuedBattleRoyale)
+    if (currentState == FlowState::QueuedDuel || currentState == FlowState::QueuedBattleRoyale)
     {
         // Pressing a mode button again cancels the queue, whichever it is.
         leaveQueue();
         stopTimers();
         setStatus("connecting");
-        state = StateMenu;
-        if (isReady())
+        setState(FlowState::Menu);
+        if (FlowConnection::isReady())
         {
             onLoggedIn();
         }
-        layoutStatusLine();
     }
-    else if (state == StateMenu)
+    else if (currentState == FlowState::Menu)
     {
         setStatus("connecting");
-        if (isReady())
+        if (FlowConnection::isReady())
         {
             if (battleRoyale)
             {
@@ -462,34 +386,28 @@ void ScenePlayManager::pressModeButton(bool battleRoyale)
 
 void ScenePlayManager::joinDuelQueue()
 {
-    queued = true;
-    queueTimerStarted = false;
-    if (!arena)
+    queue.joinDuel(textOf(characterType));
+    if (!arena())
     {
-        state = StateQueuedDuel;
+        setState(FlowState::QueuedDuel);
     }
-    CCText script;
-    ServerScripts::registerPlayer(script, characterType.buffer ? characterType.buffer : "", "1vs1");
-    sendScript(script);
     refreshStatus();
 }
 
 void ScenePlayManager::joinBattleRoyaleQueue()
 {
-    if (!arena)
+    if (!arena())
     {
-        state = StateQueuedBattleRoyale;
+        setState(FlowState::QueuedBattleRoyale);
     }
-    CCText script;
-    ServerScripts::registerPlayer(script, characterType.buffer ? characterType.buffer : "", "BattleRoyale");
-    sendScript(script);
+    queue.joinBattleRoyale(textOf(characterType));
     refreshStatus();
     showLineStatus();
 }
 
 void ScenePlayManager::showLineStatus()
 {
-    if (state != StateQueuedBattleRoyale)
+    if (currentState != FlowState::QueuedBattleRoyale)
     {
         return;
     }
@@ -500,21 +418,16 @@ void ScenePlayManager::showLineStatus()
 
 void ScenePlayManager::leaveBattleRoyaleLine()
 {
-    if (state != StateQueuedBattleRoyale)
+    if (currentState != FlowState::QueuedBattleRoyale)
     {
         return;
     }
     // The battle royale line never sets `queued`: without this the server would keep the
     // player in it and later start a match nobody waits for.
-    if (isReady())
-    {
-        CCText script;
-        ServerScripts::unregisterPlayer(script);
-        sendScript(script);
-    }
-    state = StateMenu;
+    QueueClient::unregister();
+    setState(FlowState::Menu);
     setStatus("connecting");
-    if (isReady())
+    if (FlowConnection::isReady())
     {
         onLoggedIn();
     }
@@ -523,42 +436,27 @@ void ScenePlayManager::leaveBattleRoyaleLine()
 void ScenePlayManager::leaveQueue()
 {
     leaveBattleRoyaleLine();
-    if (queued)
+    if (queue.leaveDuel() && currentState == FlowState::QueuedDuel)
     {
-        queued = false;
-        if (isReady())
+        setStatus("connecting");
+        setState(FlowState::Menu);
+        if (FlowConnection::isReady())
         {
-            CCText script;
-            ServerScripts::unregisterPlayer(script);
-            sendScript(script);
-        }
-        if (state == StateQueuedDuel)
-        {
-            setStatus("connecting");
-            state = StateMenu;
-            if (isReady())
-            {
-                onLoggedIn();
-            }
-            layoutStatusLine();
+            onLoggedIn();
         }
     }
-    queueTimerStarted = false;
 }
 
 void ScenePlayManager::refreshStatus()
 {
-    if (messageLine)
+    lines.setMessage(broadcastMessage.buffer);
+    lines.layout();
+    if (queue.queued)
     {
-        messageLine->setText(broadcastMessage.isEmpty() ? " " : broadcastMessage.buffer);
-    }
-    layoutLines();
-    if (queued)
-    {
-        if (queuePosition != 0)
+        if (queue.position != 0)
         {
             CCText text("queueing to play ");
-            text.appendInt(queuePosition);
+            text.appendInt(queue.position);
             setStatus(text.buffer);
         }
         else
@@ -578,33 +476,35 @@ bool ScenePlayManager::updateScene(const CCFrameTime *time)
         setStatus(statusText.buffer);
     }
     menuKeys.update();
+    checkServersReachable();
+    // Nobody came: practise meanwhile, still in the queue.
+    if (currentState == FlowState::QueuedDuel && queue.waitedTooLong(engineLifetime()))
+    {
+        startPractice();
+    }
+    return result;
+}
+
+void ScenePlayManager::checkServersReachable()
+{
     const bool unreachable = gMultiplayerManager && gMultiplayerManager->lobbyFailures > 0;
     if (unreachable != serversUnreachable)
     {
         serversUnreachable = unreachable;
         setStatus(statusText.buffer);
     }
-    if (queued && state == StateQueuedDuel)
-    {
-        if (!queueTimerStarted)
-        {
-            queueStartTime = engineLifetime();
-            queueTimerStarted = true;
-        }
-        else if (engineLifetime() - queueStartTime > queuePatience)
-        {
-            // Nobody came: practise meanwhile, still in the queue.
-            startPractice();
-        }
-    }
-    return result;
+}
+
+void ScenePlayManager::handleUpdate(json_t *update)
+{
+    updates.dispatch(update);
 }
 
 // Matches
 
 void ScenePlayManager::startPractice()
 {
-    if (!arena)
+    if (!arena())
     {
         loadGame(nullptr, "1vs1", practiceArenaSize);
     }
@@ -614,36 +514,17 @@ void ScenePlayManager::loadGame(const char *gameID, const char *type, float size
 {
     ++loadCount;
     onlineMode.set(gameID && type ? type : "");
-    if (background)
+    // An online match takes the player out of the queue that led to it.
+    if (gameID && queue.queued)
     {
-        background->setFeedVisible(false);
+        leaveQueue();
     }
-    if (!gameID)
+    if (!queue.queued)
     {
-        if (!queued)
-        {
-            setStatus("loading");
-        }
-    }
-    else
-    {
-        if (queued)
-        {
-            leaveQueue();
-        }
-        if (!queued)
-        {
-            setStatus("loading");
-        }
+        setStatus("loading");
     }
     stopTimers();
-    showIdleScreen();
-    state = StateMatch;
-    if (flagTile)
-    {
-        flagTile->setTileScale(0.0f);
-    }
-    layoutStatusLine();
+    setState(FlowState::Match);
     traceState();
 
     const bool online = gameID != nullptr;
@@ -652,11 +533,11 @@ void ScenePlayManager::loadGame(const char *gameID, const char *type, float size
     auto *timer = new CCTimer();
     timer->addCallback(new CCLazyFunctionCallback(this, [this, online, id, mode, size]() {
         hideVersus();
-        if (background)
+        if (menus.background)
         {
-            background->hideBackground();
+            menus.background->hideBackground();
         }
-        if (SceneGameDirevezod *created = createArena(id, online, mode, size))
+        if (SceneGameDirevezod *created = ArenaHost::create(id, online, mode, size))
         {
             enterArena(created);
         }
@@ -671,22 +552,12 @@ void ScenePlayManager::enterArena(SceneGameDirevezod *newArena)
     {
         return;
     }
-    if (arena != newArena)
-    {
-        // One match at a time: a late load replaces whatever still runs.
-        dropArena();
-    }
-    arena = newArena;
-    newArena->setParent(this);
-    if (gEngine)
-    {
-        gEngine->addScene(newArena);
-    }
+    arenaHost.enter(newArena);
     if (!newArena->gameID.isEmpty())
     {
         CCText script;
         ServerScripts::enteredGame(script, newArena->gameID.buffer);
-        sendScript(script);
+        FlowConnection::send(script);
     }
     else
     {
@@ -697,7 +568,7 @@ void ScenePlayManager::enterArena(SceneGameDirevezod *newArena)
 
 void ScenePlayManager::buildPractice(SceneGameDirevezod &practiceArena)
 {
-    if (buildPracticeMatch(practiceArena, [this](SceneGameDirevezod &a) { createPracticePlayers(a); }) && !queued)
+    if (buildPracticeMatch(practiceArena, [this](SceneGameDirevezod &a) { createPracticePlayers(a); }) && !queue.queued)
     {
         setStatus("");
     }
@@ -705,16 +576,13 @@ void ScenePlayManager::buildPractice(SceneGameDirevezod &practiceArena)
 
 void ScenePlayManager::deletingChild(CCSceneBase *child)
 {
-    if (child == arena)
-    {
-        arena = nullptr;
-    }
+    arenaHost.forget(child);
     CCSceneAppUI::deletingChild(child);
 }
 
 bool ScenePlayManager::isOnlineMatch() const
 {
-    return arena && !arena->deleteMe && !arena->gameID.isEmpty();
+    return arenaHost.isOnline();
 }
 
 void ScenePlayManager::showVersusOpponent(CharacterPlayer *character)
@@ -729,61 +597,33 @@ void ScenePlayManager::showVersusPlayer(CharacterPlayer *character)
 
 void ScenePlayManager::showVersusSide(CharacterPlayer *character, bool playerSide)
 {
-    if (!splash || !character)
+    if (!menus.splash || !character)
     {
         return;
     }
     // The other side already up means an old introduction is still showing: clear it first.
-    if (playerSide ? splash->player2Shown : splash->player1Shown)
+    if (menus.showsOtherSide(playerSide))
     {
         hideVersus();
     }
-    if (playerSide ? splash->player1Shown : splash->player2Shown)
-    {
-        return;
-    }
-    const char *id = CharacterPlayer::idOf(character);
-    const char *type = character->type.buffer ? character->type.buffer : "";
-    const char *country = leaderboards ? leaderboards->countryCodeOf(id) : nullptr;
-    if (playerSide)
-    {
-        splash->showPlayer1(type, country, 0.5f);
-    }
-    else
-    {
-        splash->showPlayer2(type, country, 0.5f);
-    }
-    if (CCTile3DButton *stripe = playerSide ? splash->player1Stripe : splash->player2Stripe)
-    {
-        stripe->setColourAlpha(0.25f, true);
-        if (leaderboards)
-        {
-            leaderboards->showPlayerRecord(stripe->position.y, id);
-        }
-    }
+    menus.showVersusSide(character, playerSide);
 }
 
 void ScenePlayManager::hideVersus()
 {
     stopTimers();
-    if (splash)
-    {
-        splash->hidePlayers();
-    }
-    if (leaderboards)
-    {
-        leaderboards->hide();
-    }
+    menus.hideVersus();
 }
 
 void ScenePlayManager::gameOver(bool won)
 {
-    if (!arena)
+    SceneGameDirevezod *running = arena();
+    if (!running)
     {
         endGame();
         return;
     }
-    if (auto *duel = dynamic_cast<SceneGameDeathmatch *>(arena))
+    if (auto *duel = dynamic_cast<SceneGameDeathmatch *>(running))
     {
         if (won)
         {
@@ -800,6 +640,29 @@ void ScenePlayManager::gameOver(bool won)
     }
 }
 
+void ScenePlayManager::battleRoyaleResult(bool won)
+{
+    auto *royale = dynamic_cast<SceneGameBattleRoyale *>(arena());
+    if (!royale)
+    {
+        return;
+    }
+    royale->showResult(won);
+    showBattleRoyaleCount();
+}
+
+void ScenePlayManager::showBattleRoyaleCount()
+{
+    if (!arena())
+    {
+        return;
+    }
+    CCText text("- ");
+    text.appendInt(arena()->livingPlayerCount());
+    text.append(" -");
+    setStatus(text.buffer);
+}
+
 void ScenePlayManager::endGame()
 {
     FlowTrace::recordTree();
@@ -807,12 +670,12 @@ void ScenePlayManager::endGame()
     // Opening the results asks for the board's latest figures.
     showResults();
     onlineMode.set("");
-    if (!arena)
+    if (!arena())
     {
         return;
     }
-    dropArena();
-    if (queued)
+    arenaHost.leave();
+    if (queue.queued)
     {
         closeResults();
     }
@@ -820,15 +683,7 @@ void ScenePlayManager::endGame()
 
 bool ScenePlayManager::findLeaderboardEntry(const char *userID, PlayerEntry &entry)
 {
-    const LeaderboardEntry *known = leaderboards ? leaderboards->findEntry(2, userID) : nullptr;
-    if (!known)
-    {
-        return false;
-    }
-    entry.facebookID.set(known->facebookID.buffer ? known->facebookID.buffer : "");
-    entry.countryCode.set(known->countryCode.buffer ? known->countryCode.buffer : "");
-    entry.name.set(known->name.buffer ? known->name.buffer : "");
-    return true;
+    return menus.findLeaderboardEntry(userID, entry);
 }
 
 void ScenePlayManager::openResults()
@@ -840,71 +695,35 @@ void ScenePlayManager::openResults()
 
 void ScenePlayManager::showResults()
 {
-    if (backButton)
-    {
-        backButton->setColourAlpha(1.0f, true);
-        backButton->enabled = true;
-    }
-    state = StateResults;
-    if (flagTile)
-    {
-        flagTile->setTileScale(0.0f);
-    }
-    if (playScreen)
-    {
-        playScreen->hideMenu();
-    }
-    if (background)
-    {
-        background->showBackground();
-    }
-    if (leaderboards)
-    {
-        leaderboards->show();
-    }
-    if (!queued)
+    setState(FlowState::Results);
+    if (!queue.queued)
     {
         setStatus("");
     }
-    if (background)
-    {
-        background->setFeedVisible(false);
-    }
-    layoutStatusLine();
     traceState();
 }
 
 void ScenePlayManager::closeResults()
 {
-    if (state != StateResults)
+    if (currentState == FlowState::Results)
     {
-        return;
+        openMenu();
     }
-    if (backButton)
-    {
-        backButton->setColourAlpha(0.0f, true);
-        backButton->enabled = false;
-    }
-    if (leaderboards)
-    {
-        leaderboards->hide();
-    }
-    openMenu();
 }
 
 bool ScenePlayManager::handleBackButton()
 {
-    if (state == StateIdle || !gEngine)
+    if (currentState == FlowState::Idle || !gEngine)
     {
         return false;
     }
-    const int from = state;
+    const FlowState from = currentState;
     const int loadsBefore = loadCount;
     // Runs at the start of the next frame, outside whatever touch or key handling asked. What
     // it does was chosen for the screen the player pressed on: when the flow has moved on by
     // then (a match loaded, a result came), that screen is gone and so is the request.
     gEngine->queueEngineJob(new CCLazyFunctionCallback(this, [this, from, loadsBefore]() {
-        if (state == from && loadCount == loadsBefore)
+        if (currentState == from && loadCount == loadsBefore)
         {
             runBack(from);
         }
@@ -912,36 +731,41 @@ bool ScenePlayManager::handleBackButton()
     return true;
 }
 
-void ScenePlayManager::runBack(int from)
+void ScenePlayManager::runBack(FlowState from)
 {
-    if (from >= StateMenu && from <= StateQueuedBattleRoyale)
+    if (isMenuState(from))
     {
         leaveBattleRoyaleLine();
         backToIdle();
     }
-    else if (from == StateResults)
+    else if (from == FlowState::Results)
     {
         closeResults();
     }
-    else if (from == StateMatch || from == StateMatchLeaving)
+    else if (isMatchState(from))
     {
-        // A battle royale whose result is in leads on to the results, as a duel's ending does.
-        auto *royale = dynamic_cast<SceneGameBattleRoyale *>(arena);
-        const bool decided = royale && royale->over;
-        leaveQueue();
-        CCText script;
-        ServerScripts::exitedGame(script);
-        sendScript(script);
-        if (decided)
-        {
-            endGame();
-            return;
-        }
-        dropArena();
-        onlineMode.set("");
-        hideVersus();
-        openMenu();
+        leaveMatch();
     }
+}
+
+void ScenePlayManager::leaveMatch()
+{
+    // A battle royale whose result is in leads on to the results, as a duel's ending does.
+    auto *royale = dynamic_cast<SceneGameBattleRoyale *>(arena());
+    const bool decided = royale && royale->over;
+    leaveQueue();
+    CCText script;
+    ServerScripts::exitedGame(script);
+    FlowConnection::send(script);
+    if (decided)
+    {
+        endGame();
+        return;
+    }
+    arenaHost.leave();
+    onlineMode.set("");
+    hideVersus();
+    openMenu();
 }
 
 void ScenePlayManager::appPaused()
@@ -953,49 +777,28 @@ void ScenePlayManager::appPaused()
 
 // Registration and the leaderboards' server side
 
-void ScenePlayManager::registerDevice(const char *device)
-{
-    CCText script;
-    ServerScripts::registerDevice(script, device, KORVELIN_CLIENT_ID);
-    sendScript(script);
-}
-
 void ScenePlayManager::registerFacebook()
 {
-    if (!isReady() || !playScreen || !playScreen->profileLoaded || !playScreen->profileTile)
-    {
-        return;
-    }
-    const TileProfile *profile = playScreen->profileTile;
-    CCText script;
-    ServerScripts::registerFacebook(script, profile->user.buffer ? profile->user.buffer : "",
-                                    profile->name.buffer ? profile->name.buffer : "");
-    sendScript(script);
+    ServerRegistration::registerFacebook(menus);
 }
 
 void ScenePlayManager::refreshFacebookProfile()
 {
-    if (playScreen)
+    if (menus.playScreen)
     {
-        playScreen->loadProfile();
+        menus.playScreen->loadProfile();
     }
     registerFacebook();
 }
 
 void ScenePlayManager::requestLeaderboards(const char *period)
 {
-    if (!isReady())
-    {
-        return;
-    }
-    CCText script;
-    ServerScripts::getLeaderboards(script, period ? period : "all");
-    sendScript(script);
+    ServerRegistration::requestLeaderboards(period);
 }
 
 const char *ScenePlayManager::localPlayerID() const
 {
-    return gMultiplayerManager && gMultiplayerManager->loginID.buffer ? gMultiplayerManager->loginID.buffer : "";
+    return FlowConnection::loginID();
 }
 
 // Theme helpers
@@ -1015,31 +818,29 @@ void ScenePlayManager::stepCycle(CCText &type, const char *const *cycle, int cou
 
 void ScenePlayManager::characterSwitched()
 {
-    if (arena)
+    if (arena())
     {
         // The running match keeps its fighter; the next queue uses the new one.
         return;
     }
     leaveBattleRoyaleLine();
-    state = StateMenu;
+    setState(FlowState::Menu);
     // Out of the duel queue too, connected or not: a flag left set would queue the old
     // character again at the next login.
-    const bool wasQueued = queued;
+    const bool wasQueued = queue.queued;
     leaveQueue();
-    if (isReady())
+    if (FlowConnection::isReady())
     {
         if (wasQueued)
         {
-            CCText script;
-            ServerScripts::unregisterPlayer(script);
-            sendScript(script);
+            QueueClient::unregister();
         }
         onLoggedIn();
     }
     layoutStatusLine();
-    if (playScreen)
+    if (menus.playScreen)
     {
-        playScreen->showPlayerView(characterType.buffer ? characterType.buffer : "");
+        menus.playScreen->showPlayerView(textOf(characterType));
     }
     traceState();
     FlowTrace::recordCharacter(characterType.buffer);
@@ -1047,18 +848,7 @@ void ScenePlayManager::characterSwitched()
 
 void ScenePlayManager::showIdlePair(const char *player1Type, const char *player2Type)
 {
-    if (playScreen)
-    {
-        playScreen->hideMenu();
-    }
-    if (background)
-    {
-        background->showBackground();
-    }
-    if (splash)
-    {
-        splash->showPlayers(player1Type, nullptr, player2Type, nullptr);
-    }
+    menus.showIdlePair(player1Type, player2Type);
 }
 
 const json_t *ScenePlayManager::broadcastScores(const json_t *update)
@@ -1068,8 +858,5 @@ const json_t *ScenePlayManager::broadcastScores(const json_t *update)
 
 void ScenePlayManager::setScoreLine(const char *text)
 {
-    if (scoreLine)
-    {
-        scoreLine->setText(text && *text ? text : " ");
-    }
+    lines.setScore(text);
 }

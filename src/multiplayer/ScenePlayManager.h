@@ -4,57 +4,40 @@
 #include "engine/CCText.h"
 #include "frontend/PlayFlowInterface.h"
 #include "game/GameFlowInterface.h"
+#include "multiplayer/ArenaHost.h"
+#include "multiplayer/FlowConnection.h"
+#include "multiplayer/FlowLines.h"
+#include "multiplayer/FlowMenus.h"
+#include "multiplayer/FlowState.h"
+#include "multiplayer/GameUpdateDispatcher.h"
 #include "multiplayer/MenuKeyControl.h"
 #include "multiplayer/MultiplayerGameFlow.h"
+#include "multiplayer/QueueClient.h"
+#include "multiplayer/ServerRegistration.h"
 #include "scene/CCSceneAppUI.h"
 
-#include <deque>
-#include <memory>
-#include <string>
-#include <utility>
-
-class CCJSONCallback;
-class CCLambdaCallback;
-class CCTile3DButton;
 class CharacterPlayer;
-class SceneBackground;
 class SceneGameDirevezod;
-class SceneLeaderboards;
-class ScenePlayScreen;
-class SceneSplashScreen;
 struct json_t;
 
 // Runs the front end and the life of a match: the idle screen, the play menu, queueing for a
 // duel or a battle royale, practice against the computer, loading a match, the versus splash,
-// the arena, the results and the way back. It owns the menus, listens to the server connection
-// and applies the server's game updates. The theme managers derive from it and supply the
-// characters. One exists (gScenePlayManager); it publishes itself to the menus (gPlayFlow), the
-// arena (gGameFlow) and the connection (gMultiplayerGameFlow).
+// the arena, the results and the way back. Its parts (below) do the jobs: the menus, the arena,
+// the server's lines, the game updates, the connection's listeners, the menu keys; this class
+// holds the state, tells the menus and its own lines of every change (setState), and keeps the
+// status line. The theme managers derive from it and supply the characters. One exists
+// (gScenePlayManager); it publishes itself to the menus (gPlayFlow), the arena (gGameFlow) and
+// the connection (gMultiplayerGameFlow).
 class ScenePlayManager : public CCSceneAppUI,
                          public GameFlowInterface,
                          public MultiplayerGameFlow,
                          public PlayFlowInterface
 {
 public:
-    enum State
-    {
-        StateIdle = 0,
-        StateMenu = 1,
-        StateQueuedDuel = 2,
-        StateQueuedBattleRoyale = 3,
-        StateMatch = 4,
-        StateMatchLeaving = 5, // treated as a match; nothing enters it
-        StateResults = 6,
-    };
     static constexpr float loadDelay = 2.0f;
-    static constexpr float queuePatience = 30.0f; // seconds queued before practice starts
     static constexpr float practiceArenaSize = 500.0f;
-    // The largest arena a server may ask for; anything bigger is refused with the match.
-    static constexpr float maxArenaSize = 4000.0f;
     // How long a notice (a match that ended unasked) holds the status line.
     static constexpr float noticeSeconds = 8.0f;
-    // Feed lines remembered to recognise the news a login sends again after a reconnect.
-    static constexpr int feedMemory = 32;
 
     ScenePlayManager();
     ~ScenePlayManager() override;
@@ -108,6 +91,10 @@ public:
     void showFlag(const char *path) override;
     bool isOnlineMatch() const override;
 
+    FlowState state() const;
+    // The running match, or null.
+    SceneGameDirevezod *arena() const;
+
     // gameID null for practice; type "1vs1" or "BattleRoyale"; the arena arrives 2 s later.
     void loadGame(const char *gameID, const char *type, float size);
     void backToIdle();
@@ -118,7 +105,6 @@ public:
     void onDisconnected();
     void joinDuelQueue();
     void joinBattleRoyaleQueue();
-    void registerDevice(const char *device);
     // The practice content (obstacles, fighters, pickups, the computer) in an arena without a
     // game id; clears the status line once both fighters stand (unless queued).
     void buildPractice(SceneGameDirevezod &practiceArena);
@@ -132,41 +118,34 @@ public:
     // Out of the battle royale line (on the server too), back in the menu; nothing when the
     // player is not in it.
     void leaveBattleRoyaleLine();
+    // An online match that cannot go on: the arena goes, the menu opens with the notice.
+    void abandonOnlineMatch(const char *reason);
+    void showBattleRoyaleCount();
+    // The status line in the battle royale line: the server's news of the line (players,
+    // countdown) or that it waits for players.
+    void showLineStatus();
+    // What the status message line shows: the server's status, except in the battle royale
+    // line, where the status line itself carries it.
+    void refreshStatusMessageLine();
 
-    // The platform this client runs on, as the server's device records name it.
-    static const char *devicePlatform();
     // "Resources/<client id>/uimenu/ui_<client id>_<suffix>".
     static void themeMenuPath(CCText &path, const char *suffix);
 
-    CCList timers; // CCTimer, owned: the load delay
+    // The flow's parts, in the order they are made. Each is a plain member: it lives exactly as
+    // long as the flow.
+    FlowMenus menus;                     // makes the menu scenes; the engine's scene list owns them
+    FlowLines lines{*this, menus};       // makes this scene's own tiles; the scene owns them
+    ArenaHost arenaHost{*this};          // points at the arena; the engine's scene list owns it
+    QueueClient queue;                   // the server's lines
+    ServerRegistration registration;     // who the player is, once per login
+    GameUpdateDispatcher updates{*this}; // the server's game updates
+    FlowConnection connection{*this};    // owns the listeners it registers with the connection
+    MenuKeyControl menuKeys{*this};      // the menus by keys
+    CCList timers;                       // CCTimer, owned: the load delay
 
-    SceneBackground *background = nullptr;     // scenes in the engine's list, deleted with the flow
-    SceneSplashScreen *splash = nullptr;
-    ScenePlayScreen *playScreen = nullptr;
-    SceneLeaderboards *leaderboards = nullptr;
-
-    // Objects of this scene.
-    CCTile3DButton *statusLine = nullptr;
-    CCTile3DButton *scoreLine = nullptr;
-    CCTile3DButton *messageLine = nullptr;
-    CCTile3DButton *statusMessageLine = nullptr;
-    CCTile3DButton *backButton = nullptr;
-    CCTile3DButton *helpOverlay = nullptr;
-    CCTile3DButton *flagTile = nullptr;
-    CCTile3DButton *infoButton = nullptr;
-
-    int state = StateIdle;
-    MenuKeyControl menuKeys{*this}; // the menus by keys
-    bool needsRegistration = true;
     CCText broadcastMessage;
     CCText statusMessage;
-    int queuePosition = 0;
-    bool queued = false;
-    bool queueTimerStarted = false;
-    float queueStartTime = 0.0f;
     CCText characterType;
-    // The running match: a scene of the engine's list whose parent is this flow.
-    SceneGameDirevezod *arena = nullptr;
     // The status line's text, as last set.
     CCText statusText;
     // The connection has failed to find any game server since it last reached one.
@@ -178,42 +157,17 @@ public:
     // The mode of the online match loading or running ("" for none or practice), which an
     // abandoned match queues for again.
     CCText onlineMode;
-    // The next news feed after a login is the server's recent news: lines already shown are
-    // not shown again.
-    bool feedResync = false;
-    std::deque<std::pair<std::string, std::string>> shownFeed; // name, text; oldest first
 
 protected:
-    // The lines of the dispatcher, one per key that needs more than one call.
-    void handleLoadGame(json_t *update, const CCText &gameID);
-    void handleAddPlayer(json_t *update, const CCText &userID);
-    void handleRemovePlayer(const CCText &userID);
-    void handleGameWon(json_t *update, const CCText &result);
-    void handleLeaderboards(json_t *update, json_t *entries);
-    void handleFeed(json_t *lines);
-    void handleAbandoned();
     // The result in a battle royale: the HUD says it and how to go on; a knocked-out player
     // leaves the fight, a winner is the last one standing.
     void battleRoyaleResult(bool won);
-    // The "loadGame" is one this game can play: a known type and a usable size.
-    static const char *refusalOf(const char *type, float size);
-    // The character becomes the computer's ("ai"), fighting the local player.
-    void handOverToComputer(CharacterPlayer *character, bool active);
-    void showBattleRoyaleCount();
     // The leaderboards screen after a match (openResults is the menu's button).
     void showResults();
-    // The arena leaves without results (deferred delete) and is forgotten.
-    void dropArena();
-    // An online match that cannot go on: the arena goes, the menu opens with the notice.
-    void abandonOnlineMatch(const char *reason);
-    // The status line in the battle royale line: the server's news of the line (players,
-    // countdown) or that it waits for players.
-    void showLineStatus();
-    // What the status message line shows: the server's status, except in the battle royale
-    // line, where the status line itself carries it.
-    void refreshStatusMessageLine();
     // What the back button does from the state it was pressed in.
-    void runBack(int from);
+    void runBack(FlowState from);
+    // Leaving a match by the back button.
+    void leaveMatch();
 
     // For the themes. Moves type one step along cycle: forwards for direction <= 0, backwards
     // otherwise; a type that is not in the cycle stays.
@@ -227,28 +181,30 @@ protected:
     static const json_t *broadcastScores(const json_t *update);
     void setScoreLine(const char *text);
 
+private:
+    // The one place the state changes: the menus and the flow's own lines follow it.
+    void setState(FlowState to);
     void stopTimers();
     // The state and the shown status line to the flow trace.
     void traceState() const;
     // A mode button: joins that queue from the menu, or leaves the queue the player is in.
     void pressModeButton(bool battleRoyale);
-    // One side of the versus splash (the local player's or the opponent's), its country flag
-    // and its record beside the stripe.
+    // One side of the versus splash (the local player's or the opponent's).
     void showVersusSide(CharacterPlayer *character, bool playerSide);
+    // The four global pointers at this flow, or (withdraw) at nothing where they were.
+    void publish();
+    void withdraw();
     // Everything the flow holds outside its own scene: timers, the arena, the menus, the
     // global pointers and the connection's listeners. Safe to run twice.
     void releaseFlow();
-    void sendScript(const CCText &script);
-    bool isReady() const;
-    void layoutLines();
+    // The status line for the state, and the status message line with it.
     void layoutStatusLine();
-    // True when the connection exists and its login id equals id.
-    static bool isLoginID(const char *id);
+    // The info button: the project page in the system browser, its address on screen.
+    void openProjectPage();
+    // The status line says so while no game server can be found.
+    void checkServersReachable();
 
-    // Registered with the connection's lists; owned here.
-    std::unique_ptr<CCLambdaCallback> loginListener;
-    std::unique_ptr<CCLambdaCallback> disconnectListener;
-    std::unique_ptr<CCJSONCallback> updateListener;
+    FlowState currentState = FlowState::Idle;
 };
 
 // The one game flow, or null.

@@ -36,13 +36,13 @@ TEST(MenuKeys, ReturnStartsArrowsChooseAndTheHighlightedButtonIsPressed)
     gKeyboard.endFrame();
     FlowTestWorld<SceneTanksManager> w;
     SceneTanksManager *flow = w.flow;
-    ASSERT_EQ(flow->state, ScenePlayManager::StateIdle);
+    ASSERT_EQ(flow->state(), FlowState::Idle);
     tap(w.world, CCKeyboard::KeyDown); // nothing to move on the idle screen
-    EXPECT_EQ(flow->state, ScenePlayManager::StateIdle);
+    EXPECT_EQ(flow->state(), FlowState::Idle);
     tap(w.world, CCKeyboard::KeyEnter);
-    ASSERT_EQ(flow->state, ScenePlayManager::StateMenu);
+    ASSERT_EQ(flow->state(), FlowState::Menu);
     w.world.step();
-    ScenePlayScreen *screen = flow->playScreen;
+    ScenePlayScreen *screen = flow->menus.playScreen;
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(flow->menuKeys.highlighted(), screen->practiceTile);
 
@@ -60,9 +60,9 @@ TEST(MenuKeys, ReturnStartsArrowsChooseAndTheHighlightedButtonIsPressed)
     EXPECT_NEAR(screen->helpTile->scale->x, MenuKeyControl::highlightScale, 0.01f);
     EXPECT_NEAR(screen->practiceTile->scale->x, 1.0f, 0.01f);
     tap(w.world, CCKeyboard::KeyEnter);
-    EXPECT_NE(flow->helpOverlay, nullptr);
+    EXPECT_NE(flow->lines.helpOverlay, nullptr);
     tap(w.world, CCKeyboard::KeyEnter);
-    EXPECT_EQ(flow->helpOverlay, nullptr);
+    EXPECT_EQ(flow->lines.helpOverlay, nullptr);
 
     // Up wraps: from the first button to the last, then back down to practice.
     tap(w.world, CCKeyboard::KeyUp, 4);
@@ -71,7 +71,7 @@ TEST(MenuKeys, ReturnStartsArrowsChooseAndTheHighlightedButtonIsPressed)
     ASSERT_EQ(flow->menuKeys.highlighted(), screen->practiceTile);
     tap(w.world, CCKeyboard::KeyEnter);
     w.world.stepSeconds(ScenePlayManager::loadDelay + 0.5f);
-    EXPECT_NE(flow->arena, nullptr);
+    EXPECT_NE(flow->arena(), nullptr);
     EXPECT_EQ(flow->menuKeys.highlighted(), nullptr); // the menu is gone
 }
 } // namespace
@@ -211,7 +211,7 @@ TEST(KeyWalkOnline, AHeldWalkReachesThePageAsBoundedLocationOrders)
     w.logIn();
     w.flow->startFromIdle();
     w.loadOnline("g1");
-    auto *arena = dynamic_cast<SceneGameDeathmatch *>(w.flow->arena);
+    auto *arena = dynamic_cast<SceneGameDeathmatch *>(w.flow->arena());
     ASSERT_NE(arena, nullptr);
     w.update(R"({"addPlayer":"me.1","playerType":"tank","health":100,"location":"-0.5,0,0"})");
     w.update(R"({"addPlayer":"op","playerType":"soldier","health":100,"location":"0.5,0,-1","timer":90})");
@@ -244,8 +244,8 @@ TEST(SettingsKeys, ChangesApplyAtOnceAreSavedAndBackspaceCloses)
     CCText own;
     const int ownLength = CCFileManager::readCachedFile(CCUserSettings::fileName, own);
     tap(w.world, CCKeyboard::KeyEnter);
-    ASSERT_EQ(w.flow->state, ScenePlayManager::StateMenu);
-    ScenePlayScreen *screen = w.flow->playScreen;
+    ASSERT_EQ(w.flow->state(), FlowState::Menu);
+    ScenePlayScreen *screen = w.flow->menus.playScreen;
     ASSERT_NE(screen->settingsTile, nullptr);
     EXPECT_TRUE(screen->menuTiles.contains(screen->settingsTile));
 

@@ -29,15 +29,15 @@ protected:
     FlowTestWorld<SceneTanksManager> w;
     SceneTanksManager *&flow = w.flow;
 
-    SceneGameBattleRoyale *royale() { return dynamic_cast<SceneGameBattleRoyale *>(flow->arena); }
-    GameHUDInterface *hud() { return flow->arena ? flow->arena->hud : nullptr; }
+    SceneGameBattleRoyale *royale() { return dynamic_cast<SceneGameBattleRoyale *>(flow->arena()); }
+    GameHUDInterface *hud() { return flow->arena() ? flow->arena()->hud : nullptr; }
 
     void inLine()
     {
         w.logIn();
         flow->startFromIdle();
         flow->queueBattleRoyale();
-        ASSERT_EQ(flow->state, ScenePlayManager::StateQueuedBattleRoyale);
+        ASSERT_EQ(flow->state(), FlowState::QueuedBattleRoyale);
     }
 
     // A running battle royale of the local player "me.1" and the others, 180 s long.
@@ -70,7 +70,7 @@ protected:
         return kept;
     }
 
-    std::string statusMessageLine() const { return flow->statusMessageLine->textModel->getText(); }
+    std::string statusMessageLine() const { return flow->lines.statusMessageLine->textModel->getText(); }
 };
 
 TEST_F(RoyaleFlowTest, TheLineSaysSoAndItsCountdownMoves)
@@ -98,14 +98,14 @@ TEST_F(RoyaleFlowTest, EveryWayOutOfTheLineLeavesItOnTheServer)
     {
         const char *way;
         std::function<void(ScenePlayManager *)> leave;
-        int state;
+        FlowState state;
     } ways[] = {
-        {"mode button", [](ScenePlayManager *f) { f->queueBattleRoyale(); }, ScenePlayManager::StateMenu},
-        {"back", [](ScenePlayManager *f) { f->handleBackButton(); }, ScenePlayManager::StateIdle},
-        {"character arrow", [](ScenePlayManager *f) { f->switchCharacter(-1); }, ScenePlayManager::StateMenu},
-        {"profile", [](ScenePlayManager *f) { f->leaveQueue(); }, ScenePlayManager::StateMenu},
-        {"leaderboards", [](ScenePlayManager *f) { f->openResults(); }, ScenePlayManager::StateResults},
-        {"pause", [](ScenePlayManager *f) { f->appPaused(); }, ScenePlayManager::StateMenu},
+        {"mode button", [](ScenePlayManager *f) { f->queueBattleRoyale(); }, FlowState::Menu},
+        {"back", [](ScenePlayManager *f) { f->handleBackButton(); }, FlowState::Idle},
+        {"character arrow", [](ScenePlayManager *f) { f->switchCharacter(-1); }, FlowState::Menu},
+        {"profile", [](ScenePlayManager *f) { f->leaveQueue(); }, FlowState::Menu},
+        {"leaderboards", [](ScenePlayManager *f) { f->openResults(); }, FlowState::Results},
+        {"pause", [](ScenePlayManager *f) { f->appPaused(); }, FlowState::Menu},
     };
     w.logIn();
     w.sent();
@@ -115,11 +115,11 @@ TEST_F(RoyaleFlowTest, EveryWayOutOfTheLineLeavesItOnTheServer)
         flow->startFromIdle();
         flow->closeResults();
         flow->queueBattleRoyale();
-        ASSERT_EQ(flow->state, ScenePlayManager::StateQueuedBattleRoyale);
+        ASSERT_EQ(flow->state(), FlowState::QueuedBattleRoyale);
         EXPECT_EQ(sentToTheLine(), Strings{royaleLine});
         way.leave(flow);
         w.world.step();
-        EXPECT_EQ(flow->state, way.state);
+        EXPECT_EQ(flow->state(), way.state);
         EXPECT_EQ(sentToTheLine(), Strings{unregister});
         flow->characterType.set("tank");
     }
@@ -143,8 +143,8 @@ TEST_F(RoyaleFlowTest, AKnockedOutPlayerIsOutOnEveryScreenAndBackLeadsToTheResul
     w.update(R"({"setHealth":"me.1","health":0})");
     w.update(R"({"GameWon":"false"})");
     EXPECT_EQ(w.status(), "- 2 -") << "the count the other two players see";
-    EXPECT_EQ(flow->arena->localPlayer, nullptr);
-    EXPECT_EQ(flow->arena->characters.count, 2);
+    EXPECT_EQ(flow->arena()->localPlayer, nullptr);
+    EXPECT_EQ(flow->arena()->characters.count, 2);
     EXPECT_EQ(hud()->banner, GameHUDInterface::BannerLose);
     EXPECT_EQ(std::string(hud()->notice.buffer), "you are out: back shows the results");
     EXPECT_FALSE(hud()->rows[0].shown);
@@ -158,37 +158,37 @@ TEST_F(RoyaleFlowTest, AKnockedOutPlayerIsOutOnEveryScreenAndBackLeadsToTheResul
 
     EXPECT_TRUE(flow->handleBackButton());
     w.world.step(2);
-    EXPECT_EQ(flow->state, ScenePlayManager::StateResults);
-    EXPECT_EQ(flow->arena, nullptr);
+    EXPECT_EQ(flow->state(), FlowState::Results);
+    EXPECT_EQ(flow->arena(), nullptr);
     EXPECT_EQ(sentToTheLine(), Strings{exited});
 }
 
 TEST_F(RoyaleFlowTest, PlayersWhoLeaveAreGoneAndTheWinnerIsTheLastOneStanding)
 {
     startRoyale({"a", "b"});
-    CharacterPlayer *a = flow->arena->findCharacter("a");
+    CharacterPlayer *a = flow->arena()->findCharacter("a");
     ASSERT_NE(a, nullptr);
-    flow->arena->localPlayer->reportAttack(a, 200.0f, 5.0f, 0.0f, 0.0f, 0.0f);
+    flow->arena()->localPlayer->reportAttack(a, 200.0f, 5.0f, 0.0f, 0.0f, 0.0f);
     ASSERT_STREQ(hud()->rowUserID(1), "a");
 
     w.update(R"({"removePlayer":"a"})");
-    EXPECT_EQ(flow->arena->findCharacter("a"), nullptr);
+    EXPECT_EQ(flow->arena()->findCharacter("a"), nullptr);
     EXPECT_FALSE(hud()->rows[1].shown) << "the HUD no longer lists the leaver";
     EXPECT_EQ(w.status(), "- 2 -");
     // With two left, the next one who leaves is gone too: no computer takes over.
     w.update(R"({"removePlayer":"b"})");
-    EXPECT_EQ(flow->arena->findCharacter("b"), nullptr);
-    EXPECT_EQ(flow->arena->findCharacter("ai"), nullptr);
-    EXPECT_EQ(flow->arena->characters.count, 1);
+    EXPECT_EQ(flow->arena()->findCharacter("b"), nullptr);
+    EXPECT_EQ(flow->arena()->findCharacter("ai"), nullptr);
+    EXPECT_EQ(flow->arena()->characters.count, 1);
     EXPECT_EQ(w.status(), "- 1 -");
 
     w.update(R"({"GameWon":"true"})");
     EXPECT_EQ(hud()->banner, GameHUDInterface::BannerWin);
     EXPECT_EQ(std::string(hud()->notice.buffer), "you won: back shows the results");
-    EXPECT_EQ(flow->state, ScenePlayManager::StateMatch) << "the winner looks on until Back";
+    EXPECT_EQ(flow->state(), FlowState::Match) << "the winner looks on until Back";
     flow->handleBackButton();
     w.world.step(2);
-    EXPECT_EQ(flow->state, ScenePlayManager::StateResults);
+    EXPECT_EQ(flow->state(), FlowState::Results);
 }
 
 TEST_F(RoyaleFlowTest, TheWinnersScreenLosesEveryoneTheServerDidNotRemove)
@@ -199,10 +199,10 @@ TEST_F(RoyaleFlowTest, TheWinnersScreenLosesEveryoneTheServerDidNotRemove)
     w.sent();
     // Named as the one who left, or not: no computer takes the leaver's place.
     w.update(R"({"GameWon":"true","disconnected":"a"})");
-    EXPECT_EQ(flow->arena->findCharacter("a"), nullptr);
-    EXPECT_EQ(flow->arena->findCharacter("ai"), nullptr);
-    EXPECT_NE(flow->arena->localPlayer, nullptr);
-    EXPECT_FALSE(flow->arena->gameID.isEmpty());
+    EXPECT_EQ(flow->arena()->findCharacter("a"), nullptr);
+    EXPECT_EQ(flow->arena()->findCharacter("ai"), nullptr);
+    EXPECT_NE(flow->arena()->localPlayer, nullptr);
+    EXPECT_FALSE(flow->arena()->gameID.isEmpty());
     EXPECT_EQ(sentToTheLine(), Strings{}) << "no duel queue";
     EXPECT_EQ(w.status(), "- 1 -");
 }
@@ -210,7 +210,7 @@ TEST_F(RoyaleFlowTest, TheWinnersScreenLosesEveryoneTheServerDidNotRemove)
 TEST_F(RoyaleFlowTest, TheOpponentRowShowsOneEnemysPictureAndHealthTogether)
 {
     startRoyale({"a", "b"});
-    SceneGameDirevezod *arena = flow->arena;
+    SceneGameDirevezod *arena = flow->arena();
     CharacterPlayer *me = arena->localPlayer;
     CharacterPlayer *a = arena->findCharacter("a");
     CharacterPlayer *b = arena->findCharacter("b");

@@ -11,6 +11,7 @@
 #include "game/PickupBase.h"
 #include "game/SceneGameBattleRoyale.h"
 #include "game/SceneGameDeathmatch.h"
+#include "rendering/CCCameraAppUI.h"
 #include "rendering/CCModelBase.h"
 #include "rendering/CCModelText.h"
 #include "ui/CCTile3DButton.h"
@@ -68,7 +69,7 @@ protected:
     FlowTestWorld<SceneTanksManager> w;
     SceneTanksManager *&flow = w.flow;
 
-    SceneGameDeathmatch *duel() { return dynamic_cast<SceneGameDeathmatch *>(flow->arena); }
+    SceneGameDeathmatch *duel() { return dynamic_cast<SceneGameDeathmatch *>(flow->arena()); }
 
     // An online duel with the local player "me.1" and the opponent "op".
     void startDuel()
@@ -86,7 +87,7 @@ protected:
 TEST_F(PlayFlowTest, TheFirstKnownKeyDecidesAndWrongTypesFallBack)
 {
     startDuel();
-    CharacterPlayer *op = flow->arena->findCharacter("op");
+    CharacterPlayer *op = flow->arena()->findCharacter("op");
     ASSERT_NE(op, nullptr);
     const float healthBefore = op->updater->health;
 
@@ -103,11 +104,11 @@ TEST_F(PlayFlowTest, TheFirstKnownKeyDecidesAndWrongTypesFallBack)
         {R"({"broadcast":{"queuePosition":4}})",
          [&] {
              EXPECT_EQ(std::string(flow->broadcastMessage.buffer), "wins") << "no message keeps the last one";
-             EXPECT_EQ(flow->queuePosition, 4);
+             EXPECT_EQ(flow->queue.position, 4);
          }},
-        {R"({"broadcast":{"queuePosition":"3"}})", [&] { EXPECT_EQ(flow->queuePosition, 3); }},
-        {R"({"broadcast":{"queuePosition":true}})", [&] { EXPECT_EQ(flow->queuePosition, -1); }},
-        {R"({"broadcast":"not an object"})", [&] { EXPECT_EQ(flow->queuePosition, -1); }},
+        {R"({"broadcast":{"queuePosition":"3"}})", [&] { EXPECT_EQ(flow->queue.position, 3); }},
+        {R"({"broadcast":{"queuePosition":true}})", [&] { EXPECT_EQ(flow->queue.position, -1); }},
+        {R"({"broadcast":"not an object"})", [&] { EXPECT_EQ(flow->queue.position, -1); }},
         {R"({"status":12,"setHealth":"op","health":1})",
          [&] {
              EXPECT_EQ(std::string(flow->statusMessage.buffer), "12");
@@ -118,8 +119,8 @@ TEST_F(PlayFlowTest, TheFirstKnownKeyDecidesAndWrongTypesFallBack)
         {R"({"setHealth":"nobody","health":5})", [&] { EXPECT_FLOAT_EQ(op->updater->health, -1.0f); }},
         {R"({"gotoLocation":"op","location":"0.5,0,0.5","setHealth":"op","health":3})",
          [&] { EXPECT_FLOAT_EQ(op->updater->health, -1.0f) << "gotoLocation comes before setHealth"; }},
-        {R"({"nothing":"known"})", [&] { EXPECT_EQ(flow->state, ScenePlayManager::StateMatch); }},
-        {R"([1,2])", [&] { EXPECT_EQ(flow->state, ScenePlayManager::StateMatch); }},
+        {R"({"nothing":"known"})", [&] { EXPECT_EQ(flow->state(), FlowState::Match); }},
+        {R"([1,2])", [&] { EXPECT_EQ(flow->state(), FlowState::Match); }},
     };
     for (const auto &c : cases)
     {
@@ -156,28 +157,28 @@ TEST_F(PlayFlowTest, AddPlayerPlacesByTheArenaSizeAndStartsTheDuel)
     // Updates that need an arena are dropped while none runs.
     flow->handleBackButton();
     w.world.step(2);
-    ASSERT_EQ(flow->arena, nullptr);
+    ASSERT_EQ(flow->arena(), nullptr);
     for (const char *update : {R"({"addPlayer":"x","location":"1,1,1"})", R"({"removePlayer":"op"})",
                                R"({"spawnPickup":"p","location":"0,0,0"})", R"({"shootAt":"op","target":"me.1"})"})
     {
         w.update(update);
     }
-    EXPECT_EQ(flow->state, ScenePlayManager::StateMenu);
+    EXPECT_EQ(flow->state(), FlowState::Menu);
 }
 
 TEST_F(PlayFlowTest, AnOpponentWhoLeavesADuelIsTakenOverByTheComputer)
 {
     startDuel();
-    CharacterPlayer *op = flow->arena->findCharacter("op");
+    CharacterPlayer *op = flow->arena()->findCharacter("op");
     w.update(R"({"removePlayer":"op"})");
-    ASSERT_EQ(flow->arena->findCharacter("op"), nullptr);
-    ASSERT_EQ(flow->arena->findCharacter("ai"), op);
-    EXPECT_EQ(flow->arena->characters.count, 2);
+    ASSERT_EQ(flow->arena()->findCharacter("op"), nullptr);
+    ASSERT_EQ(flow->arena()->findCharacter("ai"), op);
+    EXPECT_EQ(flow->arena()->characters.count, 2);
     auto *ai = dynamic_cast<CharacterUpdaterAI *>(op->updater);
     ASSERT_NE(ai, nullptr);
-    EXPECT_EQ(ai->enemy, flow->arena->localPlayer);
+    EXPECT_EQ(ai->enemy, flow->arena()->localPlayer);
     EXPECT_FLOAT_EQ(ai->speedFactor, 0.75f);
-    EXPECT_FALSE(flow->arena->deleteMe);
+    EXPECT_FALSE(flow->arena()->deleteMe);
 }
 
 TEST_F(PlayFlowTest, BattleRoyaleRemovesPlayersAndCountsTheLiving)
@@ -185,47 +186,47 @@ TEST_F(PlayFlowTest, BattleRoyaleRemovesPlayersAndCountsTheLiving)
     w.logIn();
     flow->startFromIdle();
     w.loadOnline("br", "BattleRoyale");
-    ASSERT_NE(dynamic_cast<SceneGameBattleRoyale *>(flow->arena), nullptr);
+    ASSERT_NE(dynamic_cast<SceneGameBattleRoyale *>(flow->arena()), nullptr);
     for (const char *id : {"me.1", "a", "b"})
     {
         w.update(std::string(R"({"addPlayer":")") + id + R"(","playerType":"tank","health":50,"location":"0,0,0"})");
     }
     EXPECT_EQ(w.status(), "- 3 -");
     w.update(R"({"removePlayer":"a"})");
-    EXPECT_EQ(flow->arena->findCharacter("a"), nullptr);
+    EXPECT_EQ(flow->arena()->findCharacter("a"), nullptr);
     EXPECT_EQ(w.status(), "- 2 -");
 }
 
 TEST_F(PlayFlowTest, GameWonEndings)
 {
     startDuel();
-    CharacterPlayer *op = flow->arena->findCharacter("op");
+    CharacterPlayer *op = flow->arena()->findCharacter("op");
 
     // The opponent disconnected: the match goes on offline against the computer, requeued.
     w.update(R"({"GameWon":"true","disconnected":"op"})");
     ASSERT_NE(duel(), nullptr);
-    EXPECT_TRUE(flow->arena->gameID.isEmpty());
+    EXPECT_TRUE(flow->arena()->gameID.isEmpty());
     EXPECT_FALSE(flow->isOnlineMatch());
-    EXPECT_EQ(flow->arena->findCharacter("ai"), op);
+    EXPECT_EQ(flow->arena()->findCharacter("ai"), op);
     auto *ai = dynamic_cast<CharacterUpdaterAI *>(op->updater);
     ASSERT_NE(ai, nullptr);
     EXPECT_EQ(ai->active, duel()->isFighting());
-    EXPECT_TRUE(flow->queued);
+    EXPECT_TRUE(flow->queue.queued);
     EXPECT_EQ(w.sent(), Strings{duelQueue});
 
     // A new match replaces it: through the results straight back, and on to the new one.
-    SceneGameDirevezod *old = flow->arena;
+    SceneGameDirevezod *old = flow->arena();
     w.update(R"({"loadGame":"g2","type":"1vs1","size":500,"players":[{"userID":"me.1","playerType":"tank"},)"
              R"({"userID":"x","playerType":"soldier","wins":3,"losses":1,"countryCode":"se"}]})");
-    EXPECT_EQ(flow->arena, nullptr);
+    EXPECT_EQ(flow->arena(), nullptr);
     EXPECT_TRUE(old->deleteMe);
     EXPECT_EQ(w.status(), "here comes a new challenger");
-    EXPECT_EQ(flow->state, ScenePlayManager::StateMatch);
-    EXPECT_FALSE(flow->queued);
-    EXPECT_EQ(std::string(flow->leaderboards->countryCodeOf("x")), "se");
+    EXPECT_EQ(flow->state(), FlowState::Match);
+    EXPECT_FALSE(flow->queue.queued);
+    EXPECT_EQ(std::string(flow->menus.leaderboards->countryCodeOf("x")), "se");
     w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
     ASSERT_NE(duel(), nullptr);
-    EXPECT_EQ(std::string(flow->arena->gameID.buffer), "g2");
+    EXPECT_EQ(std::string(flow->arena()->gameID.buffer), "g2");
     const Strings sent = w.sent();
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(Strings(sent.end() - 2, sent.end()), (Strings{unregister, R"(VozedevAvirez.enteredGame( "g2" );)"}));
@@ -236,8 +237,8 @@ TEST_F(PlayFlowTest, GameWonEndings)
     w.update(R"({"GameWon":"true"})");
     EXPECT_EQ(duel()->phase, SceneGameDeathmatch::PhaseWon);
     w.world.stepSeconds(SceneGameDeathmatch::endingSeconds + 0.5f);
-    EXPECT_EQ(flow->arena, nullptr);
-    EXPECT_EQ(flow->state, ScenePlayManager::StateResults);
+    EXPECT_EQ(flow->arena(), nullptr);
+    EXPECT_EQ(flow->state(), FlowState::Results);
 }
 
 TEST_F(PlayFlowTest, AnAbandonedMatchEndsAndQueuesForItsModeAgain)
@@ -246,11 +247,11 @@ TEST_F(PlayFlowTest, AnAbandonedMatchEndsAndQueuesForItsModeAgain)
     {
         const char *type;
         const char *queueScript;
-        int state;
+        FlowState state;
     } modes[] = {
-        {"1vs1", duelQueue, ScenePlayManager::StateQueuedDuel},
+        {"1vs1", duelQueue, FlowState::QueuedDuel},
         {"BattleRoyale", R"(VozedevAvirez.registerPlayer( "tank", "BattleRoyale" );)",
-         ScenePlayManager::StateQueuedBattleRoyale},
+         FlowState::QueuedBattleRoyale},
     };
     w.logIn();
     for (const auto &mode : modes)
@@ -258,17 +259,17 @@ TEST_F(PlayFlowTest, AnAbandonedMatchEndsAndQueuesForItsModeAgain)
         SCOPED_TRACE(mode.type);
         flow->startFromIdle();
         w.loadOnline("g1", mode.type);
-        ASSERT_NE(flow->arena, nullptr);
-        SceneGameDirevezod *abandoned = flow->arena;
+        ASSERT_NE(flow->arena(), nullptr);
+        SceneGameDirevezod *abandoned = flow->arena();
         w.update(R"({"addPlayer":"me.1","playerType":"tank","health":100,"location":"-0.5,0,0"})");
         w.update(R"({"addPlayer":"op","playerType":"soldier","health":100,"location":"0.5,0,0"})");
         w.sent();
 
         w.update(R"({"GameWon":"abandoned"})");
-        EXPECT_EQ(flow->arena, nullptr) << "no practice is built into the online arena";
+        EXPECT_EQ(flow->arena(), nullptr) << "no practice is built into the online arena";
         EXPECT_TRUE(abandoned->deleteMe);
         EXPECT_EQ(abandoned->staticObjects.count, 0);
-        EXPECT_EQ(flow->state, mode.state);
+        EXPECT_EQ(flow->state(), mode.state);
         EXPECT_EQ(w.sent(), Strings{mode.queueScript});
         EXPECT_STREQ(flow->shownStatus(), "the match was abandoned");
         w.world.stepSeconds(ScenePlayManager::noticeSeconds + 0.5f);
@@ -281,15 +282,15 @@ TEST_F(PlayFlowTest, AnAbandonedMatchEndsAndQueuesForItsModeAgain)
     flow->startPractice();
     w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
     ASSERT_NE(duel(), nullptr);
-    const int fighters = flow->arena->characters.count;
+    const int fighters = flow->arena()->characters.count;
     w.update(R"({"GameWon":"abandoned"})");
-    EXPECT_EQ(flow->arena->characters.count, fighters);
-    EXPECT_TRUE(flow->queued);
+    EXPECT_EQ(flow->arena()->characters.count, fighters);
+    EXPECT_TRUE(flow->queue.queued);
     flow->handleBackButton();
     w.world.step(2);
     w.sent();
     w.update(R"({"GameWon":"abandoned"})");
-    EXPECT_EQ(flow->state, ScenePlayManager::StateQueuedDuel);
+    EXPECT_EQ(flow->state(), FlowState::QueuedDuel);
     EXPECT_EQ(w.sent(), Strings{duelQueue});
     EXPECT_EQ(w.status(), "waiting for opponent");
 }
@@ -319,7 +320,7 @@ TEST_F(PlayFlowTest, ALaterAddPlayerNeitherRestagesTheDuelNorUndoesItsResult)
         w.update(R"({"addPlayer":"op","playerType":"soldier","health":80,"location":"0.2,0,0","timer":90})");
         EXPECT_EQ(duel()->phase, moment.phase);
         EXPECT_GT(duel()->phaseTime, phaseTime) << "the phase was not started again";
-        EXPECT_FLOAT_EQ(flow->arena->findCharacter("op")->updater->maxHealth, 80.0f) << "the player is updated";
+        EXPECT_FLOAT_EQ(flow->arena()->findCharacter("op")->updater->maxHealth, 80.0f) << "the player is updated";
         flow->handleBackButton();
         w.world.step(2);
     }
@@ -348,9 +349,9 @@ TEST_F(PlayFlowTest, AMatchThisGameCannotPlayIsRefused)
         w.sent();
         w.update(c.loadGame);
         w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
-        EXPECT_EQ(flow->arena, nullptr);
-        EXPECT_EQ(flow->state, ScenePlayManager::StateMenu);
-        EXPECT_FALSE(flow->queued);
+        EXPECT_EQ(flow->arena(), nullptr);
+        EXPECT_EQ(flow->state(), FlowState::Menu);
+        EXPECT_FALSE(flow->queue.queued);
         EXPECT_STREQ(flow->shownStatus(), c.status);
         EXPECT_EQ(w.sent(), (Strings{unregister, "VozedevAvirez.exitedGame();"}));
     }
@@ -366,7 +367,7 @@ TEST_F(PlayFlowTest, ABackRequestIsDroppedWhenAMatchLoadsBeforeItRuns)
     EXPECT_TRUE(flow->handleBackButton());
     w.manager->handleResult(R"([{"id":"BSGameUpdate","data":{"loadGame":"g1","type":"1vs1","size":500}}])");
     w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
-    EXPECT_EQ(flow->state, ScenePlayManager::StateMatch);
+    EXPECT_EQ(flow->state(), FlowState::Match);
     ASSERT_NE(duel(), nullptr);
 
     // Practice replaced by a match in between: the new match stays too.
@@ -379,28 +380,28 @@ TEST_F(PlayFlowTest, ABackRequestIsDroppedWhenAMatchLoadsBeforeItRuns)
     w.manager->handleResult(R"([{"id":"BSGameUpdate","data":{"loadGame":"g2","type":"1vs1","size":500}}])");
     w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
     ASSERT_NE(duel(), nullptr);
-    EXPECT_EQ(std::string(flow->arena->gameID.buffer), "g2");
+    EXPECT_EQ(std::string(flow->arena()->gameID.buffer), "g2");
 }
 
 TEST_F(PlayFlowTest, LosingTheServicesMidMatchAbandonsItAndAReconnectShowsTheMenu)
 {
     startDuel();
     w.update(R"({"feed":[["ann","won a duel"],["bob","won a duel against ann"]]})");
-    ASSERT_EQ(flow->background->feedLines.count, 2);
+    ASSERT_EQ(flow->menus.background->feedLines.count, 2);
 
     w.manager->handleResult(R"([{"id":"disconnected"}])");
     w.world.step(2);
-    EXPECT_EQ(flow->arena, nullptr);
-    EXPECT_EQ(flow->state, ScenePlayManager::StateMenu);
+    EXPECT_EQ(flow->arena(), nullptr);
+    EXPECT_EQ(flow->state(), FlowState::Menu);
     EXPECT_STREQ(flow->shownStatus(), "connection lost: the match was abandoned");
 
     // Back: the menu again, and the server's recent news is not shown twice; later news is.
     w.logIn();
-    EXPECT_EQ(flow->state, ScenePlayManager::StateMenu);
+    EXPECT_EQ(flow->state(), FlowState::Menu);
     w.update(R"({"feed":[["ann","won a duel"],["bob","won a duel against ann"],["cy","won a duel"]]})");
-    EXPECT_EQ(flow->background->feedLines.count, 3);
+    EXPECT_EQ(flow->menus.background->feedLines.count, 3);
     w.update(R"({"feed":[["cy","won a duel"]]})");
-    EXPECT_EQ(flow->background->feedLines.count, 4);
+    EXPECT_EQ(flow->menus.background->feedLines.count, 4);
     w.world.stepSeconds(ScenePlayManager::noticeSeconds);
     EXPECT_STREQ(flow->shownStatus(), "select game mode");
 
@@ -410,13 +411,13 @@ TEST_F(PlayFlowTest, LosingTheServicesMidMatchAbandonsItAndAReconnectShowsTheMen
     ASSERT_NE(duel(), nullptr);
     w.manager->handleResult(R"([{"id":"disconnected"}])");
     EXPECT_NE(duel(), nullptr);
-    EXPECT_EQ(flow->state, ScenePlayManager::StateMatch);
+    EXPECT_EQ(flow->state(), FlowState::Match);
 }
 
 TEST_F(PlayFlowTest, ArenaMessagesReachTheArena)
 {
     startDuel();
-    SceneGameDirevezod *arena = flow->arena;
+    SceneGameDirevezod *arena = flow->arena();
     w.update(R"({"spawnPickup":"p1","type":"ammo","location":"0.25,9,0.5"})");
     ASSERT_EQ(arena->pickups.count, 1);
     PickupBase *pickup = arena->pickups.get<PickupBase>(0);
@@ -443,14 +444,14 @@ TEST_F(PlayFlowTest, ArenaMessagesReachTheArena)
 TEST_F(PlayFlowTest, LoginRegistersTheDeviceAndTheMenuOffersTheModes)
 {
     flow->startFromIdle();
-    EXPECT_EQ(flow->state, ScenePlayManager::StateMenu);
+    EXPECT_EQ(flow->state(), FlowState::Menu);
     EXPECT_EQ(w.status(), "connecting");
     w.logIn("4.7.11");
     EXPECT_EQ(w.status(), "select game mode");
-    EXPECT_EQ(w.sent(), (Strings{std::string("VozedevAvirez.registerDevice( \"") + ScenePlayManager::devicePlatform() +
+    EXPECT_EQ(w.sent(), (Strings{std::string("VozedevAvirez.registerDevice( \"") + ServerRegistration::devicePlatform() +
                                      "\", \"" KORVELIN_CLIENT_ID "\", 7 );",
                                  R"(VozedevAvirez.getLeaderboards( "daily" );)"}));
-    EXPECT_EQ(std::string(ScenePlayManager::devicePlatform()), "Linux");
+    EXPECT_EQ(std::string(ServerRegistration::devicePlatform()), "Linux");
 
     // A disconnect asks for a new registration at the next login.
     w.manager->handleResult(R"([{"id":"disconnected"}])");
@@ -482,29 +483,29 @@ TEST_F(PlayFlowTest, PressingAModeAgainLeavesItsQueue)
     w.sent();
 
     flow->queueDuel();
-    EXPECT_EQ(flow->state, ScenePlayManager::StateQueuedDuel);
+    EXPECT_EQ(flow->state(), FlowState::QueuedDuel);
     EXPECT_EQ(w.status(), "waiting for opponent");
     EXPECT_EQ(w.sent(), Strings{duelQueue});
     w.update(R"({"broadcast":{"queuePosition":"3"}})");
     EXPECT_EQ(w.status(), "queueing to play 3");
     flow->queueDuel();
-    EXPECT_EQ(flow->state, ScenePlayManager::StateMenu);
+    EXPECT_EQ(flow->state(), FlowState::Menu);
     EXPECT_EQ(w.status(), "select game mode");
     EXPECT_EQ(w.sent(), Strings{unregister});
 
     // The battle royale line is left on the server as well.
     flow->queueBattleRoyale();
-    EXPECT_EQ(flow->state, ScenePlayManager::StateQueuedBattleRoyale);
+    EXPECT_EQ(flow->state(), FlowState::QueuedBattleRoyale);
     EXPECT_EQ(w.sent(), Strings{R"(VozedevAvirez.registerPlayer( "tank", "BattleRoyale" );)"});
     flow->queueBattleRoyale();
-    EXPECT_EQ(flow->state, ScenePlayManager::StateMenu);
+    EXPECT_EQ(flow->state(), FlowState::Menu);
     EXPECT_EQ(w.sent(), Strings{unregister});
 
     // So is it when the other mode's button cancels it.
     flow->queueBattleRoyale();
     w.sent();
     flow->queueDuel();
-    EXPECT_EQ(flow->state, ScenePlayManager::StateMenu);
+    EXPECT_EQ(flow->state(), FlowState::Menu);
     EXPECT_EQ(w.sent(), Strings{unregister});
 }
 
@@ -513,16 +514,16 @@ TEST_F(PlayFlowTest, AQueueThatWaitsHalfAMinutePractisesMeanwhile)
     w.logIn();
     flow->startFromIdle();
     flow->queueDuel();
-    w.world.stepSeconds(ScenePlayManager::queuePatience - 1.0f);
-    EXPECT_EQ(flow->state, ScenePlayManager::StateQueuedDuel);
+    w.world.stepSeconds(QueueClient::patience - 1.0f);
+    EXPECT_EQ(flow->state(), FlowState::QueuedDuel);
     w.world.stepSeconds(2.0f);
-    EXPECT_EQ(flow->state, ScenePlayManager::StateMatch);
-    EXPECT_TRUE(flow->queued);
+    EXPECT_EQ(flow->state(), FlowState::Match);
+    EXPECT_TRUE(flow->queue.queued);
     EXPECT_EQ(w.status(), "waiting for opponent") << "the queue line stays";
     w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
     ASSERT_NE(duel(), nullptr);
-    EXPECT_TRUE(flow->arena->gameID.isEmpty());
-    EXPECT_EQ(flow->arena->characters.count, 2);
+    EXPECT_TRUE(flow->arena()->gameID.isEmpty());
+    EXPECT_EQ(flow->arena()->characters.count, 2);
     EXPECT_FALSE(flow->isOnlineMatch());
 
     // The server's match replaces the practice.
@@ -532,7 +533,7 @@ TEST_F(PlayFlowTest, AQueueThatWaitsHalfAMinutePractisesMeanwhile)
     EXPECT_EQ(w.sent().back(), unregister) << "the match takes the player out of the queue";
     w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
     ASSERT_NE(duel(), nullptr);
-    EXPECT_EQ(std::string(flow->arena->gameID.buffer), "g9");
+    EXPECT_EQ(std::string(flow->arena()->gameID.buffer), "g9");
     EXPECT_TRUE(flow->isOnlineMatch());
 }
 
@@ -546,59 +547,88 @@ TEST_F(PlayFlowTest, PracticeAndTheWayBack)
     EXPECT_EQ(w.status(), "");
     flow->startPractice();
     w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
-    EXPECT_EQ(flow->state, ScenePlayManager::StateMatch) << "one practice at a time";
+    EXPECT_EQ(flow->state(), FlowState::Match) << "one practice at a time";
 
     // Leaving a match always tells the server, practice included.
-    ASSERT_NE(flow->arena, nullptr);
+    ASSERT_NE(flow->arena(), nullptr);
     EXPECT_TRUE(flow->handleBackButton());
     w.world.step();
     // The arena is gone (deleted by the engine) and forgotten.
-    EXPECT_EQ(flow->arena, nullptr);
-    EXPECT_EQ(flow->state, ScenePlayManager::StateMenu);
+    EXPECT_EQ(flow->arena(), nullptr);
+    EXPECT_EQ(flow->state(), FlowState::Menu);
     EXPECT_EQ(w.sent(), Strings{"VozedevAvirez.exitedGame();"});
 
     // Results lead back to the menu; the menu back to the idle screen; idle keeps the key.
     flow->openResults();
-    EXPECT_EQ(flow->state, ScenePlayManager::StateResults);
+    EXPECT_EQ(flow->state(), FlowState::Results);
     flow->handleBackButton();
     w.world.step();
-    EXPECT_EQ(flow->state, ScenePlayManager::StateMenu);
+    EXPECT_EQ(flow->state(), FlowState::Menu);
     flow->handleBackButton();
     w.world.step();
-    EXPECT_EQ(flow->state, ScenePlayManager::StateIdle);
+    EXPECT_EQ(flow->state(), FlowState::Idle);
     EXPECT_EQ(w.status(), "tap to start");
     EXPECT_FALSE(flow->handleBackButton());
+}
+
+// Every screen the flow enters places its own tiles, however it got there: the status line
+// makes room for the menu on the right, the back button belongs to the results.
+TEST_F(PlayFlowTest, EachScreenPlacesTheStatusLineAndTheBackButton)
+{
+    w.logIn();
+    const float width = flow->camera->cameraWidth;
+    auto expectScreen = [&](const char *screen, FlowState state, float x, bool back) {
+        EXPECT_EQ(flow->state(), state) << screen;
+        EXPECT_NEAR(flow->lines.statusLine->position.x, x * width, 1e-3f * width) << screen;
+        EXPECT_EQ(flow->lines.backButton->enabled, back) << screen;
+    };
+    auto back = [&] {
+        flow->handleBackButton();
+        w.world.step();
+    };
+    expectScreen("idle", FlowState::Idle, 0.0f, false);
+    flow->startFromIdle();
+    expectScreen("menu", FlowState::Menu, -0.1f, false);
+    flow->queueDuel();
+    expectScreen("duel queue", FlowState::QueuedDuel, -0.1f, false);
+    back(); // still queued: the idle screen keeps "waiting for opponent", centred
+    expectScreen("idle while queued", FlowState::Idle, 0.0f, false);
+    flow->startFromIdle();
+    flow->openResults();
+    expectScreen("results", FlowState::Results, 0.0f, true);
+    back();
+    expectScreen("back from the results, queued again", FlowState::QueuedDuel, -0.1f, false);
 }
 
 TEST_F(PlayFlowTest, TheInfoButtonOpensTheProjectPageOnTheBackendHost)
 {
     const std::string page = std::string(CCSettings::current().backendHost.buffer) + "/projects/" KORVELIN_CLIENT_ID;
-    flow->infoButton->fireReleasedCallbacks();
+    flow->lines.infoButton->fireReleasedCallbacks();
     w.world.engine->runNativeJobs();
     EXPECT_EQ(w.bridge->browsed, Strings{page});
     // Without a browser the tap still shows something: the address, on screen.
-    EXPECT_EQ(std::string(flow->statusMessageLine->textModel->getText()), "project page: " + page);
+    EXPECT_EQ(std::string(flow->lines.statusMessageLine->textModel->getText()), "project page: " + page);
 
     // Hidden on the menu, offered again on every later idle screen.
     flow->startFromIdle();
     w.world.stepSeconds(1.0f);
-    EXPECT_FALSE(flow->infoButton->enabled);
+    EXPECT_FALSE(flow->lines.infoButton->enabled);
     flow->handleBackButton();
     w.world.stepSeconds(1.0f);
-    ASSERT_EQ(flow->state, ScenePlayManager::StateIdle);
-    EXPECT_TRUE(flow->infoButton->enabled);
-    EXPECT_NEAR(flow->infoButton->tileModel->colour->alpha, 1.0f, 1e-3f);
+    ASSERT_EQ(flow->state(), FlowState::Idle);
+    EXPECT_TRUE(flow->lines.infoButton->enabled);
+    EXPECT_NEAR(flow->lines.infoButton->tileModel->colour->alpha, 1.0f, 1e-3f);
 }
 
 TEST_F(PlayFlowTest, HelpAndFeed)
 {
     flow->showHelp();
-    ASSERT_NE(flow->helpOverlay, nullptr);
+    ASSERT_NE(flow->lines.helpOverlay, nullptr);
     flow->showHelp();
-    EXPECT_EQ(flow->helpOverlay, nullptr);
+    EXPECT_EQ(flow->lines.helpOverlay, nullptr);
 
     w.update(R"({"feed":[["ann","hello"],["too","many","items"],"plain",["bob","hi"],[1,"x"]]})");
-    EXPECT_EQ(flow->background->feedLines.count, 2);
+    EXPECT_EQ(flow->menus.background->feedLines.count, 2);
 }
 
 TEST(ThemeManagerTest, ArrowsCycleThroughEachThemesCharacters)
@@ -646,15 +676,15 @@ TEST(ThemeManagerTest, SwitchingWhileQueuedLeavesTheQueueAndKeepsARunningMatch)
     w.sent();
     w.flow->switchCharacter(-1);
     EXPECT_EQ(w.sent(), (Strings{unregister, unregister}));
-    EXPECT_EQ(w.flow->state, ScenePlayManager::StateMenu);
+    EXPECT_EQ(w.flow->state(), FlowState::Menu);
     EXPECT_EQ(w.status(), "select game mode");
 
     w.flow->startPractice();
     w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
-    ASSERT_NE(w.flow->arena, nullptr);
+    ASSERT_NE(w.flow->arena(), nullptr);
     w.flow->switchCharacter(-1);
-    EXPECT_EQ(w.flow->state, ScenePlayManager::StateMatch);
-    EXPECT_EQ(std::string(w.flow->arena->localPlayer->type.buffer), "soldier");
+    EXPECT_EQ(w.flow->state(), FlowState::Match);
+    EXPECT_EQ(std::string(w.flow->arena()->localPlayer->type.buffer), "soldier");
     EXPECT_EQ(std::string(w.flow->characterType.buffer), "miniche");
 }
 
@@ -666,7 +696,7 @@ TEST(ThemeManagerTest, SwitchingWhileDisconnectedForgetsTheQueue)
     w.flow->queueDuel();
     w.manager->handleResult(R"([{"id":"disconnected"}])");
     w.flow->switchCharacter(-1);
-    EXPECT_FALSE(w.flow->queued);
+    EXPECT_FALSE(w.flow->queue.queued);
     w.sent();
     w.logIn();
     for (const std::string &script : w.sent())
@@ -682,7 +712,7 @@ TEST(ThemeManagerTest, ScoreLinesReadIntegersAndDecimalStrings)
 {
     const char *update = R"({"broadcast":{"scores":{"tanks":"12","soldiers":2.5,"dedaduz":7,"fries":"3",)"
                          R"("aBots":1,"iBots":2,"weBots":3}}})";
-    auto scoreLine = [](ScenePlayManager *flow) { return std::string(flow->scoreLine->textModel->getText()); };
+    auto scoreLine = [](ScenePlayManager *flow) { return std::string(flow->lines.scoreLine->textModel->getText()); };
     {
         FlowTestWorld<SceneTanksManager> w;
         EXPECT_EQ(scoreLine(w.flow), "Tanks 0 - 0 Soldiers");

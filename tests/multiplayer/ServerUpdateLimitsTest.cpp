@@ -69,8 +69,8 @@ TEST_F(ServerUpdateLimitsTest, AMatchHoldsAtMostTheServersPlayers)
     }
     w.update(R"({"loadGame":"br","type":"BattleRoyale","size":500,"players":[)" + players + "]}");
     w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
-    ASSERT_NE(w.flow->arena, nullptr);
-    EXPECT_EQ(w.flow->leaderboards->boards[2].count(), 16);
+    ASSERT_NE(w.flow->arena(), nullptr);
+    EXPECT_EQ(w.flow->menus.leaderboards->boards[2].count(), 16);
 
     std::string adds;
     for (int i = 0; i < 3001; ++i)
@@ -78,19 +78,19 @@ TEST_F(ServerUpdateLimitsTest, AMatchHoldsAtMostTheServersPlayers)
         adds += std::string(i ? "," : "") + addPlayer(i);
     }
     updates(adds);
-    EXPECT_EQ(w.flow->arena->characters.count, 16);
-    EXPECT_EQ(w.flow->arena->findCharacter("p16"), nullptr);
+    EXPECT_EQ(w.flow->arena()->characters.count, 16);
+    EXPECT_EQ(w.flow->arena()->findCharacter("p16"), nullptr);
     EXPECT_EQ(w.status(), "- 16 -");
     // A player of the match is still told about.
     w.update(R"({"addPlayer":"p3","health":80,"location":"0,0,0"})");
-    EXPECT_NE(w.flow->arena->findCharacter("p3"), nullptr);
+    EXPECT_NE(w.flow->arena()->findCharacter("p3"), nullptr);
 
     // The next match counts its own players.
     w.update(R"({"loadGame":"br2","type":"BattleRoyale","size":500})");
     w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
-    ASSERT_NE(w.flow->arena, nullptr);
+    ASSERT_NE(w.flow->arena(), nullptr);
     updates(addPlayer(100) + "," + addPlayer(101));
-    EXPECT_EQ(w.flow->arena->characters.count, 2);
+    EXPECT_EQ(w.flow->arena()->characters.count, 2);
 }
 
 TEST_F(ServerUpdateLimitsTest, BoardsAndTheFeedKeepWhatTheGameShows)
@@ -104,7 +104,7 @@ TEST_F(ServerUpdateLimitsTest, BoardsAndTheFeedKeepWhatTheGameShows)
         }
         return R"({"type":"daily","leaderboards":[)" + entries + "]}";
     };
-    const LeaderboardBoard &daily = w.flow->leaderboards->boards[0];
+    const LeaderboardBoard &daily = w.flow->menus.leaderboards->boards[0];
     w.update(board(0, 20000));
     EXPECT_EQ(daily.count(), int(ServerUpdateLimits::maxBoardEntries));
     EXPECT_NE(daily.findEntry("u99"), nullptr);
@@ -127,7 +127,7 @@ TEST_F(ServerUpdateLimitsTest, BoardsAndTheFeedKeepWhatTheGameShows)
         lines += std::string(i ? "," : "") + R"(["n","line )" + std::to_string(i) + "\"]";
     }
     w.update(R"({"feed":[)" + lines + R"(,"not a line",["a","b","c"]]})");
-    const CCList &feed = w.flow->background->feedLines;
+    const CCList &feed = w.flow->menus.background->feedLines;
     ASSERT_EQ(feed.count, 20);
     EXPECT_STREQ(feed.get<CCTile3DButton>(0)->textModel->getText(), "<n> line 19980");
     EXPECT_STREQ(feed.get<CCTile3DButton>(19)->textModel->getText(), "<n> line 19999");

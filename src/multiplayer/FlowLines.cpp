@@ -1,0 +1,278 @@
+#include "multiplayer/FlowLines.h"
+
+#include "engine/CCColour.h"
+#include "engine/CCEngine.h"
+#include "engine/CCLazyCallback.h"
+#include "engine/CCResourceType.h"
+#include "frontend/SceneLeaderboards.h"
+#include "multiplayer/FlowMenus.h"
+#include "multiplayer/ScenePlayManager.h"
+#include "rendering/CCCameraAppUI.h"
+#include "rendering/CCTextureBase.h"
+#include "rendering/CCTextureManager.h"
+#include "scene/CCSceneAppUI.h"
+#include "ui/CCTile3DButton.h"
+
+#include <utility>
+
+namespace
+{
+constexpr int linesDrawOrder = 205;
+constexpr int helpDrawOrder = 206;
+// The generated backgrounds are this wide; used when the picture cannot be read (no renderer).
+constexpr float fallbackViewWidth = 1024.0f;
+const CCColour white{1.0f, 1.0f, 1.0f, 1.0f};
+
+// A white outlined text line (over the background picture and the arena); a left-aligned
+// line's text starts at the tile's left edge.
+CCTile3DButton *createLine(CCSceneAppUI &scene, float height, bool centred)
+{
+    auto *line = new CCTile3DButton(&scene);
+    line->setupTextTile(" ", height, centred, false);
+    line->setTextColour(white);
+    line->setTextOutlined(true);
+    line->setTileScale(1.0f, false);
+    line->drawOrder = linesDrawOrder;
+    return line;
+}
+
+CCTile3DButton *createButton(CCSceneAppUI &scene, float width, const char *image, std::function<void()> onTap)
+{
+    auto *button = new CCTile3DButton(&scene);
+    button->setupTexturedWidth(width, image, true);
+    button->drawOrder = linesDrawOrder;
+    button->releasedCallbacks.add(new CCLazyFunctionCallback(&scene, std::move(onTap)));
+    scene.addTile(button);
+    return button;
+}
+
+float halfWidthOf(const CCTile3DButton *tile)
+{
+    return tile->collisionBounds.x;
+}
+
+float halfHeightOf(const CCTile3DButton *tile)
+{
+    return tile->collisionBounds.y;
+}
+
+float backgroundWidth()
+{
+    CCText path;
+    ScenePlayManager::themeMenuPath(path, "background.png");
+    if (gEngine && gEngine->textureManager)
+    {
+        if (CCTextureBase *texture = gEngine->textureManager->getTexture(path.buffer, ResourcePackage))
+        {
+            if (texture->getImageWidth() > 0.0f)
+            {
+                return texture->getImageWidth();
+            }
+        }
+    }
+    return fallbackViewWidth;
+}
+} // namespace
+
+FlowLines::FlowLines(CCSceneAppUI &scene, FlowMenus &menus) : scene(scene), menus(menus)
+{
+}
+
+void FlowLines::create(std::function<void()> onBack, std::function<void()> onInfo)
+{
+    // Menu sizes follow the background art.
+    const float viewWidth = backgroundWidth();
+    scene.camera->setCameraWidth(viewWidth, false);
+    const float viewHeight = scene.camera->cameraHeight;
+
+    statusLine = createLine(scene, statusLineHeight * viewHeight, true);
+    statusLine->setTextFlash(true);
+    scoreLine = createLine(scene, 0.06f * viewHeight, false);
+    // The online line is read at a glance: at 4 % of the view its small letters stay well
+    // above ten pixels in the default window.
+    messageLine = createLine(scene, 0.04f * viewHeight, false);
+    statusMessageLine = createLine(scene, 0.03f * viewHeight, false);
+
+    backButton = createButton(scene, 0.075f * viewWidth, "Resources/common/uimenu/ui_back.png", std::move(onBack));
+    backButton->setColourAlpha(0.0f, false);
+    backButton->enabled = false;
+    infoButton = createButton(scene, 0.1f * viewWidth, "Resources/common/uimenu/ui_info.png", std::move(onInfo));
+
+    // The lines follow the view: run now and on every view change (refreshCameraView).
+    scene.orientationCallbacks.add(new CCLazyFunctionCallback(&scene, [this]() { layout(); }));
+}
+
+void FlowLines::layout()
+{
+    const CCCameraAppUI *camera = scene.camera;
+    if (!camera || !scoreLine)
+    {
+        return;
+    }
+    const float halfWidth = camera->cameraWidth * 0.5f;
+    const float halfHeight = camera->cameraHeight * 0.5f;
+
+    // Left-aligned lines keep their left edge at the view's left edge, one below the other.
+    scoreLine->setPosition(-halfWidth + halfWidthOf(scoreLine), halfHeight - halfHeightOf(scoreLine), 0.0f);
+    messageLine->setPosition(-halfWidth + halfWidthOf(messageLine),
+                             scoreLine->position.y - halfHeightOf(scoreLine) - halfHeightOf(messageLine), 0.0f);
+    statusMessageLine->setPosition(-halfWidth + halfWidthOf(statusMessageLine),
+                                   messageLine->position.y - halfHeightOf(messageLine) -
+                                       halfHeightOf(statusMessageLine),
+                                   0.0f);
+    if (SceneLeaderboards *leaderboards = menus.leaderboards)
+    {
+        // The list's rows pass below the lines, never over them.
+        const float linesBottom = statusMessageLine->position.y - halfHeightOf(statusMessageLine);
+        leaderboards->keepClearAbove((halfHeight - linesBottom) / camera->cameraHeight);
+    }
+    backButton->setPosition(halfWidth - halfWidthOf(backButton), halfHeight - halfHeightOf(backButton), 0.0f);
+    infoButton->setPosition(halfWidth - halfWidthOf(infoButton), -halfHeight + halfHeightOf(infoButton), 0.0f);
+    if (flagTile)
+    {
+        flagTile->setPosition(halfWidth - halfWidthOf(flagTile), halfHeight - halfHeightOf(flagTile), 0.0f);
+    }
+    if (helpOverlay)
+    {
+        helpOverlay->setTileSize(camera->cameraWidth, camera->cameraHeight);
+    }
+}
+
+bool FlowLines::placeStatusLine(FlowState state)
+{
+    const CCCameraAppUI *camera = scene.camera;
+    if (!camera || !statusLine)
+    {
+        return false;
+    }
+    // The menu takes the right side while it is open.
+    const bool menuOpen = isMenuState(state);
+    const float x = menuOpen ? -0.1f * camera->cameraWidth : 0.0f;
+    // Long lines ("waiting for opponent") would run under the menu: they get smaller instead.
+    const float height = statusLineHeight * camera->cameraHeight;
+    statusLine->setTextHeight(height);
+    // In a match the HUD's two rows take both ends of the bottom edge: the line stays between.
+    // The idle screen's info button takes the bottom right corner (the centred line keeps as
+    // clear of the left one).
+    const float share = menuOpen ? 0.8f : isMatchState(state) ? 0.42f : state == FlowState::Idle ? 0.8f : 1.0f;
+    const float room = camera->cameraWidth * share * 0.95f;
+    const float width = statusLine->getTextWidth();
+    if (width > room)
+    {
+        statusLine->setTextHeight(height * room / width);
+    }
+    statusLine->setPosition(x, -camera->cameraHeight * 0.5f + halfHeightOf(statusLine), 0.0f);
+    return true;
+}
+
+void FlowLines::stateChanged(FlowState to, FlowState from)
+{
+    const bool idle = to == FlowState::Idle;
+    const bool menuOpens = to == FlowState::Menu && !isMenuState(from);
+    const bool results = to == FlowState::Results;
+    // Every idle screen offers the project page, not only the first; the menu covers its corner.
+    if (infoButton && (idle || menuOpens))
+    {
+        infoButton->setColourAlpha(idle ? 1.0f : 0.0f, true);
+        infoButton->enabled = idle;
+    }
+    if (backButton && (results || (menuOpens && from == FlowState::Results)))
+    {
+        backButton->setColourAlpha(results ? 1.0f : 0.0f, true);
+        backButton->enabled = results;
+    }
+    // The flag stays off the arena and the boards.
+    if (flagTile && (idle || menuOpens || to == FlowState::Match || results))
+    {
+        flagTile->setTileScale(idle || menuOpens ? 1.0f : 0.0f);
+    }
+}
+
+void FlowLines::setLineText(CCTile3DButton *line, const char *text)
+{
+    if (line)
+    {
+        line->setText(text && *text ? text : " ");
+    }
+}
+
+void FlowLines::setStatus(const char *text)
+{
+    setLineText(statusLine, text);
+}
+
+void FlowLines::setScore(const char *text)
+{
+    setLineText(scoreLine, text);
+}
+
+void FlowLines::setMessage(const char *text)
+{
+    setLineText(messageLine, text);
+}
+
+void FlowLines::setStatusMessage(const char *text)
+{
+    if (statusMessageLine)
+    {
+        setLineText(statusMessageLine, text);
+        layout();
+    }
+}
+
+void FlowLines::toggleHelp()
+{
+    if (helpOverlay)
+    {
+        hideHelp();
+        return;
+    }
+    const CCCameraAppUI *camera = scene.camera;
+    if (!camera)
+    {
+        return;
+    }
+    CCText path;
+    ScenePlayManager::themeMenuPath(path, "helpscreen.png");
+    helpOverlay = new CCTile3DButton(&scene);
+    helpOverlay->setTileTexture(path.buffer, true);
+    helpOverlay->setTileSize(camera->cameraWidth, camera->cameraHeight);
+    helpOverlay->setPosition(camera->targetLookAt.x, camera->targetLookAt.y, 0.0f);
+    helpOverlay->drawOrder = helpDrawOrder;
+    helpOverlay->setTileScale(1.0f, false);
+    helpOverlay->setColourAlpha(0.0f, false);
+    helpOverlay->setColourAlpha(1.0f, true);
+    helpOverlay->releasedCallbacks.add(new CCLazyFunctionCallback(&scene, [this]() { hideHelp(); }));
+    scene.addTile(helpOverlay);
+}
+
+void FlowLines::hideHelp()
+{
+    if (!helpOverlay)
+    {
+        return;
+    }
+    CCTile3DButton *leaving = helpOverlay;
+    helpOverlay = nullptr;
+    scene.removeTile(leaving);
+    leaving->deleteLater();
+}
+
+void FlowLines::showFlag(const char *path, bool hidden)
+{
+    const CCCameraAppUI *camera = scene.camera;
+    if (!path || !camera)
+    {
+        return;
+    }
+    if (!flagTile)
+    {
+        flagTile = new CCTile3DButton(&scene);
+        flagTile->setupTexturedHeight(0.05f * camera->cameraHeight, path, true);
+        flagTile->scaleInterpolator.setDuration(0.25f);
+        flagTile->drawOrder = linesDrawOrder;
+        scene.addTile(flagTile);
+        layout();
+    }
+    flagTile->setTileScale(hidden ? 0.0f : 1.0f);
+}
