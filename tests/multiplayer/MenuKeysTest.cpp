@@ -101,7 +101,7 @@ TEST(SettingsKeys, AKeyIsReboundSwappedOrRefusedAndTheDefaultsComeBack)
     settings = CCUserSettings();
     settings.apply();
     tap(w.world, CCKeyboard::KeyEnter);
-    ScenePlayScreen *screen = w.flow->playScreen;
+    ScenePlayScreen *screen = w.flow->menus.playScreen;
     ASSERT_NE(screen, nullptr);
     screen->settingsTile->fireReleasedCallbacks();
     w.world.step();
