@@ -38,13 +38,13 @@ void CCEngine::releaseEngine()
 {
     while (scenes.count > 0)
     {
-        CCSceneBase *scene = scenes.last<CCSceneBase>();
+        CCSceneBase *scene = scenes.last();
         scenes.removeIndex(scenes.count - 1);
         destroyScene(scene);
     }
     while (cameras.count > 0)
     {
-        CCCameraBase *camera = cameras.last<CCCameraBase>();
+        CCCameraBase *camera = cameras.last();
         cameras.removeIndex(cameras.count - 1);
         destroyCamera(camera);
     }
@@ -57,12 +57,12 @@ void CCEngine::releaseEngine()
     }
 
     // Jobs still queued are dropped without running.
-    nativeJobs.deleteObjects<CCLambdaCallback>();
-    engineJobs.deleteObjects<CCLambdaCallback>();
-    backgroundJobs.deleteObjects<CCLambdaCallback>();
+    nativeJobs.deleteObjects();
+    engineJobs.deleteObjects();
+    backgroundJobs.deleteObjects();
     while (updaters.count > 0)
     {
-        CCUpdater *updater = updaters.last<CCUpdater>();
+        CCUpdater *updater = updaters.last();
         updaters.removeIndex(updaters.count - 1);
         updater->destruct();
         delete updater;
@@ -127,7 +127,7 @@ void CCEngine::runNativeJobs()
         // The length is read on every step: jobs queued by a running job run in this pass.
         for (int i = 0; i < nativeJobs.count; ++i)
         {
-            CCLambdaCallback *job = nativeJobs.get<CCLambdaCallback>(i);
+            CCLambdaCallback *job = nativeJobs.get(i);
             job->run();
             delete job;
         }
@@ -148,7 +148,7 @@ bool CCEngine::runBackgroundJob()
     CCLambdaCallback *job = nullptr;
     {
         CCLockB lock;
-        job = backgroundJobs.first<CCLambdaCallback>();
+        job = backgroundJobs.first();
         backgroundJobs.removeIndex(0);
     }
     job->run();
@@ -168,7 +168,7 @@ void CCEngine::updateAndRender()
         // Always take the head: a job queued by a running job is inserted there and runs next.
         while (engineJobs.count > 0)
         {
-            CCLambdaCallback *job = engineJobs.first<CCLambdaCallback>();
+            CCLambdaCallback *job = engineJobs.first();
             engineJobs.removeIndex(0);
             job->run();
             delete job;
@@ -253,7 +253,7 @@ void CCEngine::restartApp()
     }
     while (scenes.count > 0)
     {
-        removeScene(scenes.last<CCSceneBase>());
+        removeScene(scenes.last());
     }
     startApp();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/CCFrameTime.h"
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 
 #include <memory>
 
@@ -18,6 +18,7 @@ class CCTextureManager;
 class CCCameraBase;
 class CCSceneBase;
 class CCOctree;
+class CCCollideable;
 
 // Everything that lives for the whole run, and the one frame sequence: clock, queued jobs,
 // services, scene and updater updates, rendering. The platform calls runNativeJobs,
@@ -36,17 +37,17 @@ public:
     CCTextureManager *textureManager = nullptr; // owned, like renderer
     std::unique_ptr<CCURLManager> urlManager;   // created by createNativeServices
 
-    CCList cameras; // CCCameraBase, owned; a camera keeps its index in this list
-    CCList scenes;  // CCSceneBase, owned; update and drawing order, touches go last to first
+    CCTypedList<CCCameraBase> cameras; // owned; a camera keeps its index in this list
+    CCTypedList<CCSceneBase> scenes;   // owned; update and drawing order, touches go last to first
 
     struct CollisionTree
     {
-        CCOctree *root = nullptr; // owned; created and released by the scene engine
-        float pruneTimer = 0.0f;  // seconds until empty branches are pruned; not running at 0
-        CCList collideables;      // every collideable in the tree, not owned
+        CCOctree *root = nullptr;                // owned; created and released by the scene engine
+        float pruneTimer = 0.0f;                 // seconds until empty branches are pruned; not running at 0
+        CCTypedList<CCCollideable> collideables; // every collideable in the tree, not owned
     } collisionTree;
 
-    CCList updaters; // CCUpdater, owned
+    CCTypedList<CCUpdater> updaters; // owned
 
     CCFrameTime time;
     double lastFrameTime = 0.0; // clock reading at the previous frame start, seconds
@@ -54,9 +55,9 @@ public:
 
     // Owned CCLambdaCallbacks, each deleted after it ran. Native jobs run on the platform side
     // at the start of a paint; engine jobs inside the frame, newest first.
-    CCList nativeJobs;
-    CCList engineJobs;
-    CCList backgroundJobs;
+    CCTypedList<CCLambdaCallback> nativeJobs;
+    CCTypedList<CCLambdaCallback> engineJobs;
+    CCTypedList<CCLambdaCallback> backgroundJobs;
 
     // Screen orientation in degrees. The desktop keeps the target at 0; a resize re-applies it
     // so every scene refreshes its camera view in the next frame.

@@ -5,7 +5,7 @@
 
 CCTimer::~CCTimer()
 {
-    onTime.deleteObjects<CCLambdaCallback>();
+    onTime.deleteObjects();
 }
 
 void CCTimer::start(float interval)
@@ -43,6 +43,6 @@ void CCTimer::finish()
 {
     for (int i = 0; i < onTime.count; ++i)
     {
-        onTime.get<CCLambdaCallback>(i)->run();
+        onTime.get(i)->run();
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCUpdater.h"
 
 class CCLambdaCallback;
@@ -26,5 +26,5 @@ public:
     bool running = false;
     float remaining = 0.0f;
     float interval = 0.0f;
-    CCList onTime; // owned CCLambdaCallbacks
+    CCTypedList<CCLambdaCallback> onTime; // owned
 };

@@ -32,7 +32,7 @@ CCURLManager::CCURLManager(const char *proxyQueryAddress)
 CCURLManager::~CCURLManager()
 {
     cancelAll();
-    throttles.deleteObjects<Throttle>();
+    throttles.deleteObjects();
 }
 
 void CCURLManager::orderQueued(CCURLRequest *request)
@@ -43,15 +43,15 @@ void CCURLManager::orderQueued(CCURLRequest *request)
         return;
     }
     const int priority = request->priority;
-    const bool afterHigher = index == 0 || queued.get<CCURLRequest>(index - 1)->priority >= priority;
-    const bool beforeLower = index == queued.count - 1 || queued.get<CCURLRequest>(index + 1)->priority <= priority;
+    const bool afterHigher = index == 0 || queued.get(index - 1)->priority >= priority;
+    const bool beforeLower = index == queued.count - 1 || queued.get(index + 1)->priority <= priority;
     if (afterHigher && beforeLower)
     {
         return;
     }
     queued.removeIndex(index);
     int position = 0;
-    while (position < queued.count && queued.get<CCURLRequest>(position)->priority >= priority)
+    while (position < queued.count && queued.get(position)->priority >= priority)
     {
         ++position;
     }
@@ -76,7 +76,7 @@ void CCURLManager::requestURL(const char *url, CCURLCallback *callback, int prio
     CCURLRequest *request = nullptr;
     for (int i = 0; i < queued.count && !request; ++i)
     {
-        CCURLRequest *waiting = queued.get<CCURLRequest>(i);
+        CCURLRequest *waiting = queued.get(i);
         if (waiting->url == url && waiting->useCache == useCache)
         {
             request = waiting;
@@ -151,7 +151,7 @@ void CCURLManager::addThrottle(const char *name, float interval)
     CCLockA lock;
     for (int i = 0; i < throttles.count; ++i)
     {
-        if (CCText::equals(throttles.get<Throttle>(i)->name.buffer, name))
+        if (CCText::equals(throttles.get(i)->name.buffer, name))
         {
             return;
         }
@@ -166,8 +166,8 @@ void CCURLManager::cancelAll()
 {
     CCLockA lock;
     device->forgetInFlight();
-    current.deleteObjects<CCURLRequest>();
-    queued.deleteObjects<CCURLRequest>();
+    current.deleteObjects();
+    queued.deleteObjects();
     priorityPending = false;
 }
 
@@ -210,7 +210,7 @@ CCURLManager::Throttle *CCURLManager::findThrottle(const CCURLRequest *request) 
 {
     for (int t = 0; t < throttles.count && !request->throttle.isEmpty(); ++t)
     {
-        Throttle *candidate = throttles.get<Throttle>(t);
+        Throttle *candidate = throttles.get(t);
         if (candidate->name == request->throttle)
         {
             return candidate;
@@ -233,7 +233,7 @@ bool CCURLManager::heldByThrottle(const CCURLRequest *request, float now) const
     // One taken out of the queue but not sent yet goes first.
     for (int i = 0; i < current.count; ++i)
     {
-        const CCURLRequest *other = current.get<CCURLRequest>(i);
+        const CCURLRequest *other = current.get(i);
         if (other != request && other->state == CCURLRequest::StateQueued && other->throttle == request->throttle)
         {
             return true;
@@ -250,7 +250,7 @@ void CCURLManager::startRequests()
     for (int index = 0; current.count < 2 && index < queued.count;)
     {
         CCLockA lock;
-        CCURLRequest *next = queued.get<CCURLRequest>(index);
+        CCURLRequest *next = queued.get(index);
         if (heldByThrottle(next, now))
         {
             ++index;
@@ -268,7 +268,7 @@ void CCURLManager::startRequests()
 
     for (int i = 0; i < current.count; ++i)
     {
-        CCURLRequest *request = current.get<CCURLRequest>(i);
+        CCURLRequest *request = current.get(i);
         if (request->state != CCURLRequest::StateQueued || request->timeToSend > now)
         {
             continue;
@@ -307,7 +307,7 @@ void CCURLManager::finishRequests()
     // Finishing removes the request, so the next one moves into this index.
     for (int i = 0; i < current.count;)
     {
-        CCURLRequest *request = current.get<CCURLRequest>(i);
+        CCURLRequest *request = current.get(i);
         if (request->state > CCURLRequest::StateSent)
         {
             finishRequest(request);
@@ -336,14 +336,14 @@ void CCURLManager::finishRequest(CCURLRequest *request)
     // Out of the lists before the callbacks run: a callback may queue requests or cancel
     // everything, and must not free this request or its callbacks underneath us.
     current.remove(request);
-    CCList callbacks(std::move(request->callbacks));
+    CCTypedList<CCURLCallback> callbacks(std::move(request->callbacks));
     for (int i = 0; i < callbacks.count; ++i)
     {
-        CCURLCallback *callback = callbacks.get<CCURLCallback>(i);
+        CCURLCallback *callback = callbacks.get(i);
         callback->request = request;
         callback->run();
     }
-    callbacks.deleteObjects<CCURLCallback>();
+    callbacks.deleteObjects();
     delete request;
 
     if (priorityPending)
@@ -351,11 +351,11 @@ void CCURLManager::finishRequest(CCURLRequest *request)
         bool urgent = false;
         for (int i = 0; i < queued.count && !urgent; ++i)
         {
-            urgent = queued.get<CCURLRequest>(i)->priority > 0;
+            urgent = queued.get(i)->priority > 0;
         }
         for (int i = 0; i < current.count && !urgent; ++i)
         {
-            urgent = current.get<CCURLRequest>(i)->priority > 0;
+            urgent = current.get(i)->priority > 0;
         }
         priorityPending = urgent;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/CCDownloadLimits.h"
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCText.h"
 
 #include <memory>
@@ -63,10 +63,10 @@ public:
     bool loadFromCache(CCURLRequest *request, bool ignoreAge);
 
     std::unique_ptr<CCDeviceURLManager> device;
-    CCList current;         // CCURLRequest, owned: taken from the queue, at most two
-    CCList queued;          // CCURLRequest, owned: waiting, urgent ones first
+    CCTypedList<CCURLRequest> current; // owned: taken from the queue, at most two
+    CCTypedList<CCURLRequest> queued;  // owned: waiting, urgent ones first
     bool priorityPending = false;
-    CCList throttles;       // Throttle, owned
+    CCTypedList<Throttle> throttles; // owned
 
 private:
     void finishRequest(CCURLRequest *request);

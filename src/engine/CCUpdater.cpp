@@ -1,12 +1,18 @@
 #include "engine/CCUpdater.h"
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 
-void stepUpdaters(CCList &updaters, float delta)
+namespace
+{
+
+CCUpdater *entry(const CCTypedList<CCUpdater> &updaters, int index) { return updaters.get(index); }
+CCUpdater *entry(const CCList &updaters, int index) { return updaters.get<CCUpdater>(index); }
+
+template <typename List> void stepEach(List &updaters, float delta)
 {
     for (int i = 0; i < updaters.count;)
     {
-        CCUpdater *updater = updaters.get<CCUpdater>(i);
+        CCUpdater *updater = entry(updaters, i);
         if (updater->update(delta))
         {
             ++i;
@@ -17,4 +23,16 @@ void stepUpdaters(CCList &updaters, float delta)
         updater->destruct();
         delete updater;
     }
+}
+
+} // namespace
+
+void stepUpdaters(CCTypedList<CCUpdater> &updaters, float delta)
+{
+    stepEach(updaters, delta);
+}
+
+void stepUpdaters(CCList &updaters, float delta)
+{
+    stepEach(updaters, delta);
 }

@@ -3,6 +3,7 @@
 #include "engine/CCBaseType.h"
 
 class CCList;
+template <typename T> class CCTypedList;
 
 // Stepped once per frame with the clamped frame time. Whoever holds it (the engine's updater
 // list, a scene, an object) removes it once update() returns false, then calls finish(),
@@ -17,4 +18,6 @@ public:
 
 // Steps each updater of the list (which owns them) once. One that ends leaves the list and is
 // finished, destructed and deleted; the one after it moves into its index and still steps.
+void stepUpdaters(CCTypedList<CCUpdater> &updaters, float delta);
+// The same for an untyped list of CCUpdaters, for the game flow's timers, which are not typed yet.
 void stepUpdaters(CCList &updaters, float delta);

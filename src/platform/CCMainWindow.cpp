@@ -46,10 +46,10 @@ CCMainWindow::~CCMainWindow()
     appManager.reset();
 
     // Deleted views would remove themselves from the list while it is walked; walk a copy.
-    CCList remaining = std::move(children);
+    CCTypedList<MainWindowChild> remaining = std::move(children);
     for (int i = 0; i < remaining.count; ++i)
     {
-        delete remaining.get<MainWindowChild>(i);
+        delete remaining.get(i);
     }
 
     qApp->removeEventFilter(this);
@@ -169,7 +169,7 @@ void CCMainWindow::resizeEvent(QResizeEvent *event)
     }
     for (int i = 0; i < children.count; ++i)
     {
-        children.get<MainWindowChild>(i)->setViewGeometry(0, 0, width(), height());
+        children.get(i)->setViewGeometry(0, 0, width(), height());
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCWindowState.h"
 
 #include <QMainWindow>
@@ -25,7 +25,7 @@ public:
     explicit CCMainWindow(CCEngineFactory createEngine);
     ~CCMainWindow() override;
 
-    CCList children; // MainWindowChild views in the order added; each removes itself on deletion
+    CCTypedList<MainWindowChild> children; // MainWindowChild views in the order added; each removes itself on deletion
 
     // Appends the view and gives it the window's current size.
     void addChild(MainWindowChild *child);

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCResourceType.h"
 
 class CCTextureBase;
+class CCTextureFontPage;
 struct CCTextureHandle;
 
 // Textures by small integer index. A texture loads the first time it is bound, at most
@@ -17,13 +18,13 @@ public:
     static constexpr unsigned budgetHighBytes = 75497472; // 72 MiB: unloading starts above this
     static constexpr unsigned budgetLowBytes = 67108864;  // 64 MiB: and goes down to this
 
-    CCList fontPages; // CCTextureFontPage, owned
+    CCTypedList<CCTextureFontPage> fontPages; // owned
     unsigned currentGLTexture = 0;
     int loadedCount = 0;
     unsigned loadedBytes = 0;
     int loadsInWindow = 0;
     float loadWindowTimer = 0.0f;
-    CCList handles; // CCTextureHandle, owned; index 0 is "Resources/Textures/white.png"
+    CCTypedList<CCTextureHandle> handles; // owned; index 0 is "Resources/Textures/white.png"
     // Throttle settings, recomputed every frame by updateLoadThrottle.
     int loadBudget = 2;
     float loadWindow = 0.05f;

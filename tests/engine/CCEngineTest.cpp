@@ -272,7 +272,7 @@ TEST_F(CCEngineTest, UpdaterFinishingInItsFirstFrameIsDisposedAndTheNextStillUpd
     }
     EXPECT_EQ(updaterEvents, (Log{"done.update", "done.finish", "done.destruct", "~done", "next.update"}));
     ASSERT_EQ(engine.updaters.count, 1);
-    EXPECT_EQ(engine.updaters.get<CCUpdater>(0), next);
+    EXPECT_EQ(engine.updaters.get(0), next);
 }
 
 TEST_F(CCEngineTest, FrameRunsItsStepsInOrderAndCamerasSeeTouchesBeforeAgeing)

@@ -130,7 +130,7 @@ TEST_F(CCURLManagerTest, ReplyHeadersAreKept)
         {
             for (int i = 0; i < request->headerNames.count; ++i)
             {
-                names->push_back(request->headerNames.get<CCText>(i)->buffer);
+                names->push_back(request->headerNames.get(i)->buffer);
             }
             const CCText *value = request->findHeader("x-test-path");
             *path = value ? value->buffer : "<none>";

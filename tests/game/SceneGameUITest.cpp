@@ -160,7 +160,7 @@ public:
     engine->touchInput->setScreenSize(width, height);
     engine->setOrientation(engine->orientationAngle, true);
     for (int i = 0; i < engine->cameras.count; ++i) {
-      engine->cameras.get<CCCameraBase>(i)->refreshViewport();
+      engine->cameras.get(i)->refreshViewport();
     }
   }
 
