@@ -30,6 +30,7 @@ namespace
 class BenchEngine : public CCEngine
 {
 public:
+    ~BenchEngine() override { shutdown(); }
     BenchEngine() { gEngine = this; }
     void startApp() override {}
 };

@@ -9,6 +9,7 @@
 #include "engine/CCURLManager.h"
 #include "engine/CCUpdater.h"
 
+#include <cassert>
 #include <cmath>
 
 CCEngine *gEngine = nullptr;
@@ -31,11 +32,20 @@ CCEngine::CCEngine(CCFrameClock *clock) : frameClock(clock)
 
 CCEngine::~CCEngine()
 {
-    releaseEngine();
+    assert(shutDown && "CCEngine deleted without shutdown(): its owner must run it first");
 }
 
-void CCEngine::releaseEngine()
+void CCEngine::shutdown()
 {
+    if (shutDown)
+    {
+        return;
+    }
+    shutDown = true;
+    running = false;
+    started = false;
+    shutdownHook(true);
+
     while (scenes.count > 0)
     {
         CCSceneBase *scene = scenes.last();

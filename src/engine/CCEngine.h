@@ -68,6 +68,8 @@ public:
     // The clock is not owned and must outlive the engine; without one the engine runs on a
     // steady clock of its own. Construction reads the clock once (and may wait up to a frame).
     explicit CCEngine(CCFrameClock *clock = nullptr);
+    // Deleting needs shutdown() to have run: the release steps reach the layers above through
+    // virtual hooks, which no longer reach them once a destructor runs.
     virtual ~CCEngine();
     CCEngine(const CCEngine &) = delete;
     CCEngine &operator=(const CCEngine &) = delete;
@@ -99,6 +101,15 @@ public:
     void queueNativeJob(CCLambdaCallback *job);
     void queueEngineJob(CCLambdaCallback *job);
     void queueBackgroundJob(CCLambdaCallback *job);
+
+    // Stops the engine and releases everything it holds, in this order: the scenes from the last
+    // to the first, the cameras, the URL manager (cancelling its requests), the texture manager
+    // and the renderer, the touch input, then the queued jobs (dropped unrun), the updaters and
+    // the collision tree. Its owner runs it once, before deleting the engine, on the whole
+    // engine and, where there is a window, with the GL context current; a second call does
+    // nothing.
+    void shutdown();
+    bool isShutDown() const { return shutDown; }
 
     void pause();
     void resume();
@@ -136,15 +147,11 @@ protected:
     virtual void pruneCollisionTree();
     virtual void releaseCollisionTree();
 
-    // Releases everything in the order scenes, cameras, URL manager, texture manager and
-    // renderer, touch input, then the queued jobs (unrun), updaters and collision tree. A
-    // subclass that fills the hooks calls it from its own destructor, while they still reach it;
-    // running it again finds nothing left.
-    void releaseEngine();
 
 private:
     void updateOrientation(float delta);
 
+    bool shutDown = false;
     std::unique_ptr<CCFrameClock> ownClock;
     CCFrameClock *frameClock = nullptr;
 };

@@ -33,9 +33,18 @@ CCMainWindow::~CCMainWindow()
 {
     if (gEngine)
     {
-        gEngine->running = false;
-        gEngine->started = false;
-        gEngine->shutdownHook(true);
+        // Textures, buffers and shader programs belong to the view's context: they are freed
+        // while it is current.
+        CCGLView *view = appManager->glView;
+        if (view)
+        {
+            view->makeCurrent();
+        }
+        gEngine->shutdown();
+        if (view)
+        {
+            view->doneCurrent();
+        }
         delete gEngine;
         gEngine = nullptr;
     }

@@ -18,7 +18,8 @@ using CCEngineFactory = CCEngine *(*)(CCFrameClock *frameClock);
 
 // The one window, titled "Korvelin". Its first resize creates the OpenGL view and the engine;
 // every resize lays its child views over the whole window. Escape leaves the program and
-// Alt+Return toggles full screen. Destroying it stops and deletes the engine, then the views.
+// Alt+Return toggles full screen. Destroying it shuts the engine down with the view's GL context
+// current and deletes it, then the views.
 class CCMainWindow : public QMainWindow, public CCWindowState
 {
 public:

@@ -18,12 +18,6 @@ CCSceneEngine::CCSceneEngine(CCFrameClock *clock) : CCEngine(clock)
     CCCameraBase::visibleQuery = cameraVisibleQuery;
 }
 
-CCSceneEngine::~CCSceneEngine()
-{
-    // Scenes must be disposed of while this class's hooks still run.
-    releaseEngine();
-}
-
 void CCSceneEngine::setupScene(CCSceneBase *scene)
 {
     scene->setup();

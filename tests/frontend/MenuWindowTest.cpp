@@ -124,6 +124,7 @@ public:
 class MenuTestEngine : public CCSceneEngine
 {
 public:
+    ~MenuTestEngine() override { shutdown(); } // the window does this in the game
     using CCSceneEngine::CCSceneEngine;
     void startApp() override
     {

@@ -78,6 +78,7 @@ SceneSplashScreen *gSplash = nullptr;
 class FrontendTestEngine : public CCSceneEngine
 {
 public:
+    ~FrontendTestEngine() override { shutdown(); } // the window does this in the game
     using CCSceneEngine::CCSceneEngine;
     void startApp() override
     {

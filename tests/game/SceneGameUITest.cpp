@@ -52,6 +52,7 @@ QGuiApplication &application() {
 
 class HUDEngine : public CCSceneEngine {
 public:
+  ~HUDEngine() override { shutdown(); } // the window does this in the game
   explicit HUDEngine(CCFrameClock *clock) : CCSceneEngine(clock) {
     gEngine = this;
   }

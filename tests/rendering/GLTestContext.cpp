@@ -31,6 +31,7 @@ QGuiApplication *application()
 class TestEngine : public CCEngine
 {
 public:
+    ~TestEngine() override { shutdown(); } // the window does this in the game
     explicit TestEngine(CCFrameClock *clock) : CCEngine(clock) { gEngine = this; }
     void startApp() override {}
 };
