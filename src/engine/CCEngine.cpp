@@ -83,13 +83,13 @@ void CCEngine::shutdown()
 
 void CCEngine::createNativeServices()
 {
-    urlManager = std::make_unique<CCURLManager>();
+    urlManager = std::make_unique<CCURLManager>(&time);
 }
 
 void CCEngine::setupEngine()
 {
     const bool rendererReady = setupRenderer();
-    touchInput = std::make_unique<CCTouchInput>();
+    touchInput = std::make_unique<CCTouchInput>(&time);
     if (rendererReady)
     {
         startApp();

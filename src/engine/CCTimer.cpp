@@ -3,6 +3,10 @@
 #include "engine/CCEngine.h"
 #include "engine/CCLambdaCallback.h"
 
+CCTimer::CCTimer() : CCTimer(gEngine ? &gEngine->time : nullptr)
+{
+}
+
 CCTimer::~CCTimer()
 {
     onTime.deleteObjects();
@@ -29,9 +33,8 @@ bool CCTimer::update(float delta)
     {
         return false;
     }
-    // The engine's real frame time, not the clamped step; without an engine (tools, tests of
-    // a bare updater) the step given is all there is.
-    remaining -= gEngine ? gEngine->time.realDelta : delta;
+    // The real frame time, not the clamped step, so that a stall does not stretch the timer.
+    remaining -= frameTime ? frameTime->realDelta : delta;
     if (remaining <= 0.0f)
     {
         running = false;

@@ -1,7 +1,7 @@
 #include "engine/CCURLManager.h"
 
 #include "engine/CCDeviceURLManager.h"
-#include "engine/CCEngine.h"
+#include "engine/CCFrameTime.h"
 #include "engine/CCFileManager.h"
 #include "engine/CCLocks.h"
 #include "engine/CCSettings.h"
@@ -12,21 +12,19 @@
 #include <ctime>
 #include <utility>
 
-namespace
-{
-float engineLifetime()
-{
-    return gEngine ? gEngine->time.lifetime : 0.0f;
-}
-} // namespace
-
-CCURLManager::CCURLManager() : CCURLManager(CCSettings::current().proxyQueryAddress.buffer)
+CCURLManager::CCURLManager(const CCFrameTime *frameTime)
+    : CCURLManager(CCSettings::current().proxyQueryAddress.buffer, frameTime)
 {
 }
 
-CCURLManager::CCURLManager(const char *proxyQueryAddress)
-    : device(std::make_unique<CCDeviceURLManager>(proxyQueryAddress))
+CCURLManager::CCURLManager(const char *proxyQueryAddress, const CCFrameTime *frameTime)
+    : device(std::make_unique<CCDeviceURLManager>(proxyQueryAddress)), frameTime(frameTime)
 {
+}
+
+float CCURLManager::now() const
+{
+    return frameTime ? frameTime->lifetime : 0.0f;
 }
 
 CCURLManager::~CCURLManager()
@@ -67,61 +65,20 @@ void CCURLManager::requestURL(const char *url, CCURLCallback *callback, int prio
         return;
     }
     CCLockA lock;
-    const float now = engineLifetime();
+    const float now = this->now();
     if (priority > 0)
     {
         priorityPending = true;
     }
 
-    CCURLRequest *request = nullptr;
-    for (int i = 0; i < queued.count && !request; ++i)
-    {
-        CCURLRequest *waiting = queued.get(i);
-        if (waiting->url == url && waiting->useCache == useCache)
-        {
-            request = waiting;
-        }
-    }
-
+    CCURLRequest *request = findQueued(url, useCache);
     if (request)
     {
-        // A merged request is spaced when any of its askers wants it spaced.
-        if (throttle && *throttle && request->throttle.isEmpty())
-        {
-            request->throttle.set(throttle);
-        }
-        request->maxBytes = std::max(request->maxBytes, maxBytes);
-        if (request->priority != priority)
-        {
-            request->priority = priority;
-            request->timeToSend = now + delay;
-            if (priority > 0)
-            {
-                orderQueued(request);
-            }
-            else
-            {
-                queued.remove(request);
-                queued.add(request);
-            }
-        }
+        mergeRequest(request, priority, throttle, maxBytes, now + delay);
     }
     else
     {
-        request = new CCURLRequest();
-        request->url.set(url);
-        request->priority = priority;
-        request->cacheFile.set(cacheFile);
-        request->useCache = useCache;
-        request->cacheTimeout = cacheTimeout;
-        request->timeToSend = now + delay;
-        request->throttle.set(throttle);
-        request->maxBytes = maxBytes;
-        queued.add(request);
-        if (priority > 0)
-        {
-            orderQueued(request);
-        }
+        request = queueRequest(url, priority, cacheFile, useCache, cacheTimeout, now + delay, throttle, maxBytes);
     }
 
     if (callback)
@@ -129,7 +86,69 @@ void CCURLManager::requestURL(const char *url, CCURLCallback *callback, int prio
         callback->request = request;
         request->callbacks.add(callback);
     }
+    answerFromFreshCache(request, now);
+}
 
+CCURLRequest *CCURLManager::findQueued(const char *url, bool useCache) const
+{
+    for (int i = 0; i < queued.count; ++i)
+    {
+        CCURLRequest *waiting = queued.get(i);
+        if (waiting->url == url && waiting->useCache == useCache)
+        {
+            return waiting;
+        }
+    }
+    return nullptr;
+}
+
+void CCURLManager::mergeRequest(CCURLRequest *request, int priority, const char *throttle, int maxBytes,
+                                float timeToSend)
+{
+    // A merged request is spaced when any of its askers wants it spaced.
+    if (throttle && *throttle && request->throttle.isEmpty())
+    {
+        request->throttle.set(throttle);
+    }
+    request->maxBytes = std::max(request->maxBytes, maxBytes);
+    if (request->priority != priority)
+    {
+        request->priority = priority;
+        request->timeToSend = timeToSend;
+        if (priority > 0)
+        {
+            orderQueued(request);
+        }
+        else
+        {
+            queued.remove(request);
+            queued.add(request);
+        }
+    }
+}
+
+CCURLRequest *CCURLManager::queueRequest(const char *url, int priority, const char *cacheFile, bool useCache,
+                                         int cacheTimeout, float timeToSend, const char *throttle, int maxBytes)
+{
+    CCURLRequest *request = new CCURLRequest();
+    request->url.set(url);
+    request->priority = priority;
+    request->cacheFile.set(cacheFile);
+    request->useCache = useCache;
+    request->cacheTimeout = cacheTimeout;
+    request->timeToSend = timeToSend;
+    request->throttle.set(throttle);
+    request->maxBytes = maxBytes;
+    queued.add(request);
+    if (priority > 0)
+    {
+        orderQueued(request);
+    }
+    return request;
+}
+
+void CCURLManager::answerFromFreshCache(CCURLRequest *request, float now)
+{
     if (request->useCache && request->timeToSend <= now && !request->cacheChecked)
     {
         request->cacheChecked = true;
@@ -244,7 +263,7 @@ bool CCURLManager::heldByThrottle(const CCURLRequest *request, float now) const
 
 void CCURLManager::startRequests()
 {
-    const float now = engineLifetime();
+    const float now = this->now();
     // A request its throttle holds back stays queued, so it never blocks a slot that other
     // requests could use meanwhile.
     for (int index = 0; current.count < 2 && index < queued.count;)

@@ -36,6 +36,52 @@ bool parseSwitch(const std::string &text, bool &out)
     }
     return false;
 }
+
+// One line of the file without its line end; start moves past it.
+std::string takeLine(const std::string &all, size_t &start)
+{
+    size_t end = all.find('\n', start);
+    if (end == std::string::npos)
+    {
+        end = all.size();
+    }
+    std::string line = all.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r')
+    {
+        line.pop_back();
+    }
+    return line;
+}
+
+// Reads one "name=value" line into parsed and marks which of the three it set. False for a line
+// without "=" or a value out of range.
+bool readSetting(const std::string &line, CCUserSettings &parsed, bool seen[3])
+{
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos)
+    {
+        return false;
+    }
+    const std::string name = line.substr(0, equals);
+    const std::string value = line.substr(equals + 1);
+    if (name == "effects_volume")
+    {
+        seen[0] = true;
+        return parseVolume(value, parsed.effectsVolume);
+    }
+    if (name == "music_volume")
+    {
+        seen[1] = true;
+        return parseVolume(value, parsed.musicVolume);
+    }
+    if (name == "mute_unfocused")
+    {
+        seen[2] = true;
+        return parseSwitch(value, parsed.muteUnfocused);
+    }
+    return true; // a name a later version added: kept out, not an error
+}
 } // namespace
 
 bool CCUserSettings::parse(const char *text, int length)
@@ -50,49 +96,8 @@ bool CCUserSettings::parse(const char *text, int length)
     size_t start = 0;
     while (start < all.size())
     {
-        size_t end = all.find('\n', start);
-        if (end == std::string::npos)
-        {
-            end = all.size();
-        }
-        std::string line = all.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-        {
-            line.pop_back();
-        }
-        if (line.empty())
-        {
-            continue;
-        }
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos)
-        {
-            return false;
-        }
-        const std::string name = line.substr(0, equals);
-        const std::string value = line.substr(equals + 1);
-        bool ok = false;
-        if (name == "effects_volume")
-        {
-            ok = parseVolume(value, parsed.effectsVolume);
-            seen[0] = true;
-        }
-        else if (name == "music_volume")
-        {
-            ok = parseVolume(value, parsed.musicVolume);
-            seen[1] = true;
-        }
-        else if (name == "mute_unfocused")
-        {
-            ok = parseSwitch(value, parsed.muteUnfocused);
-            seen[2] = true;
-        }
-        else
-        {
-            ok = true; // a name a later version added: kept out, not an error
-        }
-        if (!ok)
+        const std::string line = takeLine(all, start);
+        if (!line.empty() && !readSetting(line, parsed, seen))
         {
             return false;
         }

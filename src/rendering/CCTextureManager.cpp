@@ -16,11 +16,6 @@
 
 namespace
 {
-float engineTime()
-{
-    return gEngine ? gEngine->time.lifetime : 0.0f;
-}
-
 void deleteHandle(CCTextureHandle *handle)
 {
     handle->onLoadCallbacks.deleteObjects();
@@ -34,7 +29,12 @@ CCTextureManager *CCEngineTextureManager()
     return gEngine ? gEngine->textureManager : nullptr;
 }
 
-CCTextureManager::CCTextureManager()
+float CCTextureManager::lifetime() const
+{
+    return frameTime ? frameTime->lifetime : 0.0f;
+}
+
+CCTextureManager::CCTextureManager(const CCFrameTime *frameTime) : frameTime(frameTime)
 {
     CCSetDefaultTexCoords();
 }
@@ -154,7 +154,7 @@ bool CCTextureManager::bindTexture(int index)
         bindOpenGLTexture((white && white->texture) ? white->texture->glName : 0);
         return false;
     }
-    handle->lastTimeUsed = engineTime();
+    handle->lastTimeUsed = lifetime();
     bindOpenGLTexture(handle->texture->glName);
     return true;
 }
@@ -191,7 +191,7 @@ void CCTextureManager::updateLoadThrottle()
     loadWindow = cameraMoved ? 0.25f : 0.05f;
     loadBudget = cameraMoved ? 1 : 2;
 
-    loadWindowTimer -= gEngine ? gEngine->time.realDelta : 0.0f;
+    loadWindowTimer -= frameTime ? frameTime->realDelta : 0.0f;
     if (loadWindowTimer <= 0.0f)
     {
         loadsInWindow = 0;
@@ -290,7 +290,7 @@ void CCTextureManager::unloadTexture(CCTextureHandle *handle)
 
 void CCTextureManager::enforceBudget()
 {
-    const float now = engineTime();
+    const float now = lifetime();
     while (loadedBytes > budgetLowBytes)
     {
         CCTextureHandle *oldest = nullptr;

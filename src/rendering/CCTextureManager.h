@@ -3,6 +3,7 @@
 #include "engine/CCTypedList.h"
 #include "engine/CCResourceType.h"
 
+struct CCFrameTime;
 class CCTextureBase;
 class CCTextureFontPage;
 struct CCTextureHandle;
@@ -29,7 +30,9 @@ public:
     int loadBudget = 2;
     float loadWindow = 0.05f;
 
-    CCTextureManager();
+    // Use times and the load window go by the given frame time (not owned; the engine hands
+    // in its own); without one, time stands still.
+    explicit CCTextureManager(const CCFrameTime *frameTime = nullptr);
     ~CCTextureManager();
     CCTextureManager(const CCTextureManager &) = delete;
     CCTextureManager &operator=(const CCTextureManager &) = delete;
@@ -67,12 +70,15 @@ public:
     static void forgetOpenGLTextureName(unsigned name);
 
 private:
+    float lifetime() const;
     bool loadTexture(CCTextureHandle *handle);
     void unloadTexture(CCTextureHandle *handle);
     void runLoadCallbacks(CCTextureHandle *handle);
     // Drops least recently used non-resident textures (never index 0) until at most
     // budgetLowBytes are loaded or nothing is left to drop.
     void enforceBudget();
+
+    const CCFrameTime *frameTime;
 };
 
 // The running engine's texture manager; null without one.

@@ -161,7 +161,7 @@ bool CCSceneEngine::setupRenderer()
     const bool ready = renderer->setup(true);
     if (!textureManager)
     {
-        textureManager = new CCTextureManager();
+        textureManager = new CCTextureManager(&time);
     }
     if (ready)
     {

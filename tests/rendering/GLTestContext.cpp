@@ -102,7 +102,7 @@ GLTestContext::GLTestContext(int width, int height) : width(width), height(heigh
     gRenderer = renderer;
     engine->renderer = renderer;
     const bool setUp = renderer->setup(true);
-    engine->textureManager = new CCTextureManager();
+    engine->textureManager = new CCTextureManager(&engine->time);
     if (!setUp)
     {
         ADD_FAILURE() << "renderer set-up failed";

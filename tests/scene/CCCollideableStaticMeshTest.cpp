@@ -132,7 +132,7 @@ protected:
         world = std::make_unique<CollisionWorld>();
         world->engine->createNativeServices();
         ASSERT_TRUE(world->engine->urlManager);
-        textures = new CCTextureManager();
+        textures = new CCTextureManager(&world->engine->time);
         world->engine->textureManager = textures; // owned by the engine from here on
         textures->loadWhiteTexture();
         ASSERT_TRUE(textures->isTextureLoaded(0));
