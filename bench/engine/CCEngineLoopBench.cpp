@@ -14,6 +14,7 @@ namespace
 class IdleEngine : public CCEngine
 {
 public:
+    ~IdleEngine() override { shutdown(); }
     void startApp() override {}
 };
 

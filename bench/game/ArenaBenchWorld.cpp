@@ -46,6 +46,7 @@ void keepAlive(CharacterPlayer *character)
 class BenchEngine : public CCSceneEngine
 {
 public:
+    ~BenchEngine() override { shutdown(); }
     explicit BenchEngine(CCFrameClock *clock) : CCSceneEngine(clock) { gEngine = this; }
     void startApp() override {}
 };

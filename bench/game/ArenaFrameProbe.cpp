@@ -23,7 +23,7 @@
 #include "ArenaBenchWorld.h"
 #include "FillRate.h"
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "game/CharacterPlayer.h"
 #include "game/CollideableFloor.h"
 #include "game/CollideableIndicator.h"
@@ -249,7 +249,7 @@ std::string programName(unsigned program)
     {
         for (int i = 0; i < gRenderer->shaders.count; ++i)
         {
-            const CCShader *shader = gRenderer->shaders.get<CCShader>(i);
+            const CCShader *shader = gRenderer->shaders.get(i);
             if (shader->glProgram == program)
             {
                 return shader->name;
@@ -265,7 +265,7 @@ std::string textureName(unsigned texture)
     {
         for (int i = 0; i < manager->handles.count; ++i)
         {
-            const CCTextureHandle *handle = manager->handles.get<CCTextureHandle>(i);
+            const CCTextureHandle *handle = manager->handles.get(i);
             if (handle->texture && handle->texture->glName == texture && handle->filePath.buffer)
             {
                 const char *path = handle->filePath.buffer;
@@ -341,10 +341,10 @@ bool savePng(const char *path)
 // Hides every collideable of the named kinds; run before each frame, as impacts come and go.
 void hideKinds(ArenaBenchWorld &world, const std::vector<std::string> &kinds)
 {
-    const CCList &all = world.sceneEngine().collisionTree.collideables;
+    const CCTypedList<CCCollideable> &all = world.sceneEngine().collisionTree.collideables;
     for (int i = 0; i < all.count; ++i)
     {
-        CCCollideable *object = all.get<CCCollideable>(i);
+        CCCollideable *object = all.get(i);
         for (const std::string &kind : kinds)
         {
             const bool match = (kind == "impacts" && dynamic_cast<CollideableParticle *>(object)) ||

@@ -27,7 +27,7 @@ unsigned textureNamed(const char *name)
     CCTextureManager *manager = CCEngineTextureManager();
     for (int i = 0; manager && i < manager->handles.count; ++i)
     {
-        const CCTextureHandle *handle = manager->handles.get<CCTextureHandle>(i);
+        const CCTextureHandle *handle = manager->handles.get(i);
         const char *path = handle->filePath.buffer;
         if (handle->texture && path && std::strlen(path) >= std::strlen(name) &&
             std::strcmp(path + std::strlen(path) - std::strlen(name), name) == 0)
@@ -67,7 +67,7 @@ int main(int argc, char **argv)
     std::printf("%-12s %-8s %-30s %12s\n", "program", "texture", "state", "M frag/core-s");
     for (int s = 0; s < gRenderer->shaders.count; ++s)
     {
-        const CCShader *shader = gRenderer->shaders.get<CCShader>(s);
+        const CCShader *shader = gRenderer->shaders.get(s);
         for (const Texture &texture : textures)
         {
             for (const State &state : states)

@@ -46,6 +46,7 @@ constexpr int kViewHeight = 720;
 
 class BenchEngine : public CCSceneEngine {
 public:
+  ~BenchEngine() override { shutdown(); }
   explicit BenchEngine(CCFrameClock *clock) : CCSceneEngine(clock) {
     gEngine = this;
   }

@@ -30,6 +30,7 @@ namespace
 class BenchEngine : public CCEngine
 {
 public:
+    ~BenchEngine() override { shutdown(); }
     BenchEngine() { gEngine = this; }
     void startApp() override {}
 };
@@ -81,7 +82,7 @@ static void BM_DrawTexturedSquares(benchmark::State &state)
         delete renderer;
         return;
     }
-    engine->textureManager = new CCTextureManager();
+    engine->textureManager = new CCTextureManager(&engine->time);
     engine->textureManager->loadWhiteTexture();
     renderer->setupOpenGL();
 

@@ -6,7 +6,7 @@
 // Run: scripts/bench.sh --benchmark_filter=Query\|Movement (or the scene_collision_bench binary).
 #include "engine/CCFrameClock.h"
 #include "engine/CCFrameTime.h"
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "scene/CCCollideable.h"
 #include "scene/CCCollisionQueries.h"
 #include "scene/CCMoveable.h"
@@ -33,6 +33,7 @@ constexpr int kSamples = 512; // query places, cycled
 class BenchEngine : public CCSceneEngine
 {
 public:
+    ~BenchEngine() override { shutdown(); }
     explicit BenchEngine(CCFrameClock *clock) : CCSceneEngine(clock) { gEngine = this; }
     void startApp() override {}
 };
@@ -266,7 +267,7 @@ void LineQueryScan(benchmark::State &state)
 void FrustumQueryTree(benchmark::State &state)
 {
     Arena &a = arena(static_cast<int>(state.range(0)));
-    CCList visible;
+    CCTypedList<CCCollideable> visible;
     measure(state, [&](int i) {
         collideablesInFrustum(a.frustums[i].planes, visible);
         benchmark::DoNotOptimize(visible.count);
@@ -278,7 +279,7 @@ void FrustumQueryTree(benchmark::State &state)
 void FrustumQueryScan(benchmark::State &state)
 {
     Arena &a = arena(static_cast<int>(state.range(0)));
-    CCList visible;
+    CCTypedList<CCCollideable> visible;
     measure(state, [&](int i) {
         visible.clear();
         for (CCCollideable *c : a.all)

@@ -35,6 +35,7 @@ constexpr int kSamples = 512; // query places, cycled
 class BenchEngine : public CCSceneEngine
 {
 public:
+    ~BenchEngine() override { shutdown(); }
     explicit BenchEngine(CCFrameClock *clock) : CCSceneEngine(clock) { gEngine = this; }
     void startApp() override {}
 };

@@ -23,7 +23,7 @@ bool PracticeAutopilot::update(float delta)
     }
     timer = 0.0f;
     CharacterPlayer *player = arena->localPlayer;
-    CharacterPlayer *target = arena->enemies.first<CharacterPlayer>();
+    CharacterPlayer *target = arena->enemies.first();
     if (!target || !player->updater)
     {
         return true;

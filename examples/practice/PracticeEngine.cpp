@@ -20,7 +20,6 @@ PracticeEngine::PracticeEngine(CCFrameClock *clock) : CCSceneEngine(clock)
 
 PracticeEngine::~PracticeEngine()
 {
-    releaseEngine();
     if (gGameFlow == this)
     {
         gGameFlow = nullptr;

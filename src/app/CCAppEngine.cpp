@@ -59,7 +59,7 @@ bool CCAppEngine::backKeyPressed()
     // the flow steps back).
     for (int i = scenes.count - 1; i >= 0; --i)
     {
-        CCSceneBase *scene = scenes.get<CCSceneBase>(i);
+        CCSceneBase *scene = scenes.get(i);
         if (!scene->deleteMe && scene->handleBackButton())
         {
             return true;

@@ -9,10 +9,10 @@
 #include <string>
 #include <utility>
 
-CCList CCAppManagerBase::webViewLoadedListeners;
-CCList CCAppManagerBase::webViewScriptListeners;
-CCList CCAppManagerBase::webJSLoadedListeners;
-CCList CCAppManagerBase::webJSScriptListeners;
+CCTypedList<CCTextCallback> CCAppManagerBase::webViewLoadedListeners;
+CCTypedList<CCTextCallback> CCAppManagerBase::webViewScriptListeners;
+CCTypedList<CCTextCallback> CCAppManagerBase::webJSLoadedListeners;
+CCTypedList<CCTextCallback> CCAppManagerBase::webJSScriptListeners;
 
 namespace
 {
@@ -208,7 +208,7 @@ void CCAppManagerBase::runWebJSScript(const char *script)
     if (isWebJSLoaded() && self->webJSPendingScripts > 0)
     {
         self->webJSPendingScripts -= 1;
-        const char *texts[] = {result.buffer ? result.buffer : ""};
+        const char *texts[] = {result.cString()};
         deliverTexts(webJSScriptListeners, texts, 1);
     }
     else
@@ -233,7 +233,7 @@ void CCAppManagerBase::runWebViewScript(const char *script)
     if (isWebViewLoaded() && self->webViewPendingScripts > 0)
     {
         self->webViewPendingScripts -= 1;
-        const char *texts[] = {result.buffer ? result.buffer : ""};
+        const char *texts[] = {result.cString()};
         deliverTexts(webViewScriptListeners, texts, 1);
     }
     else
@@ -295,12 +295,12 @@ void CCAppManagerBase::WebViewLoadedNativeThread(const char *url, const char *da
     });
 }
 
-void CCAppManagerBase::deliverTexts(const CCList &listeners, const char *const *texts, int count)
+void CCAppManagerBase::deliverTexts(const CCTypedList<CCTextCallback> &listeners, const char *const *texts, int count)
 {
     // By index: a listener may remove itself (or a later one) while it runs.
     for (int i = 0; i < listeners.count; ++i)
     {
-        CCTextCallback *listener = listeners.get<CCTextCallback>(i);
+        CCTextCallback *listener = listeners.get(i);
         for (int t = 0; t < count; ++t)
         {
             listener->setText(t, texts[t]);

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 
 class CCText;
+class CCTextCallback;
 
 // The engine side of the app manager: what engine, game, multiplayer and Facebook code call to
 // reach the platform's widgets without including them. Requests either run at once (native =
@@ -27,10 +28,10 @@ public:
     // CCTextCallback lists. The registering object owns its entries and removes them before it
     // deletes them. Loaded listeners get [0] page URL, [1] extra data; script listeners
     // [0] the script's result.
-    static CCList webViewLoadedListeners;
-    static CCList webViewScriptListeners;
-    static CCList webJSLoadedListeners;
-    static CCList webJSScriptListeners;
+    static CCTypedList<CCTextCallback> webViewLoadedListeners;
+    static CCTypedList<CCTextCallback> webViewScriptListeners;
+    static CCTypedList<CCTextCallback> webJSLoadedListeners;
+    static CCTypedList<CCTextCallback> webJSScriptListeners;
 
     // Requests to the platform side.
     static void WebJSOpen(const char *url, bool native);
@@ -64,7 +65,7 @@ public:
     static void WebViewLoadedNativeThread(const char *url, const char *data);
 
     // Gives every CCTextCallback in listeners the texts, in order, and runs it.
-    static void deliverTexts(const CCList &listeners, const char *const *texts, int count);
+    static void deliverTexts(const CCTypedList<CCTextCallback> &listeners, const char *const *texts, int count);
 
 protected:
     // Platform work, on the platform side.

@@ -59,10 +59,10 @@ void applicationRootFromDirectory(CCText &root, const char *programDirectory)
 {
     root.set("");
     CCText directory(programDirectory);
-    CCList pieces = directory.split("/");
+    CCTypedList<char> pieces = directory.split("/");
     for (int i = 0; i < pieces.count; ++i)
     {
-        const char *piece = pieces.get<char>(i);
+        const char *piece = pieces.get(i);
         // Only the last piece can be empty in a normalised path ("C:/a/" -> "", after "a").
         if (i > 0 && !*piece)
         {

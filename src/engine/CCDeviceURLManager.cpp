@@ -90,7 +90,7 @@ void CCDeviceURLManager::cutTooLarge(QNetworkReply *reply)
         }
         return;
     }
-    CCURLRequest *request = inFlight.get<CCURLRequest>(index);
+    CCURLRequest *request = inFlight.get(index);
     if (!request->tooLarge)
     {
         request->tooLarge = true;
@@ -122,7 +122,7 @@ void CCDeviceURLManager::downloadFinished(QNetworkReply *reply)
         reply->deleteLater();
         return;
     }
-    CCURLRequest *request = inFlight.get<CCURLRequest>(index);
+    CCURLRequest *request = inFlight.get(index);
     // A reply that arrived whole between two progress reports is checked here.
     if (!request->tooLarge && reply->bytesAvailable() > request->maxBytes)
     {

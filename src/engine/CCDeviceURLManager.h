@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -29,7 +29,7 @@ public:
     void forgetInFlight();
 
     QNetworkAccessManager manager;
-    CCList inFlight; // requests handed to the network, not owned
+    CCTypedList<CCURLRequest> inFlight; // requests handed to the network, not owned
 
 public slots:
     void downloadFinished(QNetworkReply *reply);
@@ -38,5 +38,5 @@ private:
     // Marks the reply's request as too large and aborts the reply.
     void cutTooLarge(QNetworkReply *reply);
 
-    CCList inFlightReplies; // the reply of each inFlight entry, same index
+    CCTypedList<QNetworkReply> inFlightReplies; // the reply of each inFlight entry, same index
 };

@@ -9,6 +9,7 @@
 #include "engine/CCURLManager.h"
 #include "engine/CCUpdater.h"
 
+#include <cassert>
 #include <cmath>
 
 CCEngine *gEngine = nullptr;
@@ -31,20 +32,29 @@ CCEngine::CCEngine(CCFrameClock *clock) : frameClock(clock)
 
 CCEngine::~CCEngine()
 {
-    releaseEngine();
+    assert(shutDown && "CCEngine deleted without shutdown(): its owner must run it first");
 }
 
-void CCEngine::releaseEngine()
+void CCEngine::shutdown()
 {
+    if (shutDown)
+    {
+        return;
+    }
+    shutDown = true;
+    running = false;
+    started = false;
+    shutdownHook(true);
+
     while (scenes.count > 0)
     {
-        CCSceneBase *scene = scenes.last<CCSceneBase>();
+        CCSceneBase *scene = scenes.last();
         scenes.removeIndex(scenes.count - 1);
         destroyScene(scene);
     }
     while (cameras.count > 0)
     {
-        CCCameraBase *camera = cameras.last<CCCameraBase>();
+        CCCameraBase *camera = cameras.last();
         cameras.removeIndex(cameras.count - 1);
         destroyCamera(camera);
     }
@@ -57,12 +67,12 @@ void CCEngine::releaseEngine()
     }
 
     // Jobs still queued are dropped without running.
-    nativeJobs.deleteObjects<CCLambdaCallback>();
-    engineJobs.deleteObjects<CCLambdaCallback>();
-    backgroundJobs.deleteObjects<CCLambdaCallback>();
+    nativeJobs.deleteObjects();
+    engineJobs.deleteObjects();
+    backgroundJobs.deleteObjects();
     while (updaters.count > 0)
     {
-        CCUpdater *updater = updaters.last<CCUpdater>();
+        CCUpdater *updater = updaters.last();
         updaters.removeIndex(updaters.count - 1);
         updater->destruct();
         delete updater;
@@ -73,13 +83,13 @@ void CCEngine::releaseEngine()
 
 void CCEngine::createNativeServices()
 {
-    urlManager = std::make_unique<CCURLManager>();
+    urlManager = std::make_unique<CCURLManager>(&time);
 }
 
 void CCEngine::setupEngine()
 {
     const bool rendererReady = setupRenderer();
-    touchInput = std::make_unique<CCTouchInput>();
+    touchInput = std::make_unique<CCTouchInput>(&time);
     if (rendererReady)
     {
         startApp();
@@ -127,7 +137,7 @@ void CCEngine::runNativeJobs()
         // The length is read on every step: jobs queued by a running job run in this pass.
         for (int i = 0; i < nativeJobs.count; ++i)
         {
-            CCLambdaCallback *job = nativeJobs.get<CCLambdaCallback>(i);
+            CCLambdaCallback *job = nativeJobs.get(i);
             job->run();
             delete job;
         }
@@ -148,7 +158,7 @@ bool CCEngine::runBackgroundJob()
     CCLambdaCallback *job = nullptr;
     {
         CCLockB lock;
-        job = backgroundJobs.first<CCLambdaCallback>();
+        job = backgroundJobs.first();
         backgroundJobs.removeIndex(0);
     }
     job->run();
@@ -168,7 +178,7 @@ void CCEngine::updateAndRender()
         // Always take the head: a job queued by a running job is inserted there and runs next.
         while (engineJobs.count > 0)
         {
-            CCLambdaCallback *job = engineJobs.first<CCLambdaCallback>();
+            CCLambdaCallback *job = engineJobs.first();
             engineJobs.removeIndex(0);
             job->run();
             delete job;
@@ -253,7 +263,7 @@ void CCEngine::restartApp()
     }
     while (scenes.count > 0)
     {
-        removeScene(scenes.last<CCSceneBase>());
+        removeScene(scenes.last());
     }
     startApp();
 }

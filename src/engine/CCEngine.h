@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/CCFrameTime.h"
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 
 #include <memory>
 
@@ -18,6 +18,7 @@ class CCTextureManager;
 class CCCameraBase;
 class CCSceneBase;
 class CCOctree;
+class CCCollideable;
 
 // Everything that lives for the whole run, and the one frame sequence: clock, queued jobs,
 // services, scene and updater updates, rendering. The platform calls runNativeJobs,
@@ -36,17 +37,17 @@ public:
     CCTextureManager *textureManager = nullptr; // owned, like renderer
     std::unique_ptr<CCURLManager> urlManager;   // created by createNativeServices
 
-    CCList cameras; // CCCameraBase, owned; a camera keeps its index in this list
-    CCList scenes;  // CCSceneBase, owned; update and drawing order, touches go last to first
+    CCTypedList<CCCameraBase> cameras; // owned; a camera keeps its index in this list
+    CCTypedList<CCSceneBase> scenes;   // owned; update and drawing order, touches go last to first
 
     struct CollisionTree
     {
-        CCOctree *root = nullptr; // owned; created and released by the scene engine
-        float pruneTimer = 0.0f;  // seconds until empty branches are pruned; not running at 0
-        CCList collideables;      // every collideable in the tree, not owned
+        CCOctree *root = nullptr;                // owned; created and released by the scene engine
+        float pruneTimer = 0.0f;                 // seconds until empty branches are pruned; not running at 0
+        CCTypedList<CCCollideable> collideables; // every collideable in the tree, not owned
     } collisionTree;
 
-    CCList updaters; // CCUpdater, owned
+    CCTypedList<CCUpdater> updaters; // owned
 
     CCFrameTime time;
     double lastFrameTime = 0.0; // clock reading at the previous frame start, seconds
@@ -54,9 +55,9 @@ public:
 
     // Owned CCLambdaCallbacks, each deleted after it ran. Native jobs run on the platform side
     // at the start of a paint; engine jobs inside the frame, newest first.
-    CCList nativeJobs;
-    CCList engineJobs;
-    CCList backgroundJobs;
+    CCTypedList<CCLambdaCallback> nativeJobs;
+    CCTypedList<CCLambdaCallback> engineJobs;
+    CCTypedList<CCLambdaCallback> backgroundJobs;
 
     // Screen orientation in degrees. The desktop keeps the target at 0; a resize re-applies it
     // so every scene refreshes its camera view in the next frame.
@@ -67,6 +68,8 @@ public:
     // The clock is not owned and must outlive the engine; without one the engine runs on a
     // steady clock of its own. Construction reads the clock once (and may wait up to a frame).
     explicit CCEngine(CCFrameClock *clock = nullptr);
+    // Deleting needs shutdown() to have run: the release steps reach the layers above through
+    // virtual hooks, which no longer reach them once a destructor runs.
     virtual ~CCEngine();
     CCEngine(const CCEngine &) = delete;
     CCEngine &operator=(const CCEngine &) = delete;
@@ -98,6 +101,15 @@ public:
     void queueNativeJob(CCLambdaCallback *job);
     void queueEngineJob(CCLambdaCallback *job);
     void queueBackgroundJob(CCLambdaCallback *job);
+
+    // Stops the engine and releases everything it holds, in this order: the scenes from the last
+    // to the first, the cameras, the URL manager (cancelling its requests), the texture manager
+    // and the renderer, the touch input, then the queued jobs (dropped unrun), the updaters and
+    // the collision tree. Its owner runs it once, before deleting the engine, on the whole
+    // engine and, where there is a window, with the GL context current; a second call does
+    // nothing.
+    void shutdown();
+    bool isShutDown() const { return shutDown; }
 
     void pause();
     void resume();
@@ -135,15 +147,11 @@ protected:
     virtual void pruneCollisionTree();
     virtual void releaseCollisionTree();
 
-    // Releases everything in the order scenes, cameras, URL manager, texture manager and
-    // renderer, touch input, then the queued jobs (unrun), updaters and collision tree. A
-    // subclass that fills the hooks calls it from its own destructor, while they still reach it;
-    // running it again finds nothing left.
-    void releaseEngine();
 
 private:
     void updateOrientation(float delta);
 
+    bool shutDown = false;
     std::unique_ptr<CCFrameClock> ownClock;
     CCFrameClock *frameClock = nullptr;
 };

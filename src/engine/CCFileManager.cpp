@@ -4,7 +4,7 @@
 #include "engine/CCCacheBudget.h"
 #include "engine/CCDeviceFile.h"
 #include "engine/CCIOCallback.h"
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCText.h"
 #include "engine/IOPriorityCallback.h"
 
@@ -21,9 +21,9 @@ constexpr int maxIOChecksPerFrame = 3;
 // Checks waiting for a frame with room. Owns its IOPriorityCallbacks.
 struct IOQueue
 {
-    CCList checks;
+    CCTypedList<IOPriorityCallback> checks;
     int checksThisFrame = 0;
-    ~IOQueue() { checks.deleteObjects<IOPriorityCallback>(); }
+    ~IOQueue() { checks.deleteObjects(); }
 };
 
 IOQueue &ioQueue()
@@ -222,7 +222,7 @@ void CCFileManager::processIOQueue()
     queue.checksThisFrame = 0;
     while (queue.checks.count > 0 && queue.checksThisFrame < maxIOChecksPerFrame)
     {
-        IOPriorityCallback *check = queue.checks.first<IOPriorityCallback>();
+        IOPriorityCallback *check = queue.checks.first();
         queue.checks.removeIndex(0);
         check->run();
         delete check;
@@ -236,5 +236,5 @@ int CCFileManager::pendingIOChecks()
 
 void CCFileManager::clearIOQueue()
 {
-    ioQueue().checks.deleteObjects<IOPriorityCallback>();
+    ioQueue().checks.deleteObjects();
 }

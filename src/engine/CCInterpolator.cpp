@@ -6,7 +6,7 @@
 
 CCInterpolator::~CCInterpolator()
 {
-    onInterpolated.deleteObjects<CCLambdaCallback>();
+    onInterpolated.deleteObjects();
 }
 
 void CCInterpolator::addCallback(CCLambdaCallback *callback)
@@ -19,15 +19,15 @@ void CCInterpolator::addCallback(CCLambdaCallback *callback)
 
 void CCInterpolator::deleteCallbacks()
 {
-    onInterpolated.deleteObjects<CCLambdaCallback>();
+    onInterpolated.deleteObjects();
 }
 
 void CCInterpolator::runCallbacks()
 {
-    CCList running(std::move(onInterpolated));
+    CCTypedList<CCLambdaCallback> running(std::move(onInterpolated));
     for (int i = 0; i < running.count; ++i)
     {
-        CCLambdaCallback *callback = running.get<CCLambdaCallback>(i);
+        CCLambdaCallback *callback = running.get(i);
         callback->run();
         delete callback;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCUpdater.h"
 
 class CCLambdaCallback;
@@ -19,7 +19,7 @@ public:
     // Deletes pending callbacks without running them.
     void deleteCallbacks();
 
-    CCList onInterpolated; // owned CCLambdaCallbacks
+    CCTypedList<CCLambdaCallback> onInterpolated; // owned
 
 protected:
     // Moves the callbacks out first, so the list is empty while they run (a callback may

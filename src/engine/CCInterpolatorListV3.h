@@ -3,7 +3,7 @@
 #include "engine/CCInterpolator.h"
 #include "engine/CCInterpolatorV3.h"
 #include "engine/CCLambdaCallback.h"
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCVector3.h"
 
 #include <utility>
@@ -20,7 +20,7 @@ public:
 
     bool update(float delta) override
     {
-        Step *first = queue.first<Step>();
+        Step *first = queue.first();
         if (!first)
         {
             return false;
@@ -40,7 +40,7 @@ public:
             first->destruct();
             delete first;
         }
-        Step *next = queue.first<Step>();
+        Step *next = queue.first();
         if (!next)
         {
             return false;
@@ -60,18 +60,18 @@ public:
         {
             for (int i = 0; i < queue.count && !matching; ++i)
             {
-                if (queue.get<Step>(i)->equals(vector, target))
+                if (queue.get(i)->equals(vector, target))
                 {
-                    matching = queue.get<Step>(i);
+                    matching = queue.get(i);
                 }
             }
         }
         else
         {
-            CCList kept;
+            CCTypedList<Step> kept;
             for (int i = 0; i < queue.count; ++i)
             {
-                Step *step = queue.get<Step>(i);
+                Step *step = queue.get(i);
                 if (step->equals(vector, target))
                 {
                     if (i > 0)
@@ -113,21 +113,21 @@ public:
     // The target of the last queued step; (0, 0, 0) when nothing is queued.
     CCVector3 getTarget() const
     {
-        const Step *last = queue.last<Step>();
+        const Step *last = queue.last();
         return last ? last->getTarget() : CCVector3{};
     }
     // Drops every step; their callbacks never run.
     void clear()
     {
-        CCList old(std::move(queue));
+        CCTypedList<Step> old(std::move(queue));
         for (int i = 0; i < old.count; ++i)
         {
-            discard(old.get<Step>(i));
+            discard(old.get(i));
         }
     }
 
     float speed = 1.0f;
-    CCList queue; // owned Steps
+    CCTypedList<Step> queue; // owned
 
 private:
     void discard(Step *step)

@@ -1,6 +1,6 @@
 #include "engine/CCLazyCallback.h"
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCLocks.h"
 
 #include <utility>
@@ -8,9 +8,9 @@
 namespace
 {
 // Built on first use so objects created during static initialisation can register.
-CCList &lazyRegistry()
+CCTypedList<CCLazyCallback> &lazyRegistry()
 {
-    static CCList registry;
+    static CCTypedList<CCLazyCallback> registry;
     return registry;
 }
 int lazyCounter = 0;
@@ -41,9 +41,9 @@ bool isLazyAlive(const CCLazyCallback *pointer, int id)
         return false;
     }
     CCLockA lock;
-    const CCList &registry = lazyRegistry();
+    const CCTypedList<CCLazyCallback> &registry = lazyRegistry();
     const int index = registry.find(pointer);
-    return index != -1 && registry.get<CCLazyCallback>(index)->lazyID == id;
+    return index != -1 && registry.get(index)->lazyID == id;
 }
 
 CCLazyFunctionCallback::CCLazyFunctionCallback(const CCLazyCallback *owner, std::function<void()> function)

@@ -2,7 +2,8 @@
 
 // Growable array of pointers. The list owns its array, never the objects, unless the owner
 // says so and calls deleteObjects<T>(). Starts with 16 slots and doubles them when full;
-// removal keeps the order.
+// removal keeps the order. A list of one class is a CCTypedList<T> (CCTypedList.h), which
+// keeps this as its storage; reading an entry of an untyped list is a cast that nothing checks.
 class CCList
 {
 public:

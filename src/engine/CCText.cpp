@@ -217,9 +217,9 @@ void CCText::toLower()
     }
 }
 
-CCList CCText::split(const char *separator, bool firstOnly)
+CCTypedList<char> CCText::split(const char *separator, bool firstOnly)
 {
-    CCList pieces;
+    CCTypedList<char> pieces;
     if (!buffer)
     {
         return pieces;
@@ -252,8 +252,8 @@ void CCText::beforeFirst(const char *other, const char *separator)
         return;
     }
     CCText source(other);
-    CCList pieces = source.split(separator, true);
-    set(pieces.get<char>(0));
+    CCTypedList<char> pieces = source.split(separator, true);
+    set(pieces.get(0));
 }
 
 void CCText::afterFirst(const char *other, const char *separator)
@@ -263,8 +263,8 @@ void CCText::afterFirst(const char *other, const char *separator)
         return;
     }
     CCText source(other);
-    CCList pieces = source.split(separator, true);
-    set(pieces.get<char>(1));
+    CCTypedList<char> pieces = source.split(separator, true);
+    set(pieces.get(1));
 }
 
 void CCText::between(const char *other, const char *startMarker, const char *endMarker)
@@ -286,14 +286,14 @@ void CCText::removeBetween(const char *startMarker, const char *endMarker)
         return;
     }
     CCText source(buffer);
-    CCList pieces = source.split(startMarker);
+    CCTypedList<char> pieces = source.split(startMarker);
     if (pieces.count < 2)
     {
         return;
     }
-    CCText result(pieces.get<char>(0));
+    CCText result(pieces.get(0));
     CCText tail;
-    tail.afterFirst(pieces.get<char>(1), endMarker);
+    tail.afterFirst(pieces.get(1), endMarker);
     result.append(tail.buffer);
     *this = std::move(result);
 }
@@ -328,7 +328,7 @@ void CCText::replaceAll(const char *pattern, const char *replacement)
         return;
     }
     CCText source(buffer);
-    CCList pieces = source.split(pattern);
+    CCTypedList<char> pieces = source.split(pattern);
     CCText result("");
     for (int i = 0; i < pieces.count; ++i)
     {
@@ -336,7 +336,7 @@ void CCText::replaceAll(const char *pattern, const char *replacement)
         {
             result.append(replacement);
         }
-        result.append(pieces.get<char>(i));
+        result.append(pieces.get(i));
     }
     *this = std::move(result);
 }
@@ -356,10 +356,10 @@ void CCText::lastPathComponent()
         return;
     }
     CCText source(buffer);
-    CCList pieces = source.split("/");
+    CCTypedList<char> pieces = source.split("/");
     if (pieces.count > 1)
     {
-        set(pieces.get<char>(pieces.count - 1));
+        set(pieces.get(pieces.count - 1));
     }
 }
 
@@ -370,8 +370,8 @@ void CCText::lastWord(const char *text)
         return;
     }
     CCText source(text);
-    CCList pieces = source.split(" ");
-    set(pieces.get<char>(pieces.count - 1));
+    CCTypedList<char> pieces = source.split(" ");
+    set(pieces.get(pieces.count - 1));
 }
 
 bool CCText::equals(const char *a, const char *b)

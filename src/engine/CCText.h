@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 
 // Growable byte string owning a zero-terminated heap buffer. A text that was never set has no
 // buffer (length 0, capacity 0); once set it holds at least 32 bytes. Copied only through
@@ -47,7 +47,7 @@ public:
     // Destructive: every separator found gets its first byte overwritten with zero, and the
     // entries point into this text's buffer (valid until the text changes). The first entry
     // is the buffer start; each separator adds the text behind it, even when empty.
-    CCList split(const char *separator, bool firstOnly = false);
+    CCTypedList<char> split(const char *separator, bool firstOnly = false);
 
     void beforeFirst(const char *other, const char *separator);
     // Leaves this unchanged when other does not contain the separator.
@@ -63,6 +63,8 @@ public:
     void lastWord(const char *text);
 
     bool isEmpty() const { return length == 0; }
+    // The contents as a C string; "" for a text that was never set, so never null.
+    const char *cString() const { return buffer ? buffer : ""; }
     bool contains(const char *part) const { return contains(buffer, part); }
     bool startsWith(const char *part) const { return startsWith(buffer, part); }
 

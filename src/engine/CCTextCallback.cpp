@@ -4,7 +4,7 @@
 
 CCTextCallback::~CCTextCallback()
 {
-    texts.deleteObjects<CCText>();
+    texts.deleteObjects();
 }
 
 void CCTextCallback::ensureTexts(int count)
@@ -18,7 +18,7 @@ void CCTextCallback::ensureTexts(int count)
 void CCTextCallback::setText(int index, const char *value)
 {
     ensureTexts(index + 1);
-    CCText *entry = texts.get<CCText>(index);
+    CCText *entry = texts.get(index);
     if (value)
     {
         entry->set(value);
@@ -31,5 +31,5 @@ void CCTextCallback::setText(int index, const char *value)
 
 CCText *CCTextCallback::text(int index) const
 {
-    return index >= 0 && index < texts.count ? texts.get<CCText>(index) : nullptr;
+    return index >= 0 && index < texts.count ? texts.get(index) : nullptr;
 }

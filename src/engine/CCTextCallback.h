@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/CCLambdaCallback.h"
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 
 class CCText;
 
@@ -18,5 +18,5 @@ public:
     void setText(int index, const char *value);
     CCText *text(int index) const;
 
-    CCList texts;
+    CCTypedList<CCText> texts;
 };

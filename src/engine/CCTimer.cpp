@@ -3,9 +3,13 @@
 #include "engine/CCEngine.h"
 #include "engine/CCLambdaCallback.h"
 
+CCTimer::CCTimer() : CCTimer(gEngine ? &gEngine->time : nullptr)
+{
+}
+
 CCTimer::~CCTimer()
 {
-    onTime.deleteObjects<CCLambdaCallback>();
+    onTime.deleteObjects();
 }
 
 void CCTimer::start(float interval)
@@ -29,9 +33,8 @@ bool CCTimer::update(float delta)
     {
         return false;
     }
-    // The engine's real frame time, not the clamped step; without an engine (tools, tests of
-    // a bare updater) the step given is all there is.
-    remaining -= gEngine ? gEngine->time.realDelta : delta;
+    // The real frame time, not the clamped step, so that a stall does not stretch the timer.
+    remaining -= frameTime ? frameTime->realDelta : delta;
     if (remaining <= 0.0f)
     {
         running = false;
@@ -43,6 +46,6 @@ void CCTimer::finish()
 {
     for (int i = 0; i < onTime.count; ++i)
     {
-        onTime.get<CCLambdaCallback>(i)->run();
+        onTime.get(i)->run();
     }
 }

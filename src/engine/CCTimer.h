@@ -1,9 +1,10 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCUpdater.h"
 
 class CCLambdaCallback;
+struct CCFrameTime;
 
 // Counts down in real (unclamped) frame time, so a stall does not stretch it. The updater list
 // that steps it removes it on the frame after it ran out and calls finish(), which runs the
@@ -11,7 +12,10 @@ class CCLambdaCallback;
 class CCTimer : public CCUpdater
 {
 public:
-    CCTimer() = default;
+    // Counts the realDelta of the given frame time (not owned; it outlives the timer), by
+    // default the running engine's. Without one, the step update() is given is all there is.
+    CCTimer();
+    explicit CCTimer(const CCFrameTime *frameTime) : frameTime(frameTime) {}
     ~CCTimer() override;
     CCTimer(const CCTimer &) = delete;
     CCTimer &operator=(const CCTimer &) = delete;
@@ -26,5 +30,8 @@ public:
     bool running = false;
     float remaining = 0.0f;
     float interval = 0.0f;
-    CCList onTime; // owned CCLambdaCallbacks
+    CCTypedList<CCLambdaCallback> onTime; // owned
+
+private:
+    const CCFrameTime *frameTime = nullptr;
 };

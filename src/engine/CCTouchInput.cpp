@@ -1,6 +1,5 @@
 #include "engine/CCTouchInput.h"
 
-#include "engine/CCEngine.h"
 #include "engine/CCFrameTime.h"
 #include "engine/CCLocks.h"
 
@@ -35,7 +34,7 @@ CCPoint CCScreenTouch::averageRecentDelta(float now) const
     return sum;
 }
 
-CCTouchInput::CCTouchInput()
+CCTouchInput::CCTouchInput(const CCFrameTime *frameTime) : frameTime(frameTime)
 {
     refreshTouchMovementTolerance();
 }
@@ -264,6 +263,6 @@ CCPoint CCTouchInput::averageRecentDelta(int slot) const
     {
         return CCPoint();
     }
-    const float now = gEngine ? gEngine->time.lifetime : 0.0f;
+    const float now = frameTime ? frameTime->lifetime : 0.0f;
     return screenTouches[slot].averageRecentDelta(now);
 }

@@ -22,7 +22,9 @@ public:
     CCPoint wheelPosition;
     CCDeviceTouch deviceTouches[slotCount];
 
-    CCTouchInput();
+    // Recent movement is measured against the lifetime of the given frame time (not owned; the
+    // engine hands in its own); without one, against 0.
+    explicit CCTouchInput(const CCFrameTime *frameTime = nullptr);
 
     // The view's size in pixels; positions are divided by it.
     void setScreenSize(float width, float height);
@@ -43,7 +45,7 @@ public:
 
     void update(const CCFrameTime *time);
 
-    // averageRecentDelta of a slot, measured against the running engine's lifetime.
+    // averageRecentDelta of a slot, measured against the frame time's lifetime.
     CCPoint averageRecentDelta(int slot) const;
 
     // The platform hands in twice its physical dots per inch; a tenth of it, in pixels, is the
@@ -55,6 +57,8 @@ public:
     void refreshTouchMovementTolerance() const;
 
 private:
+    const CCFrameTime *frameTime;
+
     void applyPosition(CCScreenTouch &slot, const void *identity, CCPoint position);
     void release(const void *identity);
     void applyTouchPoints(const CCTouchPoint *points, int count);

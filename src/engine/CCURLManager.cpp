@@ -1,7 +1,7 @@
 #include "engine/CCURLManager.h"
 
 #include "engine/CCDeviceURLManager.h"
-#include "engine/CCEngine.h"
+#include "engine/CCFrameTime.h"
 #include "engine/CCFileManager.h"
 #include "engine/CCLocks.h"
 #include "engine/CCSettings.h"
@@ -12,27 +12,25 @@
 #include <ctime>
 #include <utility>
 
-namespace
-{
-float engineLifetime()
-{
-    return gEngine ? gEngine->time.lifetime : 0.0f;
-}
-} // namespace
-
-CCURLManager::CCURLManager() : CCURLManager(CCSettings::current().proxyQueryAddress.buffer)
+CCURLManager::CCURLManager(const CCFrameTime *frameTime)
+    : CCURLManager(CCSettings::current().proxyQueryAddress.buffer, frameTime)
 {
 }
 
-CCURLManager::CCURLManager(const char *proxyQueryAddress)
-    : device(std::make_unique<CCDeviceURLManager>(proxyQueryAddress))
+CCURLManager::CCURLManager(const char *proxyQueryAddress, const CCFrameTime *frameTime)
+    : device(std::make_unique<CCDeviceURLManager>(proxyQueryAddress)), frameTime(frameTime)
 {
+}
+
+float CCURLManager::now() const
+{
+    return frameTime ? frameTime->lifetime : 0.0f;
 }
 
 CCURLManager::~CCURLManager()
 {
     cancelAll();
-    throttles.deleteObjects<Throttle>();
+    throttles.deleteObjects();
 }
 
 void CCURLManager::orderQueued(CCURLRequest *request)
@@ -43,15 +41,15 @@ void CCURLManager::orderQueued(CCURLRequest *request)
         return;
     }
     const int priority = request->priority;
-    const bool afterHigher = index == 0 || queued.get<CCURLRequest>(index - 1)->priority >= priority;
-    const bool beforeLower = index == queued.count - 1 || queued.get<CCURLRequest>(index + 1)->priority <= priority;
+    const bool afterHigher = index == 0 || queued.get(index - 1)->priority >= priority;
+    const bool beforeLower = index == queued.count - 1 || queued.get(index + 1)->priority <= priority;
     if (afterHigher && beforeLower)
     {
         return;
     }
     queued.removeIndex(index);
     int position = 0;
-    while (position < queued.count && queued.get<CCURLRequest>(position)->priority >= priority)
+    while (position < queued.count && queued.get(position)->priority >= priority)
     {
         ++position;
     }
@@ -67,61 +65,20 @@ void CCURLManager::requestURL(const char *url, CCURLCallback *callback, int prio
         return;
     }
     CCLockA lock;
-    const float now = engineLifetime();
+    const float now = this->now();
     if (priority > 0)
     {
         priorityPending = true;
     }
 
-    CCURLRequest *request = nullptr;
-    for (int i = 0; i < queued.count && !request; ++i)
-    {
-        CCURLRequest *waiting = queued.get<CCURLRequest>(i);
-        if (waiting->url == url && waiting->useCache == useCache)
-        {
-            request = waiting;
-        }
-    }
-
+    CCURLRequest *request = findQueued(url, useCache);
     if (request)
     {
-        // A merged request is spaced when any of its askers wants it spaced.
-        if (throttle && *throttle && request->throttle.isEmpty())
-        {
-            request->throttle.set(throttle);
-        }
-        request->maxBytes = std::max(request->maxBytes, maxBytes);
-        if (request->priority != priority)
-        {
-            request->priority = priority;
-            request->timeToSend = now + delay;
-            if (priority > 0)
-            {
-                orderQueued(request);
-            }
-            else
-            {
-                queued.remove(request);
-                queued.add(request);
-            }
-        }
+        mergeRequest(request, priority, throttle, maxBytes, now + delay);
     }
     else
     {
-        request = new CCURLRequest();
-        request->url.set(url);
-        request->priority = priority;
-        request->cacheFile.set(cacheFile);
-        request->useCache = useCache;
-        request->cacheTimeout = cacheTimeout;
-        request->timeToSend = now + delay;
-        request->throttle.set(throttle);
-        request->maxBytes = maxBytes;
-        queued.add(request);
-        if (priority > 0)
-        {
-            orderQueued(request);
-        }
+        request = queueRequest(url, priority, cacheFile, useCache, cacheTimeout, now + delay, throttle, maxBytes);
     }
 
     if (callback)
@@ -129,7 +86,69 @@ void CCURLManager::requestURL(const char *url, CCURLCallback *callback, int prio
         callback->request = request;
         request->callbacks.add(callback);
     }
+    answerFromFreshCache(request, now);
+}
 
+CCURLRequest *CCURLManager::findQueued(const char *url, bool useCache) const
+{
+    for (int i = 0; i < queued.count; ++i)
+    {
+        CCURLRequest *waiting = queued.get(i);
+        if (waiting->url == url && waiting->useCache == useCache)
+        {
+            return waiting;
+        }
+    }
+    return nullptr;
+}
+
+void CCURLManager::mergeRequest(CCURLRequest *request, int priority, const char *throttle, int maxBytes,
+                                float timeToSend)
+{
+    // A merged request is spaced when any of its askers wants it spaced.
+    if (throttle && *throttle && request->throttle.isEmpty())
+    {
+        request->throttle.set(throttle);
+    }
+    request->maxBytes = std::max(request->maxBytes, maxBytes);
+    if (request->priority != priority)
+    {
+        request->priority = priority;
+        request->timeToSend = timeToSend;
+        if (priority > 0)
+        {
+            orderQueued(request);
+        }
+        else
+        {
+            queued.remove(request);
+            queued.add(request);
+        }
+    }
+}
+
+CCURLRequest *CCURLManager::queueRequest(const char *url, int priority, const char *cacheFile, bool useCache,
+                                         int cacheTimeout, float timeToSend, const char *throttle, int maxBytes)
+{
+    CCURLRequest *request = new CCURLRequest();
+    request->url.set(url);
+    request->priority = priority;
+    request->cacheFile.set(cacheFile);
+    request->useCache = useCache;
+    request->cacheTimeout = cacheTimeout;
+    request->timeToSend = timeToSend;
+    request->throttle.set(throttle);
+    request->maxBytes = maxBytes;
+    queued.add(request);
+    if (priority > 0)
+    {
+        orderQueued(request);
+    }
+    return request;
+}
+
+void CCURLManager::answerFromFreshCache(CCURLRequest *request, float now)
+{
     if (request->useCache && request->timeToSend <= now && !request->cacheChecked)
     {
         request->cacheChecked = true;
@@ -151,7 +170,7 @@ void CCURLManager::addThrottle(const char *name, float interval)
     CCLockA lock;
     for (int i = 0; i < throttles.count; ++i)
     {
-        if (CCText::equals(throttles.get<Throttle>(i)->name.buffer, name))
+        if (CCText::equals(throttles.get(i)->name.buffer, name))
         {
             return;
         }
@@ -166,8 +185,8 @@ void CCURLManager::cancelAll()
 {
     CCLockA lock;
     device->forgetInFlight();
-    current.deleteObjects<CCURLRequest>();
-    queued.deleteObjects<CCURLRequest>();
+    current.deleteObjects();
+    queued.deleteObjects();
     priorityPending = false;
 }
 
@@ -210,7 +229,7 @@ CCURLManager::Throttle *CCURLManager::findThrottle(const CCURLRequest *request) 
 {
     for (int t = 0; t < throttles.count && !request->throttle.isEmpty(); ++t)
     {
-        Throttle *candidate = throttles.get<Throttle>(t);
+        Throttle *candidate = throttles.get(t);
         if (candidate->name == request->throttle)
         {
             return candidate;
@@ -233,7 +252,7 @@ bool CCURLManager::heldByThrottle(const CCURLRequest *request, float now) const
     // One taken out of the queue but not sent yet goes first.
     for (int i = 0; i < current.count; ++i)
     {
-        const CCURLRequest *other = current.get<CCURLRequest>(i);
+        const CCURLRequest *other = current.get(i);
         if (other != request && other->state == CCURLRequest::StateQueued && other->throttle == request->throttle)
         {
             return true;
@@ -244,13 +263,13 @@ bool CCURLManager::heldByThrottle(const CCURLRequest *request, float now) const
 
 void CCURLManager::startRequests()
 {
-    const float now = engineLifetime();
+    const float now = this->now();
     // A request its throttle holds back stays queued, so it never blocks a slot that other
     // requests could use meanwhile.
     for (int index = 0; current.count < 2 && index < queued.count;)
     {
         CCLockA lock;
-        CCURLRequest *next = queued.get<CCURLRequest>(index);
+        CCURLRequest *next = queued.get(index);
         if (heldByThrottle(next, now))
         {
             ++index;
@@ -268,7 +287,7 @@ void CCURLManager::startRequests()
 
     for (int i = 0; i < current.count; ++i)
     {
-        CCURLRequest *request = current.get<CCURLRequest>(i);
+        CCURLRequest *request = current.get(i);
         if (request->state != CCURLRequest::StateQueued || request->timeToSend > now)
         {
             continue;
@@ -307,7 +326,7 @@ void CCURLManager::finishRequests()
     // Finishing removes the request, so the next one moves into this index.
     for (int i = 0; i < current.count;)
     {
-        CCURLRequest *request = current.get<CCURLRequest>(i);
+        CCURLRequest *request = current.get(i);
         if (request->state > CCURLRequest::StateSent)
         {
             finishRequest(request);
@@ -336,14 +355,14 @@ void CCURLManager::finishRequest(CCURLRequest *request)
     // Out of the lists before the callbacks run: a callback may queue requests or cancel
     // everything, and must not free this request or its callbacks underneath us.
     current.remove(request);
-    CCList callbacks(std::move(request->callbacks));
+    CCTypedList<CCURLCallback> callbacks(std::move(request->callbacks));
     for (int i = 0; i < callbacks.count; ++i)
     {
-        CCURLCallback *callback = callbacks.get<CCURLCallback>(i);
+        CCURLCallback *callback = callbacks.get(i);
         callback->request = request;
         callback->run();
     }
-    callbacks.deleteObjects<CCURLCallback>();
+    callbacks.deleteObjects();
     delete request;
 
     if (priorityPending)
@@ -351,11 +370,11 @@ void CCURLManager::finishRequest(CCURLRequest *request)
         bool urgent = false;
         for (int i = 0; i < queued.count && !urgent; ++i)
         {
-            urgent = queued.get<CCURLRequest>(i)->priority > 0;
+            urgent = queued.get(i)->priority > 0;
         }
         for (int i = 0; i < current.count && !urgent; ++i)
         {
-            urgent = current.get<CCURLRequest>(i)->priority > 0;
+            urgent = current.get(i)->priority > 0;
         }
         priorityPending = urgent;
     }

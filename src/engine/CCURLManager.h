@@ -1,11 +1,12 @@
 #pragma once
 
 #include "engine/CCDownloadLimits.h"
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCText.h"
 
 #include <memory>
 
+struct CCFrameTime;
 class CCDeviceURLManager;
 class CCURLCallback;
 struct CCURLRequest;
@@ -28,9 +29,11 @@ public:
         float lastTime = 0.0f; // engine lifetime of the last one sent
     };
 
-    // Creates the platform downloader; the proxy query address comes from the settings.
-    CCURLManager();
-    explicit CCURLManager(const char *proxyQueryAddress);
+    // Creates the platform downloader; the proxy query address comes from the settings. Delays
+    // and throttles go by the lifetime of the given frame time (not owned; the engine hands in
+    // its own); without one, time stands at 0.
+    explicit CCURLManager(const CCFrameTime *frameTime = nullptr);
+    explicit CCURLManager(const char *proxyQueryAddress, const CCFrameTime *frameTime = nullptr);
     ~CCURLManager();
     CCURLManager(const CCURLManager &) = delete;
     CCURLManager &operator=(const CCURLManager &) = delete;
@@ -63,12 +66,21 @@ public:
     bool loadFromCache(CCURLRequest *request, bool ignoreAge);
 
     std::unique_ptr<CCDeviceURLManager> device;
-    CCList current;         // CCURLRequest, owned: taken from the queue, at most two
-    CCList queued;          // CCURLRequest, owned: waiting, urgent ones first
+    CCTypedList<CCURLRequest> current; // owned: taken from the queue, at most two
+    CCTypedList<CCURLRequest> queued;  // owned: waiting, urgent ones first
     bool priorityPending = false;
-    CCList throttles;       // Throttle, owned
+    CCTypedList<Throttle> throttles; // owned
 
 private:
+    float now() const;
+    // requestURL's steps: the queued request a new one merges into (same URL and cache use);
+    // merging an asker's wishes into it; queueing a new request; answering a request that is
+    // due from a fresh cached copy at once.
+    CCURLRequest *findQueued(const char *url, bool useCache) const;
+    void mergeRequest(CCURLRequest *request, int priority, const char *throttle, int maxBytes, float timeToSend);
+    CCURLRequest *queueRequest(const char *url, int priority, const char *cacheFile, bool useCache, int cacheTimeout,
+                               float timeToSend, const char *throttle, int maxBytes);
+    void answerFromFreshCache(CCURLRequest *request, float now);
     void finishRequest(CCURLRequest *request);
     Throttle *findThrottle(const CCURLRequest *request) const;
     // Its throttle's interval has not passed yet, or another request of the same throttle was
@@ -77,4 +89,6 @@ private:
     // Moves an urgent request so that queued stays ordered by priority, highest first, with
     // equal priorities in arrival order; leaves it alone when it already is in order.
     void orderQueued(CCURLRequest *request);
+
+    const CCFrameTime *frameTime;
 };

@@ -6,19 +6,19 @@
 
 CCURLRequest::~CCURLRequest()
 {
-    callbacks.deleteObjects<CCURLCallback>();
-    headerNames.deleteObjects<CCText>();
-    headerValues.deleteObjects<CCText>();
+    callbacks.deleteObjects();
+    headerNames.deleteObjects();
+    headerValues.deleteObjects();
 }
 
 const CCText *CCURLRequest::findHeader(const char *name) const
 {
     for (int i = 0; i < headerNames.count && i < headerValues.count; ++i)
     {
-        const CCText *header = headerNames.get<CCText>(i);
+        const CCText *header = headerNames.get(i);
         if (name && header->buffer && strcasecmp(header->buffer, name) == 0)
         {
-            return headerValues.get<CCText>(i);
+            return headerValues.get(i);
         }
     }
     return nullptr;

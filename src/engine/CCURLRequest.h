@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/CCDownloadLimits.h"
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCText.h"
+
+class CCURLCallback;
 
 // One download, from queueing to its callbacks. Owned by the URL manager's lists.
 struct CCURLRequest
@@ -28,8 +30,8 @@ struct CCURLRequest
     const CCText *findHeader(const char *name) const;
 
     CCText url;
-    int priority = 0;       // > 0: urgent
-    CCList callbacks;       // owned CCURLCallbacks
+    int priority = 0;                     // > 0: urgent
+    CCTypedList<CCURLCallback> callbacks; // owned
     int state = StateQueued;
     CCText cacheFile;       // empty: never cached
     bool useCache = false;  // look in the cache before going to the network
@@ -41,9 +43,9 @@ struct CCURLRequest
     // The body of a refused request (an HTTP 4xx reply, state 2): kept apart from data, which
     // a stale cached copy may fill, so a caller can still read why it was refused.
     CCText errorBody;
-    CCText throttle;                // name of the throttle that spaces it; empty: none
+    CCText throttle;                             // name of the throttle that spaces it; empty: none
     int maxBytes = CCDownloadLimits::replyBytes; // a longer reply is cut and fails (state 2)
     bool tooLarge = false;                       // it was cut for passing maxBytes
-    CCList headerNames;             // owned CCTexts, in reply order
-    CCList headerValues;            // owned CCTexts
+    CCTypedList<CCText> headerNames;             // owned, in reply order
+    CCTypedList<CCText> headerValues;            // owned
 };

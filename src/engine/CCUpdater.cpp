@@ -1,12 +1,12 @@
 #include "engine/CCUpdater.h"
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 
-void stepUpdaters(CCList &updaters, float delta)
+void stepUpdaters(CCTypedList<CCUpdater> &updaters, float delta)
 {
     for (int i = 0; i < updaters.count;)
     {
-        CCUpdater *updater = updaters.get<CCUpdater>(i);
+        CCUpdater *updater = updaters.get(i);
         if (updater->update(delta))
         {
             ++i;

@@ -2,7 +2,7 @@
 
 #include "engine/CCBaseType.h"
 
-class CCList;
+template <typename T> class CCTypedList;
 
 // Stepped once per frame with the clamped frame time. Whoever holds it (the engine's updater
 // list, a scene, an object) removes it once update() returns false, then calls finish(),
@@ -17,4 +17,4 @@ public:
 
 // Steps each updater of the list (which owns them) once. One that ends leaves the list and is
 // finished, destructed and deleted; the one after it moves into its index and still steps.
-void stepUpdaters(CCList &updaters, float delta);
+void stepUpdaters(CCTypedList<CCUpdater> &updaters, float delta);

@@ -37,6 +37,69 @@ bool parseSwitch(const std::string &text, bool &out)
     }
     return false;
 }
+
+// Names of the key lines that fell back to their defaults, for the one warning line.
+void noteFallBack(std::string &fellBack, const std::string &name)
+{
+    fellBack += fellBack.empty() ? "" : ", ";
+    fellBack += name;
+}
+
+// One line of the file without its line end; start moves past it.
+std::string takeLine(const std::string &all, size_t &start)
+{
+    size_t end = all.find('\n', start);
+    if (end == std::string::npos)
+    {
+        end = all.size();
+    }
+    std::string line = all.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r')
+    {
+        line.pop_back();
+    }
+    return line;
+}
+
+// Reads one "name=value" line into parsed and marks which of the three it set. False for a line
+// without "=" or a value out of range. A bad key line costs only its own action's keys: its
+// name goes to fellBack and the line is not an error.
+bool readSetting(const std::string &line, CCUserSettings &parsed, bool seen[3], std::string &fellBack)
+{
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos)
+    {
+        return false;
+    }
+    const std::string name = line.substr(0, equals);
+    const std::string value = line.substr(equals + 1);
+    if (name == "effects_volume")
+    {
+        seen[0] = true;
+        return parseVolume(value, parsed.effectsVolume);
+    }
+    if (name == "music_volume")
+    {
+        seen[1] = true;
+        return parseVolume(value, parsed.musicVolume);
+    }
+    if (name == "mute_unfocused")
+    {
+        seen[2] = true;
+        return parseSwitch(value, parsed.muteUnfocused);
+    }
+    if (name.compare(0, 4, "key_") == 0)
+    {
+        CCKeyboard::Key action;
+        if (!CCKeyBindings::actionOfSetting(name, action) || !parsed.keys.parseValue(action, value))
+        {
+            noteFallBack(fellBack, name);
+        }
+        return true;
+    }
+    return true; // a name a later version added: kept out, not an error
+}
 } // namespace
 
 bool CCUserSettings::parse(const char *text, int length)
@@ -48,68 +111,13 @@ bool CCUserSettings::parse(const char *text, int length)
     CCUserSettings parsed = *this;
     parsed.keys.resetToDefaults();
     std::string fellBack;
-    const auto fallBack = [&fellBack](const std::string &name) {
-        fellBack += fellBack.empty() ? "" : ", ";
-        fellBack += name;
-    };
     bool seen[3] = {};
     const std::string all(text, static_cast<size_t>(length));
     size_t start = 0;
     while (start < all.size())
     {
-        size_t end = all.find('\n', start);
-        if (end == std::string::npos)
-        {
-            end = all.size();
-        }
-        std::string line = all.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-        {
-            line.pop_back();
-        }
-        if (line.empty())
-        {
-            continue;
-        }
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos)
-        {
-            return false;
-        }
-        const std::string name = line.substr(0, equals);
-        const std::string value = line.substr(equals + 1);
-        bool ok = false;
-        if (name == "effects_volume")
-        {
-            ok = parseVolume(value, parsed.effectsVolume);
-            seen[0] = true;
-        }
-        else if (name == "music_volume")
-        {
-            ok = parseVolume(value, parsed.musicVolume);
-            seen[1] = true;
-        }
-        else if (name == "mute_unfocused")
-        {
-            ok = parseSwitch(value, parsed.muteUnfocused);
-            seen[2] = true;
-        }
-        else if (name.compare(0, 4, "key_") == 0)
-        {
-            // One bad key line costs only its own action's keys.
-            CCKeyboard::Key action;
-            if (!CCKeyBindings::actionOfSetting(name, action) || !parsed.keys.parseValue(action, value))
-            {
-                fallBack(name);
-            }
-            ok = true;
-        }
-        else
-        {
-            ok = true; // a name a later version added: kept out, not an error
-        }
-        if (!ok)
+        const std::string line = takeLine(all, start);
+        if (!line.empty() && !readSetting(line, parsed, seen, fellBack))
         {
             return false;
         }
@@ -122,7 +130,7 @@ bool CCUserSettings::parse(const char *text, int length)
     {
         // A key on two actions (a hand-edited file, or a default that a fallen-back line
         // brought back while another action had taken it): no guess at which one is meant.
-        fallBack("the keys clash");
+        noteFallBack(fellBack, "the keys clash");
         parsed.keys.resetToDefaults();
     }
     effectsVolume = parsed.effectsVolume;

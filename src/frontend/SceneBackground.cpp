@@ -150,7 +150,7 @@ void SceneBackground::layoutFeed()
     CCTile3DButton *previous = nullptr;
     for (int i = 0; i < feedLines.count; ++i)
     {
-        CCTile3DButton *line = feedLines.get<CCTile3DButton>(i);
+        CCTile3DButton *line = feedLines.get(i);
         line->shouldRender = i >= first;
         if (i < first)
         {
@@ -237,10 +237,10 @@ void SceneBackground::addFeedMessage(const char *name, const char *text)
         // Full: every line takes the next one's text and the newest line gets the new text.
         for (int i = 0; i + 1 < feedLines.count; ++i)
         {
-            const CCText next(feedLines.get<CCTile3DButton>(i + 1)->textModel->getText());
-            feedLines.get<CCTile3DButton>(i)->setText(next.buffer, true);
+            const CCText next(feedLines.get(i + 1)->textModel->getText());
+            feedLines.get(i)->setText(next.buffer, true);
         }
-        receiver = feedLines.last<CCTile3DButton>();
+        receiver = feedLines.last();
     }
     // Kept short of the play screen's panel.
     const CCPrimitiveText *label = receiver->textModel->primitive;
@@ -248,7 +248,7 @@ void SceneBackground::addFeedMessage(const char *name, const char *text)
     {
         CCText fitted;
         label->font->fitToWidth(line.buffer, label->height, feedWidthShare * camera->cameraWidth, fitted);
-        line.set(fitted.buffer ? fitted.buffer : "");
+        line.set(fitted.cString());
     }
     receiver->setText(line.buffer, true);
 
@@ -269,7 +269,7 @@ void SceneBackground::setFeedVisible(bool visible)
     const int count = feedLines.count;
     for (int i = count - 1; i >= 0; --i)
     {
-        CCTile3DButton *line = feedLines.get<CCTile3DButton>(i);
+        CCTile3DButton *line = feedLines.get(i);
         const float alpha = visible ? NewestFeedAlpha - (count - 1 - i) * FeedAlphaRange / count : 0.0f;
         line->setTextAlpha(alpha, true);
     }

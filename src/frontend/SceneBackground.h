@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "scene/CCSceneAppUI.h"
 
 class CCCameraAppUI;
@@ -24,7 +24,7 @@ public:
     static constexpr float feedWidthShare = 0.78f;
 
     CCTile3DButton *backgroundTile = nullptr; // an object of this scene
-    CCList feedLines;                         // CCTile3DButton, oldest first; objects of this scene
+    CCTypedList<CCTile3DButton> feedLines;    // oldest first; objects of this scene
     bool feedVisible = false;
 
     SceneBackground();

@@ -292,7 +292,7 @@ void SceneLeaderboards::show()
     if (wonLegend && !tabs.isEmpty())
     {
         // A line above the tabs, each half in its row colour.
-        const CCTile3DButton *tab = tabs.first<CCTile3DButton>();
+        const CCTile3DButton *tab = tabs.first();
         // Each half of the line holds its words: smaller letters in a narrow view.
         for (CCTile3DButton *legend : {wonLegend, lostLegend})
         {
@@ -345,7 +345,7 @@ void SceneLeaderboards::hide()
     }
     for (int i = 0; i < tabs.count; ++i)
     {
-        CCTile3DButton *tab = tabs.get<CCTile3DButton>(i);
+        CCTile3DButton *tab = tabs.get(i);
         tab->setColourAlpha(0.0f, true);
         tab->enabled = false;
     }
@@ -454,7 +454,7 @@ const char *SceneLeaderboards::countryCodeOf(const char *userID) const
     {
         return nullptr;
     }
-    return entry->countryCode.buffer ? entry->countryCode.buffer : "";
+    return entry->countryCode.cString();
 }
 
 void SceneLeaderboards::showPlayerRecord(float y, const char *userID)
@@ -523,12 +523,12 @@ void SceneLeaderboards::layoutTabs()
     float total = 0.0f;
     for (int i = 0; i < tabs.count; ++i)
     {
-        total += 2.0f * tabs.get<CCTile3DButton>(i)->collisionBounds.x;
+        total += 2.0f * tabs.get(i)->collisionBounds.x;
     }
     float left = -0.5f * total;
     for (int i = 0; i < tabs.count; ++i)
     {
-        CCTile3DButton *tab = tabs.get<CCTile3DButton>(i);
+        CCTile3DButton *tab = tabs.get(i);
         tab->enabled = true;
         tab->setColourAlpha(i == currentBoard ? 1.0f : 0.5f, true);
         tab->setPositionX(left + tab->collisionBounds.x);

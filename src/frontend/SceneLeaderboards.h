@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "frontend/LeaderboardBoard.h"
 #include "scene/CCSceneAppUI.h"
 
@@ -35,8 +35,8 @@ public:
     CCTile3DButton *weeklyTab = nullptr;
     CCTile3DButton *allTimeTab = nullptr;
     CCTile3DButton *emptyTile = nullptr; // "no results yet", over an empty board
-    CCList tabs; // the three tabs in board order, not owned
-    bool shown = false; // between show() and hide()
+    CCTypedList<CCTile3DButton> tabs;    // the three tabs in board order, not owned
+    bool shown = false;                  // between show() and hide()
 
     // Rows drawn at most: the server sends the best 50 and the player's own, and a list of
     // thousands would cost more tiles than a frame can make.

@@ -167,7 +167,7 @@ void ScenePlayScreen::setup()
     // The panel's column shrinks as a whole when a wide window leaves it too little height.
     for (int i = 0; i < sideMenuTiles.count; ++i)
     {
-        sideMenuWidths.push_back(fullWidth(sideMenuTiles.get<CCTile3DButton>(i)));
+        sideMenuWidths.push_back(fullWidth(sideMenuTiles.get(i)));
     }
     for (CCTile3DButton *tile : {static_cast<CCTile3DButton *>(profileTile), practiceTile, leaderboardsTile, helpTile,
                                  settingsTile, arrowLeftTile, arrowRightTile, duelTile, battleRoyaleTile})
@@ -241,7 +241,7 @@ void ScenePlayScreen::showMenu()
     profileTile->setTextAlpha(NameAlpha, true);
     for (int i = 0; i < menuTiles.count; ++i)
     {
-        CCTile3DButton *tile = menuTiles.get<CCTile3DButton>(i);
+        CCTile3DButton *tile = menuTiles.get(i);
         tile->setColourAlpha(1.0f, true);
         tile->enabled = true;
     }
@@ -263,14 +263,14 @@ void ScenePlayScreen::layoutMenu()
     float stackHeight = 0.0f;
     for (int i = 0; i < sideMenuTiles.count; ++i)
     {
-        stackHeight += fullHeight(sideMenuTiles.get<CCTile3DButton>(i));
+        stackHeight += fullHeight(sideMenuTiles.get(i));
     }
     // The first tile (the profile) settles centred on the panel; the others stack below it and
     // slide in.
     CCTile3DButton *above = nullptr;
     for (int i = 0; i < sideMenuTiles.count; ++i)
     {
-        CCTile3DButton *tile = sideMenuTiles.get<CCTile3DButton>(i);
+        CCTile3DButton *tile = sideMenuTiles.get(i);
         if (!above)
         {
             const float top =
@@ -304,14 +304,14 @@ void ScenePlayScreen::fitSideColumn(float viewHeight)
     float naturalHeight = 0.0f;
     for (int i = 0; i < sideMenuTiles.count; ++i)
     {
-        const CCTile3DButton *tile = sideMenuTiles.get<CCTile3DButton>(i);
+        const CCTile3DButton *tile = sideMenuTiles.get(i);
         naturalHeight += fullHeight(tile) * sideMenuWidths[size_t(i)] / fullWidth(tile);
     }
     const float room = viewHeight * (1.0f - 2.0f * SideColumnMargin);
     const float scale = naturalHeight > room ? room / naturalHeight : 1.0f;
     for (int i = 0; i < sideMenuTiles.count; ++i)
     {
-        CCTile3DButton *tile = sideMenuTiles.get<CCTile3DButton>(i);
+        CCTile3DButton *tile = sideMenuTiles.get(i);
         const float width = sideMenuWidths[size_t(i)] * scale;
         if (std::fabs(fullWidth(tile) - width) < 0.001f)
         {
@@ -366,7 +366,7 @@ void ScenePlayScreen::refreshCameraView()
     snapToTarget(sideBackground);
     for (int i = 0; i < sideMenuTiles.count; ++i)
     {
-        snapToTarget(sideMenuTiles.get<CCTile3DButton>(i));
+        snapToTarget(sideMenuTiles.get(i));
     }
 }
 
@@ -385,12 +385,12 @@ void ScenePlayScreen::hideMenu()
     profileTile->setTextAlpha(0.0f, true);
     for (int i = 1; i < sideMenuTiles.count; ++i)
     {
-        CCTile3DButton *tile = sideMenuTiles.get<CCTile3DButton>(i);
+        CCTile3DButton *tile = sideMenuTiles.get(i);
         tile->moveByX(fullWidth(tile));
     }
     for (int i = 0; i < menuTiles.count; ++i)
     {
-        CCTile3DButton *tile = menuTiles.get<CCTile3DButton>(i);
+        CCTile3DButton *tile = menuTiles.get(i);
         tile->setColourAlpha(0.0f, true);
         tile->enabled = false;
     }
@@ -498,11 +498,11 @@ void ScenePlayScreen::fitProfileName()
     const float tileWidth = fullWidth(profileTile) * NameWidthShare;
     const float fullSize = NameHeight * fullHeight(profileTile);
     float widest = 0.0f;
-    CCText whole(text->text.buffer ? text->text.buffer : "");
-    CCList lines = whole.split("\n"); // pieces of whole, which outlives them
+    CCText whole(text->text.cString());
+    CCTypedList<char> lines = whole.split("\n"); // pieces of whole, which outlives them
     for (int i = 0; i < lines.count; ++i)
     {
-        const char *line = lines.get<char>(i);
+        const char *line = lines.get(i);
         widest = std::max(widest, text->font->getWidth(line, static_cast<unsigned>(std::strlen(line)), 1.0f));
     }
     const float size = widest > 0.0f ? std::clamp(tileWidth / widest, 0.5f * fullSize, fullSize) : fullSize;
@@ -510,12 +510,12 @@ void ScenePlayScreen::fitProfileName()
     for (int i = 0; i < lines.count; ++i)
     {
         CCText line;
-        text->font->fitToWidth(lines.get<char>(i), size, tileWidth, line);
+        text->font->fitToWidth(lines.get(i), size, tileWidth, line);
         if (i > 0)
         {
             fitted.append("\n");
         }
-        fitted.append(line.buffer ? line.buffer : "");
+        fitted.append(line.cString());
     }
     profileTile->setText(fitted.buffer, false, size);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "scene/CCSceneAppUI.h"
 
 #include <vector>
@@ -36,8 +36,8 @@ public:
     CCTile3DButton *battleRoyaleTile = nullptr;
 
     bool profileLoaded = false;
-    CCList sideMenuTiles; // profile, practice, leaderboards, help: they slide in with the panel
-    CCList menuTiles;     // those, the arrows and the match buttons: they fade in and out
+    CCTypedList<CCTile3DButton> sideMenuTiles; // profile, practice, leaderboards, help: they slide in with the panel
+    CCTypedList<CCTile3DButton> menuTiles;     // those, the arrows and the match buttons: they fade in and out
 
     ScenePlayScreen();
 

@@ -28,7 +28,7 @@ ScenePlayerView::ScenePlayerView(const char *type, int cameraIndex, float viewpo
         // The cameras behind the inserted one moved up by one.
         for (int i = 0; i < gEngine->cameras.count; ++i)
         {
-            gEngine->cameras.get<CCCameraBase>(i)->index = i;
+            gEngine->cameras.get(i)->index = i;
         }
     }
     camera->setupViewport(0.0f, 0.0f, viewportWidth, 1.0f);

@@ -291,7 +291,7 @@ void SceneSplashScreen::deleteTimers()
     // Cancelled slide-ins never run.
     while (timers.count > 0)
     {
-        CCTimer *timer = timers.last<CCTimer>();
+        CCUpdater *timer = timers.last();
         timers.removeIndex(timers.count - 1);
         timer->destruct();
         delete timer;

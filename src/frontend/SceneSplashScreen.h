@@ -1,7 +1,9 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "scene/CCSceneAppUI.h"
+
+class CCUpdater;
 
 class CCTile3DButton;
 
@@ -23,7 +25,7 @@ public:
     CCTile3DButton *player2Flag = nullptr;
     bool player1Shown = false;
     bool player2Shown = false;
-    CCList timers; // CCTimer, owned: the delayed slide-ins, stepped with the scene
+    CCTypedList<CCUpdater> timers; // CCTimers, owned: the delayed slide-ins, stepped with the scene
 
     SceneSplashScreen();
     ~SceneSplashScreen() override;

@@ -92,7 +92,7 @@ CharacterPlayer *ArenaKeyControl::nearestEnemyInView() const
     float nearestDistance = 0.0f;
     for (int i = 0; i < arena.enemies.count; ++i)
     {
-        CharacterPlayer *enemy = arena.enemies.get<CharacterPlayer>(i);
+        CharacterPlayer *enemy = arena.enemies.get(i);
         if (!alive(enemy) || !inView(enemy->position, *arena.camera))
         {
             continue;

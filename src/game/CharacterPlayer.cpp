@@ -167,7 +167,7 @@ bool CharacterPlayer::update(const CCFrameTime &time)
 
 const char *CharacterPlayer::getType()
 {
-    return type.buffer ? type.buffer : "";
+    return type.cString();
 }
 
 CCCollideable *CharacterPlayer::requestCollisionWith(CCCollideable *other)
@@ -561,5 +561,5 @@ void CharacterPlayer::addIndicators(bool localPlayer)
 
 const char *CharacterPlayer::idOf(const CharacterPlayer *character)
 {
-    return character && character->userID.buffer ? character->userID.buffer : "";
+    return character ? character->userID.cString() : "";
 }

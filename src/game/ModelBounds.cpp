@@ -22,7 +22,7 @@ bool addTree(CCModelBase *model, const CCMatrix &parent, CCVector3 &min, CCVecto
     bool found = false;
     for (int i = 0; i < model->primitives.count; ++i)
     {
-        const CCPrimitiveObj *mesh = dynamic_cast<const CCPrimitiveObj *>(model->primitives.get<CCPrimitiveBase>(i));
+        const CCPrimitiveObj *mesh = dynamic_cast<const CCPrimitiveObj *>(model->primitives.get(i));
         if (!mesh || !mesh->vertices)
         {
             continue;
@@ -42,7 +42,7 @@ bool addTree(CCModelBase *model, const CCMatrix &parent, CCVector3 &min, CCVecto
     }
     for (int i = 0; i < model->models.count; ++i)
     {
-        found = addTree(model->models.get<CCModelBase>(i), world, min, max) || found;
+        found = addTree(model->models.get(i), world, min, max) || found;
     }
     return found;
 }

@@ -28,7 +28,7 @@ bool PickupBase::update(const CCFrameTime &time)
 
 const char *PickupBase::getType()
 {
-    return pickupType.buffer ? pickupType.buffer : "";
+    return pickupType.cString();
 }
 
 void PickupBase::setupPickupModel(const char *objFile, const char *textureFile)

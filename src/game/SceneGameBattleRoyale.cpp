@@ -76,7 +76,7 @@ void SceneGameBattleRoyale::showResult(bool won)
     {
         while (enemies.count > 0)
         {
-            removeFighter(enemies.get<CharacterPlayer>(enemies.count - 1));
+            removeFighter(enemies.get(enemies.count - 1));
         }
     }
     else if (localPlayer)

@@ -90,7 +90,7 @@ bool SceneGameDeathmatch::isFighting()
 
 CharacterPlayer *SceneGameDeathmatch::firstEnemy()
 {
-    return enemies.first<CharacterPlayer>();
+    return enemies.first();
 }
 
 bool SceneGameDeathmatch::updateScene(const CCFrameTime *time)
@@ -153,7 +153,7 @@ void SceneGameDeathmatch::phaseStep(float delta)
             }
             for (int i = 0; i < enemies.count; ++i)
             {
-                CharacterPlayer *other = enemies.get<CharacterPlayer>(i);
+                CharacterPlayer *other = enemies.get(i);
                 other->rechargeWeapons(1.0f);
                 if (other->updater)
                 {

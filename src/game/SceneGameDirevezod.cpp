@@ -106,7 +106,7 @@ void SceneGameDirevezod::setup()
             gEngine->addCamera(camera, 0);
             for (int i = 0; i < gEngine->cameras.count; ++i)
             {
-                gEngine->cameras.get<CCCameraBase>(i)->index = i;
+                gEngine->cameras.get(i)->index = i;
             }
         }
         camera->setupViewport(0.0f, 0.0f, 1.0f, 1.0f, -1);
@@ -196,7 +196,7 @@ bool SceneGameDirevezod::updateScene(const CCFrameTime *time)
 
     for (int i = 0; i < particleLayers.count; ++i)
     {
-        particleLayers.get<CCObject>(i)->rotateY(kParticleLayerSpin * delta);
+        particleLayers.get(i)->rotateY(kParticleLayerSpin * delta);
     }
 
     if (pendingMove)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCText.h"
 #include "engine/CCVector3.h"
 #include "game/GameRandom.h"
@@ -9,6 +9,8 @@
 #include "scene/CCSceneAppUI.h"
 
 #include <memory>
+
+class CCObject;
 
 class ArenaKeyControl;
 class CCCollideable;
@@ -131,15 +133,15 @@ public:
     // The ring under the character the local player shoots at, while the shot lasts.
     CollideableIndicator *targetMarker = nullptr; // scene object
     CharacterPlayer *markedTarget = nullptr;      // scene object
-    CCList enemies;          // CharacterPlayer, scene objects
+    CCTypedList<CharacterPlayer> enemies;         // scene objects
     SceneGameManager waves;
-    CCList waveCharacters;   // CharacterPlayer brought in by waves (none in the shipped modes)
-    CCList characters;       // CharacterPlayer, local player included
-    CCList particleLayers;   // CCObject, scene objects
-    CCList staticObjects;    // CCCollideableStaticMesh, scene objects
-    CCList pickups;          // PickupBase, scene objects
-    GameRandom random;       // every random choice of the match; seed it to replay one
-    std::unique_ptr<ArenaKeyControl> keyControl; // the keys and the right click
+    CCTypedList<CharacterPlayer> waveCharacters;        // CharacterPlayer brought in by waves (none in the shipped modes)
+    CCTypedList<CharacterPlayer> characters;            // local player included
+    CCTypedList<CCObject> particleLayers;               // scene objects
+    CCTypedList<CCCollideableStaticMesh> staticObjects; // scene objects
+    CCTypedList<PickupBase> pickups;                    // scene objects
+    GameRandom random;                                  // every random choice of the match; seed it to replay one
+    std::unique_ptr<ArenaKeyControl> keyControl;        // the keys and the right click
 
 protected:
     // The HUD this arena reports to: a SceneGameUI when the engine draws, otherwise one that

@@ -32,7 +32,7 @@ bool hasHealth(const CharacterPlayer *character)
 
 bool SceneGameDirevezod::sameID(const CCText &id, const char *other)
 {
-    return std::strcmp(id.buffer ? id.buffer : "", other ? other : "") == 0;
+    return std::strcmp(id.cString(), other ? other : "") == 0;
 }
 
 CharacterPlayer *SceneGameDirevezod::createCharacter(const char *userID, const char *type)
@@ -87,7 +87,7 @@ void SceneGameDirevezod::removeCharacter(const char *userID)
     std::vector<CharacterPlayer *> leaving;
     for (int i = 0; i < enemies.count; ++i)
     {
-        CharacterPlayer *enemy = enemies.get<CharacterPlayer>(i);
+        CharacterPlayer *enemy = enemies.get(i);
         if (sameID(enemy->userID, userID))
         {
             leaving.push_back(enemy);
@@ -119,7 +119,7 @@ void SceneGameDirevezod::characterGone(CharacterPlayer *character)
     }
     for (int i = 0; i < characters.count; ++i)
     {
-        CharacterPlayer *other = characters.get<CharacterPlayer>(i);
+        CharacterPlayer *other = characters.get(i);
         if (other->updater)
         {
             other->updater->forgetCharacter(character);
@@ -136,7 +136,7 @@ void SceneGameDirevezod::pickupCollected(CharacterPlayer *character, PickupBase 
     if (gGameServerLink && character == localPlayer)
     {
         gGameServerLink->sendPickup(CharacterPlayer::idOf(character), pickup->getType(),
-                                    pickup->getID().buffer ? pickup->getID().buffer : "");
+                                    pickup->getID().cString());
     }
     GameSounds::play(GameSounds::HealthPack, &pickup->position);
     if (character->updater)
@@ -270,7 +270,7 @@ CharacterPlayer *SceneGameDirevezod::findCharacter(const char *userID)
     }
     for (int i = 0; i < enemies.count; ++i)
     {
-        CharacterPlayer *enemy = enemies.get<CharacterPlayer>(i);
+        CharacterPlayer *enemy = enemies.get(i);
         if (sameID(enemy->userID, userID))
         {
             return enemy;
@@ -352,7 +352,7 @@ bool SceneGameDirevezod::closeToCharacterAt(const CharacterPlayer *walker, const
     }
     for (int i = 0; i < characters.count; ++i)
     {
-        const CharacterPlayer *other = characters.get<CharacterPlayer>(i);
+        const CharacterPlayer *other = characters.get(i);
         if (other == walker || other->deleteMe > 0)
         {
             continue;
@@ -376,10 +376,10 @@ void SceneGameDirevezod::pushCharactersApart()
 {
     for (int i = 0; i < characters.count; ++i)
     {
-        CharacterPlayer *a = characters.get<CharacterPlayer>(i);
+        CharacterPlayer *a = characters.get(i);
         for (int j = i + 1; j < characters.count; ++j)
         {
-            CharacterPlayer *b = characters.get<CharacterPlayer>(j);
+            CharacterPlayer *b = characters.get(j);
             if (a->deleteMe > 0 || b->deleteMe > 0)
             {
                 continue;

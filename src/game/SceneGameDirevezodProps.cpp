@@ -37,7 +37,7 @@ void SceneGameDirevezod::removePickup(const char *id)
 {
     for (int i = 0; i < pickups.count; ++i)
     {
-        PickupBase *pickup = pickups.get<PickupBase>(i);
+        PickupBase *pickup = pickups.get(i);
         if (sameID(pickup->getID(), id))
         {
             pickups.removeIndex(i);
@@ -65,7 +65,7 @@ CCCollideableStaticMesh *SceneGameDirevezod::spawnStaticObject(const char *id, c
     obstacle->setPosition(x, obstacle->position.y, z);
     for (int i = 0; i < characters.count; ++i)
     {
-        separate(characters.get<CCCollideable>(i));
+        separate(characters.get(i));
     }
     obstacle->setTransparent(true);
     obstacle->readDepth = true;
@@ -94,7 +94,7 @@ void SceneGameDirevezod::removeStaticObject(const char *id)
     bool removed = false;
     for (int i = 0; i < staticObjects.count;)
     {
-        CCCollideableStaticMesh *obstacle = staticObjects.get<CCCollideableStaticMesh>(i);
+        CCCollideableStaticMesh *obstacle = staticObjects.get(i);
         if (sameID(obstacle->getID(), id))
         {
             staticObjects.removeIndex(i);
@@ -118,7 +118,7 @@ int SceneGameDirevezod::livingPlayerCount()
     int count = localPlayer ? 1 : 0;
     for (int i = 0; i < enemies.count; ++i)
     {
-        CharacterPlayer *enemy = enemies.get<CharacterPlayer>(i);
+        CharacterPlayer *enemy = enemies.get(i);
         if (enemy->updater && !enemy->updater->isAI())
         {
             ++count;
@@ -137,7 +137,7 @@ void SceneGameDirevezod::reconnectPathNetwork()
     pathNetwork.connectNodes(*localPlayer);
     for (int i = 0; i < characters.count; ++i)
     {
-        CharacterPlayer *character = characters.get<CharacterPlayer>(i);
+        CharacterPlayer *character = characters.get(i);
         if (character->updater)
         {
             character->updater->pathNetworkChanged();

@@ -172,7 +172,7 @@ CharacterPlayer *SceneGameDirevezod::nearMiss(const CCVector3 &rayStart, const C
     float nearestGrowth = 0.0f;
     for (int i = 0; i < characters.count; ++i)
     {
-        CharacterPlayer *character = characters.get<CharacterPlayer>(i);
+        CharacterPlayer *character = characters.get(i);
         if (character->deleteMe > 0)
         {
             continue;

@@ -257,7 +257,7 @@ void SceneGameUI::createProfileTile(int row, const char *user) {
 void SceneGameUI::setRowName(int row, const char *name, const char *userID) {
   CCText shown;
   PlayerIdentity::displayName(shown, name, userID);
-  rowTiles[row].nameLabel->setText(shown.buffer ? shown.buffer : "", true);
+  rowTiles[row].nameLabel->setText(shown.cString(), true);
 }
 
 void SceneGameUI::refreshCameraView() {

@@ -127,7 +127,7 @@ void ScenePlayersList::refresh()
     }
     for (int i = 0; i < owner->characters.count && rowsShown < maxRows; ++i)
     {
-        CharacterPlayer *character = owner->characters.get<CharacterPlayer>(i);
+        CharacterPlayer *character = owner->characters.get(i);
         if (!character || character->deleteMe > 0 || !character->updater)
         {
             continue;

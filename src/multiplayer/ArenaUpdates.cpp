@@ -30,10 +30,6 @@ CCVector3 locationOf(const json_t *update, const SceneGameDirevezod &arena)
     return parseServerLocation(text.buffer, arena.halfWidth, arena.halfDepth);
 }
 
-const char *textOf(const CCText &text)
-{
-    return text.buffer ? text.buffer : "";
-}
 } // namespace
 
 ArenaUpdates::ArenaUpdates(ScenePlayManager &flow) : flow(flow)
@@ -54,7 +50,7 @@ void ArenaUpdates::shootAt(SceneGameDirevezod &arena, const json_t *update, cons
     }
     CCText target("");
     ServerJSON::keyAsText(update, "target", target);
-    arena.shoot(id, textOf(target));
+    arena.shoot(id, target.cString());
 }
 
 void ArenaUpdates::setHealth(SceneGameDirevezod &arena, const json_t *update, const char *id)
@@ -75,7 +71,7 @@ void ArenaUpdates::spawnStaticObject(SceneGameDirevezod &arena, const json_t *up
     // grid arithmetic.
     const float width =
         std::min(ServerJSON::keyAsNumber(update, "width"), 2.0f * std::max(arena.halfWidth, arena.halfDepth));
-    arena.spawnStaticObject(id, textOf(obj), textOf(tex), width, location.x, location.z);
+    arena.spawnStaticObject(id, obj.cString(), tex.cString(), width, location.x, location.z);
 }
 
 void ArenaUpdates::removeStaticObject(SceneGameDirevezod &arena, const json_t *, const char *id)
@@ -89,7 +85,7 @@ void ArenaUpdates::spawnPickup(SceneGameDirevezod &arena, const json_t *update, 
     ServerJSON::keyAsText(update, "type", type);
     const CCVector3 location = locationOf(update, arena);
     // Every pickup looks like a health pack whatever its type.
-    if (PickupBase *pickup = arena.spawnPickup("healthpack", textOf(type), id))
+    if (PickupBase *pickup = arena.spawnPickup("healthpack", type.cString(), id))
     {
         pickup->setPosition(location.x, pickup->position.y, location.z);
         arena.separate(pickup);
@@ -107,7 +103,7 @@ void ArenaUpdates::addPlayer(SceneGameDirevezod &arena, const json_t *update, co
     {
         CCText type("");
         ServerJSON::keyAsText(update, "playerType", type);
-        CharacterPlayer *character = arena.createCharacter(id, textOf(type));
+        CharacterPlayer *character = arena.createCharacter(id, type.cString());
         if (FlowConnection::isLoginID(id))
         {
             arena.addLocalPlayer(character);

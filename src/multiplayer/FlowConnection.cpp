@@ -67,7 +67,7 @@ bool FlowConnection::isReady()
 
 const char *FlowConnection::loginID()
 {
-    return gMultiplayerManager && gMultiplayerManager->loginID.buffer ? gMultiplayerManager->loginID.buffer : "";
+    return gMultiplayerManager ? gMultiplayerManager->loginID.cString() : "";
 }
 
 bool FlowConnection::isLoginID(const char *id)

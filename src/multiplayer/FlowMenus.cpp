@@ -16,14 +16,6 @@
 #include <initializer_list>
 #include <vector>
 
-namespace
-{
-const char *textOf(const CCText &text)
-{
-    return text.buffer ? text.buffer : "";
-}
-} // namespace
-
 FlowMenus::FlowMenus()
 {
     if (!gEngine)
@@ -165,7 +157,7 @@ void FlowMenus::showVersusSide(CharacterPlayer *character, bool playerSide)
         return;
     }
     const char *id = CharacterPlayer::idOf(character);
-    const char *type = textOf(character->type);
+    const char *type = character->type.cString();
     const char *country = leaderboards ? leaderboards->countryCodeOf(id) : nullptr;
     if (playerSide)
     {
@@ -212,8 +204,8 @@ void FlowMenus::showMatchPlayers(const json_t *players)
     if (!firstType.isEmpty() && !secondType.isEmpty() && splash)
     {
         splash->hidePlayers();
-        splash->showPlayers(textOf(firstType), leaderboards ? leaderboards->countryCodeOf(textOf(firstID)) : nullptr,
-                            textOf(secondType), leaderboards ? leaderboards->countryCodeOf(textOf(secondID)) : nullptr);
+        splash->showPlayers(firstType.cString(), leaderboards ? leaderboards->countryCodeOf(firstID.cString()) : nullptr,
+                            secondType.cString(), leaderboards ? leaderboards->countryCodeOf(secondID.cString()) : nullptr);
     }
 }
 
@@ -245,9 +237,9 @@ bool FlowMenus::findLeaderboardEntry(const char *userID, GameFlowInterface::Play
     {
         return false;
     }
-    entry.facebookID.set(textOf(known->facebookID));
-    entry.countryCode.set(textOf(known->countryCode));
-    entry.name.set(textOf(known->name));
+    entry.facebookID.set(known->facebookID.cString());
+    entry.countryCode.set(known->countryCode.cString());
+    entry.name.set(known->name.cString());
     return true;
 }
 

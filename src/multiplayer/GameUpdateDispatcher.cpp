@@ -8,14 +8,6 @@
 
 #include <jansson.h>
 
-namespace
-{
-const char *textOf(const CCText &text)
-{
-    return text.buffer ? text.buffer : "";
-}
-} // namespace
-
 // The order in which keys are looked for; the first one present decides.
 const GameUpdateDispatcher::Key GameUpdateDispatcher::keys[] = {
     {"broadcast", &GameUpdateDispatcher::broadcast, nullptr},
@@ -60,7 +52,7 @@ void GameUpdateDispatcher::dispatch(json_t *update)
         }
         else if (SceneGameDirevezod *arena = flow.arena())
         {
-            (arenaUpdates.*key.arenaHandler)(*arena, update, textOf(id));
+            (arenaUpdates.*key.arenaHandler)(*arena, update, id.cString());
         }
         return;
     }
@@ -95,7 +87,7 @@ void GameUpdateDispatcher::broadcast(json_t *, json_t *value, const CCText &)
 
 void GameUpdateDispatcher::status(json_t *, json_t *, const CCText &id)
 {
-    flow.statusMessage.set(textOf(id));
+    flow.statusMessage.set(id.cString());
     flow.refreshStatusMessageLine();
     flow.showLineStatus();
 }
@@ -107,7 +99,7 @@ void GameUpdateDispatcher::loadGame(json_t *update, json_t *, const CCText &game
     const float size = ServerJSON::keyAsNumber(update, "size");
     const FlowState stateBefore = flow.state();
 
-    if (const char *refusal = refusalOf(textOf(type), size))
+    if (const char *refusal = refusalOf(type.cString(), size))
     {
         // The server has put the player in this match: say it is not entered, so the others
         // are not kept waiting, and go back to the menu.
@@ -126,7 +118,7 @@ void GameUpdateDispatcher::loadGame(json_t *update, json_t *, const CCText &game
     {
         flow.endGame();
     }
-    flow.loadGame(textOf(gameID), textOf(type), size);
+    flow.loadGame(gameID.cString(), type.cString(), size);
     if (stateBefore == FlowState::Match)
     {
         flow.setStatus("here comes a new challenger");
@@ -166,7 +158,7 @@ void GameUpdateDispatcher::wonByLeaving(json_t *update)
     CCText leaverID("");
     ServerJSON::valueAsText(json_object_get(update, "disconnected"), leaverID);
     CharacterPlayer *local = arena->localPlayer;
-    CharacterPlayer *leaver = arena->findCharacter(textOf(leaverID));
+    CharacterPlayer *leaver = arena->findCharacter(leaverID.cString());
     if (local && leaver && local != leaver)
     {
         // The opponent left: the match goes on offline against the computer, and the player

@@ -63,9 +63,9 @@ void MenuKeyControl::update()
 
 void MenuKeyControl::moveHighlight(int steps)
 {
-    const CCList &tiles = flow.menus.playScreen->menuTiles;
+    const CCTypedList<CCTile3DButton> &tiles = flow.menus.playScreen->menuTiles;
     highlightIndex = ((highlightIndex + steps) % tiles.count + tiles.count) % tiles.count;
-    setHighlight(tiles.get<CCTile3DButton>(highlightIndex));
+    setHighlight(tiles.get(highlightIndex));
 }
 
 void MenuKeyControl::setHighlight(CCTile3DButton *tile)

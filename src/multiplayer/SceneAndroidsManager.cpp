@@ -45,7 +45,7 @@ void SceneAndroidsManager::handleUpdate(json_t *update)
 
 void SceneAndroidsManager::createPracticePlayers(SceneGameDirevezod &practiceArena)
 {
-    addPracticePlayers(practiceArena, localPlayerID(), characterType.buffer ? characterType.buffer : "",
+    addPracticePlayers(practiceArena, localPlayerID(), characterType.cString(),
                        characterType.contains("aBot") ? "iBot" : "aBot");
 }
 

@@ -43,7 +43,7 @@ void SceneDedaduzManager::handleUpdate(json_t *update)
 
 void SceneDedaduzManager::createPracticePlayers(SceneGameDirevezod &practiceArena)
 {
-    addPracticePlayers(practiceArena, localPlayerID(), characterType.buffer ? characterType.buffer : "",
+    addPracticePlayers(practiceArena, localPlayerID(), characterType.cString(),
                        characterType.contains("burger") ? "fries" : "burger");
 }
 

@@ -92,8 +92,8 @@ bool requestSucceeded(const CCURLRequest *request)
 // The lobby answers "host:port"; a line end or spaces around it are not part of the address.
 void setTrimmed(CCText &out, const CCText &body)
 {
-    const char *start = body.buffer ? body.buffer : "";
-    int length = body.buffer ? body.length : 0;
+    const char *start = body.cString();
+    int length = body.length;
     while (length > 0 && (*start == ' ' || *start == '\t' || *start == '\r' || *start == '\n'))
     {
         ++start;
@@ -189,7 +189,7 @@ SceneMultiplayerManager::~SceneMultiplayerManager()
     CCAppManagerBase::webJSScriptListeners.remove(resultListener);
     delete loadedListener;
     delete resultListener;
-    services.deleteObjects<MultiplayerService>();
+    services.deleteObjects();
 }
 
 void SceneMultiplayerManager::openGamePage()
@@ -264,8 +264,8 @@ void SceneMultiplayerManager::detectGeoLocation()
         {
             return;
         }
-        geoReply.setBytes(request->data.buffer ? request->data.buffer : "", request->data.length);
-        json_t *root = json_loads(geoReply.buffer ? geoReply.buffer : "", 0, nullptr);
+        geoReply.setBytes(request->data.cString(), request->data.length);
+        json_t *root = json_loads(geoReply.cString(), 0, nullptr);
         CCText status;
         if (ServerJSON::keyAsText(root, "statusCode", status) && status == "OK" &&
             ServerJSON::keyAsText(root, "countryCode", countryCode) && isTwoLetterCode(countryCode))
@@ -294,11 +294,11 @@ void SceneMultiplayerManager::runScript(const char *script)
     CCAppManagerBase::runWebJSScript(script);
 }
 
-void SceneMultiplayerManager::runListeners(const CCList &listeners)
+void SceneMultiplayerManager::runListeners(const CCTypedList<CCLambdaCallback> &listeners)
 {
     for (int i = 0; i < listeners.count; ++i)
     {
-        listeners.get<CCLambdaCallback>(i)->run();
+        listeners.get(i)->run();
     }
 }
 
@@ -445,7 +445,7 @@ void SceneMultiplayerManager::handleGameUpdate(json_t *data)
     }
     for (int l = 0; l < updateListeners.count; ++l)
     {
-        CCJSONCallback *listener = updateListeners.get<CCJSONCallback>(l);
+        CCJSONCallback *listener = updateListeners.get(l);
         listener->json = data;
         listener->run();
         listener->json = nullptr;
@@ -468,8 +468,8 @@ void SceneMultiplayerManager::handleServices(const json_t *list)
         MultiplayerService *service = nullptr;
         for (int s = 0; s < services.count && !service; ++s)
         {
-            MultiplayerService *known = services.get<MultiplayerService>(s);
-            if (CCText::equals(known->id.buffer ? known->id.buffer : "", id.buffer))
+            MultiplayerService *known = services.get(s);
+            if (CCText::equals(known->id.cString(), id.buffer))
             {
                 service = known;
             }

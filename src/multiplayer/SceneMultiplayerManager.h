@@ -1,10 +1,14 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCText.h"
 #include "game/GameServerLink.h"
 #include "multiplayer/ServerUpdateLimits.h"
 #include "scene/CCSceneAppUI.h"
+
+class CCJSONCallback;
+class CCLambdaCallback;
+struct MultiplayerService;
 
 class CCTextCallback;
 struct json_t;
@@ -60,14 +64,14 @@ public:
     CCText countryCode;
     // 0 not connected, 1 connected and waiting to log in, 2 login sent, 3 logged in.
     int loginState = 0;
-    CCList services; // owned MultiplayerService
+    CCTypedList<MultiplayerService> services; // owned MultiplayerService
 
     // Owned by whoever registered them (the game flow), which removes its own entries before
     // deleting them. Login and disconnect listeners are CCLambdaCallbacks; update listeners are
     // CCJSONCallbacks whose json is the update's "data" value while they run.
-    CCList loginListeners;
-    CCList disconnectListeners;
-    CCList updateListeners;
+    CCTypedList<CCLambdaCallback> loginListeners;
+    CCTypedList<CCLambdaCallback> disconnectListeners;
+    CCTypedList<CCJSONCallback> updateListeners;
 
 private:
     void openGamePage();
@@ -78,7 +82,7 @@ private:
     // A game update's data for the update listeners, once it is within the limits.
     void handleGameUpdate(json_t *data);
     void handleServices(const json_t *list);
-    void runListeners(const CCList &listeners);
+    void runListeners(const CCTypedList<CCLambdaCallback> &listeners);
 
     // What the answers may make the game hold.
     ServerUpdateLimits limits;

@@ -28,10 +28,6 @@ float engineLifetime()
     return gEngine ? gEngine->time.lifetime : 0.0f;
 }
 
-const char *textOf(const CCText &text)
-{
-    return text.buffer ? text.buffer : "";
-}
 } // namespace
 
 ScenePlayManager::ScenePlayManager()
@@ -102,7 +98,7 @@ void ScenePlayManager::setState(FlowState to)
 {
     const FlowState from = currentState;
     currentState = to;
-    menus.stateChanged(to, from, textOf(characterType));
+    menus.stateChanged(to, from, characterType.cString());
     // The idle picture stands behind the idle screen and behind a loading match.
     if (to == FlowState::Idle || to == FlowState::Match)
     {
@@ -114,7 +110,7 @@ void ScenePlayManager::setState(FlowState to)
 
 void ScenePlayManager::stopTimers()
 {
-    timers.deleteObjects<CCTimer>();
+    timers.deleteObjects();
 }
 
 void ScenePlayManager::setStatus(const char *text)
@@ -138,7 +134,7 @@ const char *ScenePlayManager::shownStatus() const
     {
         return "no game server answers, retrying";
     }
-    return textOf(statusText);
+    return statusText.cString();
 }
 
 void ScenePlayManager::showNotice(const char *text)
@@ -386,7 +382,7 @@ void ScenePlayManager::pressModeButton(bool battleRoyale)
 
 void ScenePlayManager::joinDuelQueue()
 {
-    queue.joinDuel(textOf(characterType));
+    queue.joinDuel(characterType.cString());
     if (!arena())
     {
         setState(FlowState::QueuedDuel);
@@ -400,7 +396,7 @@ void ScenePlayManager::joinBattleRoyaleQueue()
     {
         setState(FlowState::QueuedBattleRoyale);
     }
-    queue.joinBattleRoyale(textOf(characterType));
+    queue.joinBattleRoyale(characterType.cString());
     refreshStatus();
     showLineStatus();
 }
@@ -840,7 +836,7 @@ void ScenePlayManager::characterSwitched()
     layoutStatusLine();
     if (menus.playScreen)
     {
-        menus.playScreen->showPlayerView(textOf(characterType));
+        menus.playScreen->showPlayerView(characterType.cString());
     }
     traceState();
     FlowTrace::recordCharacter(characterType.buffer);

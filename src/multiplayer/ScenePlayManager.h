@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCText.h"
 #include "frontend/PlayFlowInterface.h"
 #include "game/GameFlowInterface.h"
@@ -141,7 +141,7 @@ public:
     GameUpdateDispatcher updates{*this}; // the server's game updates
     FlowConnection connection{*this};    // owns the listeners it registers with the connection
     MenuKeyControl menuKeys{*this};      // the menus by keys
-    CCList timers;                       // CCTimer, owned: the load delay
+    CCTypedList<CCUpdater> timers;       // CCTimers, owned: the load delay
 
     CCText broadcastMessage;
     CCText statusMessage;

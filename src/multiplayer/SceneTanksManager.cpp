@@ -43,7 +43,7 @@ void SceneTanksManager::handleUpdate(json_t *update)
 
 void SceneTanksManager::createPracticePlayers(SceneGameDirevezod &practiceArena)
 {
-    addPracticePlayers(practiceArena, localPlayerID(), characterType.buffer ? characterType.buffer : "",
+    addPracticePlayers(practiceArena, localPlayerID(), characterType.cString(),
                        characterType.contains("tank") ? "miniche" : "tank");
 }
 

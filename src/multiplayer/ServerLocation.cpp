@@ -22,14 +22,14 @@ CCVector3 parseServerLocation(const char *text, float halfWidth, float halfDepth
     {
         return location;
     }
-    CCList parts = copy.split(",");
+    CCTypedList<char> parts = copy.split(",");
     if (parts.count != 3)
     {
         return location;
     }
-    const double x = std::atof(parts.get<const char>(0));
-    const double y = std::atof(parts.get<const char>(1));
-    const double z = std::atof(parts.get<const char>(2));
+    const double x = std::atof(parts.get(0));
+    const double y = std::atof(parts.get(1));
+    const double z = std::atof(parts.get(2));
     // Scaling in double keeps a large but finite part from overflowing before the check.
     location.x = finiteOrZero(std::isfinite(x) ? x * halfWidth : 0.0);
     location.y = finiteOrZero(y);

@@ -8,14 +8,6 @@
 #include "multiplayer/ServerScripts.h"
 #include "ui/TileProfile.h"
 
-namespace
-{
-const char *textOf(const CCText &text)
-{
-    return text.buffer ? text.buffer : "";
-}
-} // namespace
-
 void ServerRegistration::registerOnLogin(FlowMenus &menus)
 {
     if (!needed)
@@ -53,7 +45,7 @@ void ServerRegistration::registerFacebook(const FlowMenus &menus)
     }
     const TileProfile *profile = playScreen->profileTile;
     CCText script;
-    ServerScripts::registerFacebook(script, textOf(profile->user), textOf(profile->name));
+    ServerScripts::registerFacebook(script, profile->user.cString(), profile->name.cString());
     FlowConnection::send(script);
 }
 

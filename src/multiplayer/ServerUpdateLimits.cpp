@@ -91,7 +91,7 @@ bool ServerUpdateLimits::bound(json_t *update)
     {
         CCText id("");
         ServerJSON::keyAsText(update, "addPlayer", id);
-        const std::string key(id.buffer ? id.buffer : "", size_t(id.length));
+        const std::string key(id.cString(), size_t(id.length));
         if (matchPlayers.count(key) == 0)
         {
             if (matchPlayers.size() >= maxPlayersPerMatch)

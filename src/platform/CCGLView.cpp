@@ -183,7 +183,7 @@ void CCGLView::resizeGL(int, int)
     gEngine->setOrientation(gEngine->orientationAngle, true);
     for (int i = 0; i < gEngine->cameras.count; ++i)
     {
-        gEngine->cameras.get<CCCameraBase>(i)->refreshViewport();
+        gEngine->cameras.get(i)->refreshViewport();
     }
 }
 

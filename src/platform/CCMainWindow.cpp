@@ -33,9 +33,18 @@ CCMainWindow::~CCMainWindow()
 {
     if (gEngine)
     {
-        gEngine->running = false;
-        gEngine->started = false;
-        gEngine->shutdownHook(true);
+        // Textures, buffers and shader programs belong to the view's context: they are freed
+        // while it is current.
+        CCGLView *view = appManager->glView;
+        if (view)
+        {
+            view->makeCurrent();
+        }
+        gEngine->shutdown();
+        if (view)
+        {
+            view->doneCurrent();
+        }
         delete gEngine;
         gEngine = nullptr;
     }
@@ -46,10 +55,10 @@ CCMainWindow::~CCMainWindow()
     appManager.reset();
 
     // Deleted views would remove themselves from the list while it is walked; walk a copy.
-    CCList remaining = std::move(children);
+    CCTypedList<MainWindowChild> remaining = std::move(children);
     for (int i = 0; i < remaining.count; ++i)
     {
-        delete remaining.get<MainWindowChild>(i);
+        delete remaining.get(i);
     }
 
     qApp->removeEventFilter(this);
@@ -167,7 +176,7 @@ void CCMainWindow::resizeEvent(QResizeEvent *event)
     }
     for (int i = 0; i < children.count; ++i)
     {
-        children.get<MainWindowChild>(i)->setViewGeometry(0, 0, width(), height());
+        children.get(i)->setViewGeometry(0, 0, width(), height());
     }
 }
 

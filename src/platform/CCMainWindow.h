@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCWindowState.h"
 
 #include <QMainWindow>
@@ -18,14 +18,15 @@ using CCEngineFactory = CCEngine *(*)(CCFrameClock *frameClock);
 
 // The one window, titled "Korvelin". Its first resize creates the OpenGL view and the engine;
 // every resize lays its child views over the whole window. Escape leaves the program and
-// Alt+Return toggles full screen. Destroying it stops and deletes the engine, then the views.
+// Alt+Return toggles full screen. Destroying it shuts the engine down with the view's GL context
+// current and deletes it, then the views.
 class CCMainWindow : public QMainWindow, public CCWindowState
 {
 public:
     explicit CCMainWindow(CCEngineFactory createEngine);
     ~CCMainWindow() override;
 
-    CCList children; // MainWindowChild views in the order added; each removes itself on deletion
+    CCTypedList<MainWindowChild> children; // MainWindowChild views in the order added; each removes itself on deletion
 
     // Appends the view and gives it the window's current size.
     void addChild(MainWindowChild *child);

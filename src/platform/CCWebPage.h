@@ -38,7 +38,7 @@ public:
     bool isLoaded() const { return progress == 100 && !failed; }
     bool isPageLoaded() const override { return isLoaded(); }
     void hideView() override;
-    const char *pageURL() const { return url.buffer ? url.buffer : ""; }
+    const char *pageURL() const { return url.cString(); }
     void close() override;
 
     void setViewGeometry(int x, int y, int width, int height) override;

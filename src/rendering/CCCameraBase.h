@@ -1,11 +1,12 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCScreenTouch.h"
 #include "engine/CCVector3.h"
 #include "rendering/CCMatrix.h"
 
 class CCTouchInput;
+class CCCollideable;
 
 // A viewport onto the world: the viewport rectangle, the perspective projection, the view (a
 // look-at point, an offset from it and two orbit angles), the model-view matrix stack that
@@ -67,7 +68,7 @@ public:
     CCMatrix matrixStack[matrixStackSize];
     int matrixStackIndex = 0;
     // Collideables inside the frustum (not owned) and their draw order, indices into the list.
-    CCList visibleCollideables;
+    CCTypedList<CCCollideable> visibleCollideables;
     int visibleOrder[maxVisibleCollideables];
 
     // Fills visibleCollideables from the collision tree. The scene layer, which owns the tree,

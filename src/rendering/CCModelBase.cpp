@@ -20,14 +20,14 @@ void CCModelBase::releaseParts()
     outlineColour = nullptr;
     for (int i = 0; i < models.count; ++i)
     {
-        models.get<CCModelBase>(i)->destruct();
+        models.get(i)->destruct();
     }
-    models.deleteObjects<CCModelBase>();
+    models.deleteObjects();
     for (int i = 0; i < primitives.count; ++i)
     {
-        primitives.get<CCPrimitiveBase>(i)->destruct();
+        primitives.get(i)->destruct();
     }
-    primitives.deleteObjects<CCPrimitiveBase>();
+    primitives.deleteObjects();
 }
 
 void CCModelBase::destruct()
@@ -67,7 +67,7 @@ void CCModelBase::render(bool alpha)
         }
         for (int i = 0; i < primitives.count; ++i)
         {
-            primitives.get<CCPrimitiveBase>(i)->renderOutline();
+            primitives.get(i)->renderOutline();
         }
         if (blendOutline)
         {
@@ -83,13 +83,13 @@ void CCModelBase::render(bool alpha)
     {
         for (int i = 0; i < primitives.count; ++i)
         {
-            primitives.get<CCPrimitiveBase>(i)->render();
+            primitives.get(i)->render();
         }
     }
 
     for (int i = 0; i < models.count; ++i)
     {
-        models.get<CCModelBase>(i)->render(alpha);
+        models.get(i)->render(alpha);
         if (colour)
         {
             CCSetColour(*colour);

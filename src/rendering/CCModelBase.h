@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "rendering/CCRenderable.h"
 
 struct CCColour;
@@ -11,11 +11,11 @@ class CCPrimitiveBase;
 class CCModelBase : public CCRenderable
 {
 public:
-    CCList models;                    // CCModelBase, owned
-    CCList primitives;                // CCPrimitiveBase, owned
-    CCColour *colour = nullptr;        // owned; unset means the enclosing model's colour stays
-    CCColour *outlineColour = nullptr; // owned
-    const char *shader = "basic";     // a constant string
+    CCTypedList<CCModelBase> models;         // owned
+    CCTypedList<CCPrimitiveBase> primitives; // owned
+    CCColour *colour = nullptr;              // owned; unset means the enclosing model's colour stays
+    CCColour *outlineColour = nullptr;       // owned
+    const char *shader = "basic";            // a constant string
 
     CCModelBase() = default;
     ~CCModelBase() override;

@@ -38,7 +38,7 @@ void CCModelText::setText(const char *text, float height, const char *fontName)
         addPrimitive(primitive);
         if (gEngine && gEngine->textureManager && gEngine->textureManager->fontPages.count > 0)
         {
-            primitive->setFont(gEngine->textureManager->fontPages.first<CCTextureFontPage>()->name.buffer);
+            primitive->setFont(gEngine->textureManager->fontPages.first()->name.buffer);
         }
     }
     if (height != -1.0f)

@@ -16,10 +16,10 @@ void CCPrimitiveText::setFont(const char *name)
     {
         return;
     }
-    const CCList &pages = gEngine->textureManager->fontPages;
+    const CCTypedList<CCTextureFontPage> &pages = gEngine->textureManager->fontPages;
     for (int i = 0; i < pages.count; ++i)
     {
-        CCTextureFontPage *page = pages.get<CCTextureFontPage>(i);
+        CCTextureFontPage *page = pages.get(i);
         if (page->name == name)
         {
             font = page;

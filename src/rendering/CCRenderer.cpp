@@ -35,7 +35,7 @@ CCRenderer::CCRenderer()
 
 CCRenderer::~CCRenderer()
 {
-    shaders.deleteObjects<CCShader>();
+    shaders.deleteObjects();
     currentShader = nullptr;
 }
 
@@ -117,7 +117,7 @@ CCShader *CCRenderer::findShader(const char *name) const
 {
     for (int i = 0; i < shaders.count; ++i)
     {
-        CCShader *shader = shaders.get<CCShader>(i);
+        CCShader *shader = shaders.get(i);
         if (CCText::equals(shader->name, name))
         {
             return shader;
@@ -168,7 +168,7 @@ void CCRenderer::setupOpenGL()
 {
     if (usingOpenGL2)
     {
-        currentShader = shaders.first<CCShader>();
+        currentShader = shaders.first();
         if (currentShader)
         {
             bindShader(currentShader);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCPoint.h"
 #include "rendering/CCFrameBufferManager.h"
 
@@ -19,7 +19,7 @@ public:
     bool clearColour = false;  // clear the colour buffer too, not only depth
     CCFrameBufferManager frameBufferManager;
     CCShader *currentShader = nullptr;
-    CCList shaders; // CCShader, owned, in load order
+    CCTypedList<CCShader> shaders; // owned, in load order
     bool usingOpenGL2 = false;
     // Debug drawing bits: 2 collision boxes, 4 the octree, 8 a game debug view.
     int debugFlags = 0;

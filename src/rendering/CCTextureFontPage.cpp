@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCVector3.h"
 #include "rendering/CCDrawing.h"
 #include "rendering/CCOpenGL.h"
@@ -41,27 +41,27 @@ int CCTextureFontPage::readGlyphData(const char *data, int length)
 
     CCText text;
     text.setBytes(data, length);
-    CCList lines = text.split("\n");
+    CCTypedList<char> lines = text.split("\n");
     int read = 0;
     for (int i = 0; i < lines.count && i < GlyphCount; ++i)
     {
-        CCText line(lines.get<char>(i));
-        CCList pieces = line.split(",");
+        CCText line(lines.get(i));
+        CCTypedList<char> pieces = line.split(",");
         if (pieces.count < 4)
         {
             continue;
         }
         const bool sized = pieces.count >= 6;
-        const float width = sized ? static_cast<float>(std::atof(pieces.get<char>(4))) : 0.0f;
-        const float tall = sized ? static_cast<float>(std::atof(pieces.get<char>(5))) : 0.0f;
+        const float width = sized ? static_cast<float>(std::atof(pieces.get(4))) : 0.0f;
+        const float tall = sized ? static_cast<float>(std::atof(pieces.get(5))) : 0.0f;
         if (!std::isfinite(width) || !std::isfinite(tall) || width < 0.0f || tall < 0.0f)
         {
             continue;
         }
-        const float left = static_cast<float>(std::atof(pieces.get<char>(0)));
-        const float top = static_cast<float>(std::atof(pieces.get<char>(1)));
-        const float right = static_cast<float>(std::atof(pieces.get<char>(2)));
-        const float bottom = static_cast<float>(std::atof(pieces.get<char>(3)));
+        const float left = static_cast<float>(std::atof(pieces.get(0)));
+        const float top = static_cast<float>(std::atof(pieces.get(1)));
+        const float right = static_cast<float>(std::atof(pieces.get(2)));
+        const float bottom = static_cast<float>(std::atof(pieces.get(3)));
         // A glyph with an infinite or undefined corner would poison every width it is part of.
         if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom) ||
             !std::isfinite((right - left) * 16.0f) || !std::isfinite((bottom - top) * 16.0f))

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCResourceType.h"
 #include "engine/CCText.h"
+
+class CCLambdaCallback;
 
 class CCTextureBase;
 
@@ -16,6 +18,6 @@ struct CCTextureHandle
     bool loadable = true;             // cleared by a failed load: never retried
     bool alwaysResident = false;      // never unloaded by the budget
     bool mipmap = false;
-    float lastTimeUsed = 0.0f; // engine lifetime at the last bind
-    CCList onLoadCallbacks;    // CCLambdaCallback, owned; run once when the texture loads
+    float lastTimeUsed = 0.0f;                     // engine lifetime at the last bind
+    CCTypedList<CCLambdaCallback> onLoadCallbacks; // owned; run once when the texture loads
 };

@@ -16,14 +16,9 @@
 
 namespace
 {
-float engineTime()
-{
-    return gEngine ? gEngine->time.lifetime : 0.0f;
-}
-
 void deleteHandle(CCTextureHandle *handle)
 {
-    handle->onLoadCallbacks.deleteObjects<CCLambdaCallback>();
+    handle->onLoadCallbacks.deleteObjects();
     delete handle->texture;
     delete handle;
 }
@@ -34,7 +29,12 @@ CCTextureManager *CCEngineTextureManager()
     return gEngine ? gEngine->textureManager : nullptr;
 }
 
-CCTextureManager::CCTextureManager()
+float CCTextureManager::lifetime() const
+{
+    return frameTime ? frameTime->lifetime : 0.0f;
+}
+
+CCTextureManager::CCTextureManager(const CCFrameTime *frameTime) : frameTime(frameTime)
 {
     CCSetDefaultTexCoords();
 }
@@ -43,10 +43,10 @@ CCTextureManager::~CCTextureManager()
 {
     for (int i = 0; i < handles.count; ++i)
     {
-        deleteHandle(handles.get<CCTextureHandle>(i));
+        deleteHandle(handles.get(i));
     }
     handles.freeList();
-    fontPages.deleteObjects<CCTextureFontPage>();
+    fontPages.deleteObjects();
 }
 
 void CCTextureManager::loadWhiteTexture()
@@ -57,7 +57,7 @@ void CCTextureManager::loadWhiteTexture()
 
 CCTextureHandle *CCTextureManager::getHandle(int index) const
 {
-    return (index >= 0 && index < handles.count) ? handles.get<CCTextureHandle>(index) : nullptr;
+    return (index >= 0 && index < handles.count) ? handles.get(index) : nullptr;
 }
 
 bool CCTextureManager::isTextureLoaded(int index) const
@@ -76,7 +76,7 @@ int CCTextureManager::assignTextureIndex(const char *path, CCResourceType resour
     int index = -1;
     for (int i = 0; i < handles.count; ++i)
     {
-        if (CCText::equals(handles.get<CCTextureHandle>(i)->filePath.buffer, path))
+        if (CCText::equals(handles.get(i)->filePath.buffer, path))
         {
             index = i;
             break;
@@ -84,7 +84,7 @@ int CCTextureManager::assignTextureIndex(const char *path, CCResourceType resour
     }
     if (index != -1)
     {
-        const CCTextureHandle *found = handles.get<CCTextureHandle>(index);
+        const CCTextureHandle *found = handles.get(index);
         if (!load || found->texture)
         {
             return index;
@@ -99,7 +99,7 @@ int CCTextureManager::assignTextureIndex(const char *path, CCResourceType resour
         index = handles.count - 1;
     }
 
-    CCTextureHandle *handle = handles.get<CCTextureHandle>(index);
+    CCTextureHandle *handle = handles.get(index);
     if (mipmap)
     {
         handle->mipmap = true;
@@ -154,7 +154,7 @@ bool CCTextureManager::bindTexture(int index)
         bindOpenGLTexture((white && white->texture) ? white->texture->glName : 0);
         return false;
     }
-    handle->lastTimeUsed = engineTime();
+    handle->lastTimeUsed = lifetime();
     bindOpenGLTexture(handle->texture->glName);
     return true;
 }
@@ -185,13 +185,13 @@ void CCTextureManager::updateLoadThrottle()
     {
         for (int i = 0; i < gEngine->cameras.count && !cameraMoved; ++i)
         {
-            cameraMoved = gEngine->cameras.get<CCCameraBase>(i)->moved;
+            cameraMoved = gEngine->cameras.get(i)->moved;
         }
     }
     loadWindow = cameraMoved ? 0.25f : 0.05f;
     loadBudget = cameraMoved ? 1 : 2;
 
-    loadWindowTimer -= gEngine ? gEngine->time.realDelta : 0.0f;
+    loadWindowTimer -= frameTime ? frameTime->realDelta : 0.0f;
     if (loadWindowTimer <= 0.0f)
     {
         loadsInWindow = 0;
@@ -202,7 +202,7 @@ void CCTextureManager::unloadAllTextures()
 {
     for (int i = 0; i < handles.count; ++i)
     {
-        CCTextureHandle *handle = handles.get<CCTextureHandle>(i);
+        CCTextureHandle *handle = handles.get(i);
         if (handle->texture)
         {
             unloadTexture(handle);
@@ -214,7 +214,7 @@ void CCTextureManager::deleteTexture(const char *path)
 {
     for (int i = 0; i < handles.count; ++i)
     {
-        CCTextureHandle *handle = handles.get<CCTextureHandle>(i);
+        CCTextureHandle *handle = handles.get(i);
         if (CCText::equals(handle->filePath.buffer, path))
         {
             // The slot stays, retired: shifting the later handles down would make every object
@@ -224,7 +224,7 @@ void CCTextureManager::deleteTexture(const char *path)
             {
                 unloadTexture(handle);
             }
-            handle->onLoadCallbacks.deleteObjects<CCLambdaCallback>();
+            handle->onLoadCallbacks.deleteObjects();
             handle->filePath.setLength(0);
             handle->loadable = false;
             handle->alwaysResident = false;
@@ -290,14 +290,14 @@ void CCTextureManager::unloadTexture(CCTextureHandle *handle)
 
 void CCTextureManager::enforceBudget()
 {
-    const float now = engineTime();
+    const float now = lifetime();
     while (loadedBytes > budgetLowBytes)
     {
         CCTextureHandle *oldest = nullptr;
         float oldestAge = 0.0f;
         for (int i = 1; i < handles.count; ++i)
         {
-            CCTextureHandle *handle = handles.get<CCTextureHandle>(i);
+            CCTextureHandle *handle = handles.get(i);
             if (!handle->texture || handle->alwaysResident)
             {
                 continue;
@@ -320,10 +320,10 @@ void CCTextureManager::enforceBudget()
 void CCTextureManager::runLoadCallbacks(CCTextureHandle *handle)
 {
     // Callbacks may register new ones (or bind textures): run from a list of their own.
-    CCList callbacks(std::move(handle->onLoadCallbacks));
+    CCTypedList<CCLambdaCallback> callbacks(std::move(handle->onLoadCallbacks));
     for (int i = 0; i < callbacks.count; ++i)
     {
-        CCLambdaCallback *callback = callbacks.get<CCLambdaCallback>(i);
+        CCLambdaCallback *callback = callbacks.get(i);
         callback->run();
         delete callback;
     }
@@ -333,7 +333,7 @@ void CCTextureManager::loadFont(const char *name, const char *directory)
 {
     for (int i = 0; i < fontPages.count; ++i)
     {
-        if (CCText::equals(fontPages.get<CCTextureFontPage>(i)->name.buffer, name))
+        if (CCText::equals(fontPages.get(i)->name.buffer, name))
         {
             return;
         }

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCResourceType.h"
 
+struct CCFrameTime;
 class CCTextureBase;
+class CCTextureFontPage;
 struct CCTextureHandle;
 
 // Textures by small integer index. A texture loads the first time it is bound, at most
@@ -17,18 +19,20 @@ public:
     static constexpr unsigned budgetHighBytes = 75497472; // 72 MiB: unloading starts above this
     static constexpr unsigned budgetLowBytes = 67108864;  // 64 MiB: and goes down to this
 
-    CCList fontPages; // CCTextureFontPage, owned
+    CCTypedList<CCTextureFontPage> fontPages; // owned
     unsigned currentGLTexture = 0;
     int loadedCount = 0;
     unsigned loadedBytes = 0;
     int loadsInWindow = 0;
     float loadWindowTimer = 0.0f;
-    CCList handles; // CCTextureHandle, owned; index 0 is "Resources/Textures/white.png"
+    CCTypedList<CCTextureHandle> handles; // owned; index 0 is "Resources/Textures/white.png"
     // Throttle settings, recomputed every frame by updateLoadThrottle.
     int loadBudget = 2;
     float loadWindow = 0.05f;
 
-    CCTextureManager();
+    // Use times and the load window go by the given frame time (not owned; the engine hands
+    // in its own); without one, time stands still.
+    explicit CCTextureManager(const CCFrameTime *frameTime = nullptr);
     ~CCTextureManager();
     CCTextureManager(const CCTextureManager &) = delete;
     CCTextureManager &operator=(const CCTextureManager &) = delete;
@@ -66,12 +70,15 @@ public:
     static void forgetOpenGLTextureName(unsigned name);
 
 private:
+    float lifetime() const;
     bool loadTexture(CCTextureHandle *handle);
     void unloadTexture(CCTextureHandle *handle);
     void runLoadCallbacks(CCTextureHandle *handle);
     // Drops least recently used non-resident textures (never index 0) until at most
     // budgetLowBytes are loaded or nothing is left to drop.
     void enforceBudget();
+
+    const CCFrameTime *frameTime;
 };
 
 // The running engine's texture manager; null without one.

@@ -89,10 +89,10 @@ void CCCollideable::leaveTreeAndOwners()
         owner = nullptr;
     }
     // Taken out first: ownerDeleted overrides may touch this list.
-    CCList owned(std::move(owns));
+    CCTypedList<CCCollideable> owned(std::move(owns));
     for (int i = 0; i < owned.count; ++i)
     {
-        owned.get<CCCollideable>(i)->ownerDeleted(this);
+        owned.get(i)->ownerDeleted(this);
     }
 }
 
@@ -238,7 +238,7 @@ void CCCollideable::setCollisionBounds(float hx, float hy, float hz)
     // in the same tree.
     if (octreeLeaves.count > 0)
     {
-        CCOctree *root = octreeLeaves.first<CCOctree>();
+        CCOctree *root = octreeLeaves.first();
         while (root->parent)
         {
             root = root->parent;

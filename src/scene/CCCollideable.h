@@ -1,9 +1,11 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCText.h"
 #include "engine/CCVector3.h"
 #include "scene/CCObject.h"
+
+class CCOctree;
 
 class CCMovementInterpolator;
 
@@ -76,14 +78,14 @@ public:
     CCVector3 aabbMin;
     CCVector3 aabbMax;
     bool updateCollisions = true;
-    CCList octreeLeaves; // CCOctree leaves listing this collideable, not owned
-    int drawOrder = 100; // among visible transparent objects; 200 sorts by camera distance
+    CCTypedList<CCOctree> octreeLeaves; // CCOctree leaves listing this collideable, not owned
+    int drawOrder = 100;                // among visible transparent objects; 200 sorts by camera distance
     // Everything opaque stands on it or in front of it (a floor): drawn after the other opaque
     // objects, so that the parts they cover fail the depth test instead of being shaded twice.
     bool opaqueBackdrop = false;
-    bool visible = false; // found in a camera's frustum this frame
-    CCCollideable *owner = nullptr; // not owned
-    CCList owns;                    // CCCollideable, not owned: they are scene objects
+    bool visible = false;            // found in a camera's frustum this frame
+    CCCollideable *owner = nullptr;  // not owned
+    CCTypedList<CCCollideable> owns; // not owned: they are scene objects
     CCText collideableID;
     // Owned by this object's updater list, which deletes it; null until created.
     CCMovementInterpolator *movementInterpolator = nullptr;

@@ -1,6 +1,6 @@
 #include "scene/CCCollisionQueries.h"
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "rendering/CCCameraBase.h"
 #include "scene/CCCollideable.h"
 #include "scene/CCOctree.h"
@@ -115,7 +115,7 @@ void boxQuery(const CCVector3 &min, const CCVector3 &max, std::vector<CCCollidea
             {
                 continue;
             }
-            CCCollideable *collideable = leaf->objects.get<CCCollideable>(i);
+            CCCollideable *collideable = leaf->objects.get(i);
             if (firstSighting(collideable, boxes[i], *leaf, stamp))
             {
                 out.push_back(collideable);
@@ -259,7 +259,7 @@ struct SegmentSearch
             {
                 continue;
             }
-            CCCollideable *collideable = node->objects.get<CCCollideable>(i);
+            CCCollideable *collideable = node->objects.get(i);
             if (collideable == ignore || !firstSighting(collideable, boxes[i], *node, stamp))
             {
                 continue;
@@ -574,12 +574,12 @@ int boxInFrustum(const float planes[6][4], const CCVector3 &min, const CCVector3
     return inside ? 2 : 1;
 }
 
-void collideablesInFrustum(const float planes[6][4], CCList &out)
+void collideablesInFrustum(const float planes[6][4], CCTypedList<CCCollideable> &out)
 {
     collideablesInFrustum(collisionTreeRoot(), planes, out);
 }
 
-void collideablesInFrustum(CCOctree *root, const float planes[6][4], CCList &out)
+void collideablesInFrustum(CCOctree *root, const float planes[6][4], CCTypedList<CCCollideable> &out)
 {
     out.clear();
     if (!root)
@@ -603,7 +603,7 @@ void collideablesInFrustum(CCOctree *root, const float planes[6][4], CCList &out
             {
                 continue;
             }
-            CCCollideable *collideable = leaf.objects.get<CCCollideable>(j);
+            CCCollideable *collideable = leaf.objects.get(j);
             if (!firstSighting(collideable, box, leaf, stamp) || !collideable->shouldRender ||
                 !collideable->octreeRender)
             {

@@ -6,7 +6,7 @@
 
 class CCCameraBase;
 class CCCollideable;
-class CCList;
+template <typename T> class CCTypedList;
 class CCOctree;
 
 // Queries against the engine's collision tree. They work from reusable scratch buffers (no
@@ -57,8 +57,8 @@ int boxInFrustum(const float planes[6][4], const CCVector3 &min, const CCVector3
 
 // Fills out (emptied first) with every collideable of the tree that should be drawn and whose
 // box is not outside the planes, and sets their visible mark. The list grows as needed.
-void collideablesInFrustum(const float planes[6][4], CCList &out);
-void collideablesInFrustum(CCOctree *root, const float planes[6][4], CCList &out);
+void collideablesInFrustum(const float planes[6][4], CCTypedList<CCCollideable> &out);
+void collideablesInFrustum(CCOctree *root, const float planes[6][4], CCTypedList<CCCollideable> &out);
 // The camera's visible query (CCCameraBase::visibleQuery, installed by the scene engine): its
 // frustum planes against the engine's tree, into its visibleCollideables.
 void cameraVisibleQuery(CCCameraBase &camera);

@@ -18,19 +18,19 @@ void CCObject::releaseParts()
 {
     for (int i = 0; i < updaters.count; ++i)
     {
-        updaters.get<CCUpdater>(i)->destruct();
+        updaters.get(i)->destruct();
     }
-    updaters.deleteObjects<CCUpdater>();
+    updaters.deleteObjects();
 
     // Each child removes itself from this list as it is destructed, so take them from a copy.
-    CCList doomed(std::move(children));
+    CCTypedList<CCObject> doomed(std::move(children));
     for (int i = 0; i < doomed.count; ++i)
     {
-        CCObject *child = doomed.get<CCObject>(i);
+        CCObject *child = doomed.get(i);
         child->parent = nullptr;
         child->destruct();
     }
-    doomed.deleteObjects<CCObject>();
+    doomed.deleteObjects();
 
     if (model)
     {
@@ -60,7 +60,7 @@ void CCObject::dirtyWorldMatrix()
     CCRenderable::dirtyWorldMatrix();
     for (int i = 0; i < children.count; ++i)
     {
-        children.get<CCObject>(i)->dirtyWorldMatrix();
+        children.get(i)->dirtyWorldMatrix();
     }
 }
 
@@ -98,11 +98,11 @@ bool CCObject::update(const CCFrameTime &time)
     bool active = false;
     for (int i = 0; i < updaters.count; ++i)
     {
-        active |= updaters.get<CCUpdater>(i)->update(time.delta);
+        active |= updaters.get(i)->update(time.delta);
     }
     for (int i = 0; i < children.count; ++i)
     {
-        active |= children.get<CCObject>(i)->update(time);
+        active |= children.get(i)->update(time);
     }
     return active;
 }
@@ -122,7 +122,7 @@ void CCObject::render(CCCameraBase *camera, bool alpha)
     }
     for (int i = 0; i < children.count; ++i)
     {
-        children.get<CCObject>(i)->render(camera, alpha);
+        children.get(i)->render(camera, alpha);
     }
     gCurrentCamera->popMatrix();
 }

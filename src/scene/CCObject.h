@@ -1,12 +1,13 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "rendering/CCRenderable.h"
 
 struct CCFrameTime;
 class CCCameraBase;
 class CCModelBase;
 class CCSceneBase;
+class CCUpdater;
 
 // The thing a scene holds: at most one model, child objects drawn relative to it, its own
 // per-frame updaters, a render pass, depth and transparency settings and a deletion countdown.
@@ -26,8 +27,8 @@ public:
     bool disableCulling = false;
     bool transparent = false;        // drawn in the transparent part of its pass
     bool transparentParent = false;  // this or a descendant is transparent
-    CCList children;                 // CCObject, owned
-    CCList updaters;                 // CCUpdater, owned
+    CCTypedList<CCObject> children;  // owned
+    CCTypedList<CCUpdater> updaters; // owned
 
     CCObject() = default;
     ~CCObject() override;
@@ -57,9 +58,9 @@ public:
     void addChild(CCObject *child);
     // Not deleted; false when it is not a child.
     bool removeChild(CCObject *child);
-    void addUpdater(class CCUpdater *updater);
+    void addUpdater(CCUpdater *updater);
     // Removes the first equal entry, keeping order; not deleted.
-    void removeUpdater(class CCUpdater *updater);
+    void removeUpdater(CCUpdater *updater);
     // Transparent models are drawn without depth testing unless readDepth is turned back on.
     void setTransparent(bool transparent = true);
 

@@ -151,7 +151,7 @@ CCOctree::~CCOctree()
 {
     for (int i = 0; i < objects.count; ++i)
     {
-        objects.get<CCCollideable>(i)->octreeLeaves.remove(this);
+        objects.get(i)->octreeLeaves.remove(this);
     }
     objects.freeList();
 }
@@ -198,10 +198,10 @@ void addToTree(CCOctree *node, CCCollideable *collideable)
 bool removeFromTree(CCCollideable *collideable)
 {
     bool emptied = false;
-    CCList &leaves = collideable->octreeLeaves;
+    CCTypedList<CCOctree> &leaves = collideable->octreeLeaves;
     for (int i = 0; i < leaves.count; ++i)
     {
-        CCOctree *leaf = leaves.get<CCOctree>(i);
+        CCOctree *leaf = leaves.get(i);
         if (removeFromLeaf(leaf, collideable) && leaf->objects.count == 0)
         {
             emptied = true;
@@ -246,12 +246,12 @@ void splitNode(CCOctree *node)
         node->children[i] = std::move(child);
     }
     ++CCOctree::shapeVersion;
-    CCList moving(std::move(node->objects));
+    CCTypedList<CCCollideable> moving(std::move(node->objects));
     std::vector<CCOctreeBox> boxes(std::move(node->boxes));
     node->boxes.clear();
     for (int i = 0; i < moving.count; ++i)
     {
-        CCCollideable *collideable = moving.get<CCCollideable>(i);
+        CCCollideable *collideable = moving.get(i);
         collideable->octreeLeaves.remove(node);
         addToChildren(node, collideable, boxes[static_cast<size_t>(i)]);
     }

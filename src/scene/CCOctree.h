@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCVector3.h"
 
 #include <memory>
@@ -40,9 +40,9 @@ public:
     // Where the children meet.
     CCVector3 centre() const { return {min.x + halfSize, min.y + halfSize, min.z + halfSize}; }
 
-    CCOctree *parent;                     // null for the root
+    CCOctree *parent;                      // null for the root
     std::unique_ptr<CCOctree> children[8]; // owned; all null for a leaf
-    CCList objects;                       // CCCollideable*, not owned; only leaves hold any
+    CCTypedList<CCCollideable> objects;    // not owned; only leaves hold any
     // boxes[i] is objects[i]'s world box: queries test a leaf's entries without reaching into
     // every collideable. Kept current because a collideable whose box changes is re-listed.
     std::vector<CCOctreeBox> boxes;

@@ -31,13 +31,13 @@ CCSceneAppUI::CCSceneAppUI() = default;
 CCSceneAppUI::~CCSceneAppUI()
 {
     // destruct() normally emptied these; a scene deleted without it still frees what it owns.
-    orientationCallbacks.deleteObjects<CCLambdaCallback>();
-    updaters.deleteObjects<CCUpdater>();
+    orientationCallbacks.deleteObjects();
+    updaters.deleteObjects();
 }
 
 void CCSceneAppUI::destruct()
 {
-    orientationCallbacks.deleteObjects<CCLambdaCallback>();
+    orientationCallbacks.deleteObjects();
     if (camera)
     {
         if (gEngine && gEngine->cameras.remove(camera))
@@ -45,7 +45,7 @@ void CCSceneAppUI::destruct()
             // Cameras keep their list index; the ones behind the removed camera moved down.
             for (int i = 0; i < gEngine->cameras.count; ++i)
             {
-                gEngine->cameras.get<CCCameraBase>(i)->index = i;
+                gEngine->cameras.get(i)->index = i;
             }
         }
         if (gCurrentCamera == camera)
@@ -57,7 +57,7 @@ void CCSceneAppUI::destruct()
     }
     while (updaters.count > 0)
     {
-        CCUpdater *updater = updaters.last<CCUpdater>();
+        CCUpdater *updater = updaters.last();
         updaters.removeIndex(updaters.count - 1);
         updater->destruct();
         delete updater;
@@ -244,7 +244,7 @@ int CCSceneAppUI::handleTilesTouch(CCScreenTouch &touch, CCTouchAction action)
     candidates.reserve(static_cast<size_t>(tiles.count));
     for (int i = 0; i < tiles.count; ++i)
     {
-        candidates.push_back(tiles.get<CCCollideable>(i));
+        candidates.push_back(tiles.get(i));
     }
     CCVector3 hitPosition;
     CCCollideable *hit = basicLineCollisionCheck(candidates.data(), static_cast<int>(candidates.size()), nullptr,
@@ -259,7 +259,7 @@ int CCSceneAppUI::handleTilesTouch(CCScreenTouch &touch, CCTouchAction action)
     // A tile's callbacks may add or remove tiles: the list is re-read on every step.
     for (int i = 0; i < tiles.count; ++i)
     {
-        CCCollideable *tile = tiles.get<CCCollideable>(i);
+        CCCollideable *tile = tiles.get(i);
         CCTouchable *touchable = dynamic_cast<CCTouchable *>(tile);
         // A tile on its way out hears nothing more.
         if (!touchable || tile->deleteMe > 0)
@@ -424,7 +424,7 @@ bool CCSceneAppUI::updateCamera(const CCFrameTime *time)
     {
         for (int i = 0; i < cameraFollowers.count; ++i)
         {
-            cameraFollowers.get<CCObject>(i)->setPosition(camera->lookAt.x, camera->lookAt.y, camera->lookAt.z);
+            cameraFollowers.get(i)->setPosition(camera->lookAt.x, camera->lookAt.y, camera->lookAt.z);
         }
         return true;
     }
@@ -484,7 +484,7 @@ void CCSceneAppUI::refreshCameraView()
     }
     for (int i = 0; i < orientationCallbacks.count; ++i)
     {
-        orientationCallbacks.get<CCLambdaCallback>(i)->run();
+        orientationCallbacks.get(i)->run();
     }
     refreshPending = true;
 }

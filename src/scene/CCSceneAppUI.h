@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/CCLazyCallback.h"
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "scene/CCSceneBase.h"
 #include "scene/CCTouchAction.h"
+
+class CCObject;
 
 class CCCameraAppUI;
 class CCCollideable;
@@ -29,7 +31,7 @@ public:
     float scrollLimitMinY = 0.0f;
     // The view must be recomputed at the next camera update; touches are ignored meanwhile.
     bool refreshPending = false;
-    CCList orientationCallbacks; // CCLambdaCallback, owned; run by refreshCameraView
+    CCTypedList<CCLambdaCallback> orientationCallbacks; // owned; run by refreshCameraView
 
     // Identity of the touch being handled (a CCScreenTouch activeTouch), null when none.
     const void *currentTouch = nullptr;
@@ -38,9 +40,9 @@ public:
 
     // Tiles tested by touch rays (collideables that are CCTouchables); not owned, they are also
     // objects of this scene. A tile leaves the list when it leaves the scene.
-    CCList tiles;
-    CCList cameraFollowers; // CCObject moved to the camera's look-at point, not owned
-    CCList updaters;        // CCUpdater, owned; run by updateScene
+    CCTypedList<CCCollideable> tiles;
+    CCTypedList<CCObject> cameraFollowers; // CCObject moved to the camera's look-at point, not owned
+    CCTypedList<CCUpdater> updaters;       // owned; run by updateScene
 
     CCSceneAppUI();
     ~CCSceneAppUI() override;

@@ -29,7 +29,7 @@ void CCSceneBase::destruct()
     deleteLater();
     while (childScenes.count > 0)
     {
-        CCSceneBase *child = childScenes.last<CCSceneBase>();
+        CCSceneBase *child = childScenes.last();
         childScenes.removeIndex(childScenes.count - 1);
         child->destruct();
         delete child;
@@ -39,9 +39,9 @@ void CCSceneBase::destruct()
     // the loop always ends.
     while (objects.count > 0)
     {
-        CCObject *object = objects.first<CCObject>();
+        CCObject *object = objects.first();
         object->destruct();
-        if (objects.count > 0 && objects.first<CCObject>() == object)
+        if (objects.count > 0 && objects.first() == object)
         {
             objects.removeIndex(0);
         }
@@ -64,13 +64,13 @@ void CCSceneBase::deleteLater()
     // Nothing may hit this scene's collideables while they wait for deletion.
     for (int i = 0; i < collideables.count; ++i)
     {
-        collideables.get<CCCollideable>(i)->collideableType = 0;
+        collideables.get(i)->collideableType = 0;
     }
     deleteMe = true;
     // Unlink first, so a linked scene's own deleteLater does not come back here.
     while (linkedScenes.count > 0)
     {
-        CCSceneBase *linked = linkedScenes.last<CCSceneBase>();
+        CCSceneBase *linked = linkedScenes.last();
         linkedScenes.removeIndex(linkedScenes.count - 1);
         linked->unlinkScene(this);
         linked->deleteLater();
@@ -86,7 +86,7 @@ bool CCSceneBase::handleTouches(const CCFrameTime *time)
 {
     for (int i = 0; i < childScenes.count; ++i)
     {
-        if (childScenes.get<CCSceneBase>(i)->handleTouches(time))
+        if (childScenes.get(i)->handleTouches(time))
         {
             return true;
         }
@@ -109,14 +109,14 @@ bool CCSceneBase::updateScene(const CCFrameTime *time)
     bool result = false;
     for (int i = 0; i < objects.count;)
     {
-        CCObject *object = objects.get<CCObject>(i);
+        CCObject *object = objects.get(i);
         if (object->deleteMe > 0)
         {
             // Counting down: neither updated nor drawn, and disposed of when the count runs out.
             if (--object->deleteMe == 0)
             {
                 object->destruct();
-                if (i < objects.count && objects.get<CCObject>(i) == object)
+                if (i < objects.count && objects.get(i) == object)
                 {
                     objects.removeIndex(i);
                 }
@@ -148,7 +148,7 @@ bool CCSceneBase::render(CCCameraBase *camera, int pass, bool alpha)
     }
     for (int i = 0; i < childScenes.count; ++i)
     {
-        drawn |= childScenes.get<CCSceneBase>(i)->render(camera, pass, alpha);
+        drawn |= childScenes.get(i)->render(camera, pass, alpha);
     }
     return drawn;
 }
@@ -157,7 +157,7 @@ void CCSceneBase::renderObjects(CCCameraBase *camera, int pass, bool alpha)
 {
     for (int i = 0; i < objects.count; ++i)
     {
-        CCObject *object = objects.get<CCObject>(i);
+        CCObject *object = objects.get(i);
         if (object->renderPass == pass && object->deleteMe == 0 && !object->octreeRender)
         {
             object->render(camera, alpha);
@@ -203,7 +203,7 @@ bool CCSceneBase::update(const CCFrameTime *time)
     bool removed = false;
     for (int i = 0; i < childScenes.count;)
     {
-        CCSceneBase *child = childScenes.get<CCSceneBase>(i);
+        CCSceneBase *child = childScenes.get(i);
         if (child->deleteMe)
         {
             removeChildScene(child);
@@ -223,13 +223,13 @@ bool CCSceneBase::update(const CCFrameTime *time)
     bool result = updateScene(time);
     for (int i = 0; i < childScenes.count; ++i)
     {
-        result |= childScenes.get<CCSceneBase>(i)->update(time);
+        result |= childScenes.get(i)->update(time);
     }
     updateCamera(time);
     // A child's camera is stepped here as well as in its own update.
     for (int i = 0; i < childScenes.count; ++i)
     {
-        result |= childScenes.get<CCSceneBase>(i)->updateCamera(time);
+        result |= childScenes.get(i)->updateCamera(time);
     }
     return result;
 }

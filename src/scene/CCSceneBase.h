@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/CCBaseType.h"
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 
 class CCCameraBase;
 class CCCollideable;
@@ -18,12 +18,12 @@ class CCSceneBase : public CCBaseType
 public:
     bool enabled = true;  // a disabled scene is still drawn, but not updated
     bool deleteMe = false;
-    CCList objects;       // CCObject, owned; objects add and remove themselves
-    CCList collideables;  // CCCollideable registered with the collision tree, not owned
-    CCSceneBase *parentScene = nullptr; // told through deletingChild when this scene goes
-    CCList childScenes;   // CCSceneBase, owned
-    CCList linkedScenes;  // CCSceneBase, not owned
-    float lifetime = 0.0f; // seconds this scene was updated, unclamped
+    CCTypedList<CCObject> objects;           // owned; objects add and remove themselves
+    CCTypedList<CCCollideable> collideables; // CCCollideable registered with the collision tree, not owned
+    CCSceneBase *parentScene = nullptr;      // told through deletingChild when this scene goes
+    CCTypedList<CCSceneBase> childScenes;    // owned
+    CCTypedList<CCSceneBase> linkedScenes;   // not owned
+    float lifetime = 0.0f;                   // seconds this scene was updated, unclamped
 
     CCSceneBase();
     ~CCSceneBase() override;

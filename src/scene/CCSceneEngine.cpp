@@ -18,12 +18,6 @@ CCSceneEngine::CCSceneEngine(CCFrameClock *clock) : CCEngine(clock)
     CCCameraBase::visibleQuery = cameraVisibleQuery;
 }
 
-CCSceneEngine::~CCSceneEngine()
-{
-    // Scenes must be disposed of while this class's hooks still run.
-    releaseEngine();
-}
-
 void CCSceneEngine::setupScene(CCSceneBase *scene)
 {
     scene->setup();
@@ -39,7 +33,7 @@ void CCSceneEngine::removeFinishedScenes()
 {
     for (int i = 0; i < scenes.count;)
     {
-        CCSceneBase *scene = scenes.get<CCSceneBase>(i);
+        CCSceneBase *scene = scenes.get(i);
         if (scene->deleteMe)
         {
             removeScene(scene);
@@ -55,7 +49,7 @@ void CCSceneEngine::dispatchTouches()
 {
     for (int i = scenes.count - 1; i >= 0; --i)
     {
-        if (scenes.get<CCSceneBase>(i)->handleTouches(&time))
+        if (scenes.get(i)->handleTouches(&time))
         {
             break;
         }
@@ -66,7 +60,7 @@ void CCSceneEngine::updateScenes()
 {
     for (int i = 0; i < scenes.count; ++i)
     {
-        scenes.get<CCSceneBase>(i)->update(&time);
+        scenes.get(i)->update(&time);
     }
 }
 
@@ -74,7 +68,7 @@ void CCSceneEngine::notifyScenesPaused(bool paused)
 {
     for (int i = 0; i < scenes.count; ++i)
     {
-        CCSceneBase *scene = scenes.get<CCSceneBase>(i);
+        CCSceneBase *scene = scenes.get(i);
         if (paused)
         {
             scene->appPaused();
@@ -90,7 +84,7 @@ void CCSceneEngine::refreshSceneCameraViews()
 {
     for (int i = 0; i < scenes.count; ++i)
     {
-        scenes.get<CCSceneBase>(i)->refreshCameraView();
+        scenes.get(i)->refreshCameraView();
     }
 }
 
@@ -98,11 +92,11 @@ void CCSceneEngine::orientationTurning()
 {
     for (int i = 0; i < cameras.count; ++i)
     {
-        cameras.get<CCCameraBase>(i)->updating = true;
+        cameras.get(i)->updating = true;
     }
     for (int i = 0; i < scenes.count; ++i)
     {
-        scenes.get<CCSceneBase>(i)->updatingOrientation();
+        scenes.get(i)->updatingOrientation();
     }
 }
 
@@ -140,9 +134,9 @@ void sortVisible(CCCameraBase *camera)
     for (int i = 1; i < count; ++i)
     {
         const int item = order[i];
-        const CCCollideable *object = camera->visibleCollideables.get<CCCollideable>(item);
+        const CCCollideable *object = camera->visibleCollideables.get(item);
         int j = i;
-        while (j > 0 && drawsBefore(object, camera->visibleCollideables.get<CCCollideable>(order[j - 1]), camera->position))
+        while (j > 0 && drawsBefore(object, camera->visibleCollideables.get(order[j - 1]), camera->position))
         {
             order[j] = order[j - 1];
             --j;
@@ -167,7 +161,7 @@ bool CCSceneEngine::setupRenderer()
     const bool ready = renderer->setup(true);
     if (!textureManager)
     {
-        textureManager = new CCTextureManager();
+        textureManager = new CCTextureManager(&time);
     }
     if (ready)
     {
@@ -209,7 +203,7 @@ void CCSceneEngine::copyTouchesToCameras()
     }
     for (int i = 0; i < cameras.count; ++i)
     {
-        cameras.get<CCCameraBase>(i)->copyTouches(*touchInput);
+        cameras.get(i)->copyTouches(*touchInput);
     }
 }
 
@@ -226,11 +220,11 @@ void CCSceneEngine::renderFrame()
     }
     for (int i = 0; i < collisionTree.collideables.count; ++i)
     {
-        collisionTree.collideables.get<CCCollideable>(i)->visible = false;
+        collisionTree.collideables.get(i)->visible = false;
     }
     for (int i = 0; i < cameras.count; ++i)
     {
-        CCCameraBase *camera = cameras.get<CCCameraBase>(i);
+        CCCameraBase *camera = cameras.get(i);
         if (camera->enabled && camera->frameBufferId == -1)
         {
             renderCamera(camera);
@@ -253,7 +247,7 @@ void CCSceneEngine::renderCamera(CCCameraBase *camera)
         CCEnableDepthTest();
         for (int i = 0; i < scenes.count; ++i)
         {
-            scenes.get<CCSceneBase>(i)->render(camera, pass, false);
+            scenes.get(i)->render(camera, pass, false);
         }
         renderVisible(camera, pass, false);
         if (pass == 1 && (renderer->debugFlags & 4) && collisionTree.root)
@@ -265,7 +259,7 @@ void CCSceneEngine::renderCamera(CCCameraBase *camera)
         CCDisableDepthTest();
         for (int i = 0; i < scenes.count; ++i)
         {
-            scenes.get<CCSceneBase>(i)->render(camera, pass, true);
+            scenes.get(i)->render(camera, pass, true);
         }
         if (pass == 1)
         {
@@ -274,7 +268,7 @@ void CCSceneEngine::renderCamera(CCCameraBase *camera)
         renderVisible(camera, pass, true);
         for (int i = 0; i < scenes.count; ++i)
         {
-            scenes.get<CCSceneBase>(i)->postRender(camera, pass, true);
+            scenes.get(i)->postRender(camera, pass, true);
         }
     }
     CCSetApplyProjection(false);
@@ -287,7 +281,7 @@ void CCSceneEngine::orderOpaque(const CCCameraBase &camera)
     bool depthTested = true;
     for (int i = 0; i < count; ++i)
     {
-        const CCCollideable *object = camera.visibleCollideables.get<CCCollideable>(i);
+        const CCCollideable *object = camera.visibleCollideables.get(i);
         depthTested = depthTested && (object->transparent || (object->readDepth && object->writeDepth));
         if (!object->opaqueBackdrop)
         {
@@ -300,7 +294,7 @@ void CCSceneEngine::orderOpaque(const CCCameraBase &camera)
     }
     for (int i = 0; i < count; ++i)
     {
-        if (!depthTested || camera.visibleCollideables.get<CCCollideable>(i)->opaqueBackdrop)
+        if (!depthTested || camera.visibleCollideables.get(i)->opaqueBackdrop)
         {
             opaqueOrder.push_back(i);
         }
@@ -312,7 +306,7 @@ void CCSceneEngine::renderVisible(CCCameraBase *camera, int pass, bool alpha)
     for (int i = 0; i < camera->visibleCollideables.count; ++i)
     {
         const int index = alpha ? camera->visibleOrder[i] : opaqueOrder[static_cast<size_t>(i)];
-        CCCollideable *object = camera->visibleCollideables.get<CCCollideable>(index);
+        CCCollideable *object = camera->visibleCollideables.get(index);
         if (object->renderPass == pass && object->inScene)
         {
             object->inScene->renderOctreeObject(object, camera, pass, alpha);

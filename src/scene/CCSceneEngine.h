@@ -13,7 +13,6 @@ class CCSceneEngine : public CCEngine
 public:
     // Creates the collision tree and lets the cameras query it.
     explicit CCSceneEngine(CCFrameClock *clock = nullptr);
-    ~CCSceneEngine() override;
 
 protected:
     void setupScene(CCSceneBase *scene) override;

@@ -5,10 +5,10 @@
 
 CCTouchable::~CCTouchable()
 {
-    pressedCallbacks.deleteObjects<CCLambdaCallback>();
-    movedCallbacks.deleteObjects<CCLambdaCallback>();
-    releasedCallbacks.deleteObjects<CCLambdaCallback>();
-    lostCallbacks.deleteObjects<CCLambdaCallback>();
+    pressedCallbacks.deleteObjects();
+    movedCallbacks.deleteObjects();
+    releasedCallbacks.deleteObjects();
+    lostCallbacks.deleteObjects();
 }
 
 void CCTouchable::firePressedCallbacks()
@@ -31,7 +31,7 @@ void CCTouchable::fireLostCallbacks()
     runCallbacks(lostCallbacks);
 }
 
-void CCTouchable::runCallbacks(CCList &callbacks)
+void CCTouchable::runCallbacks(CCTypedList<CCLambdaCallback> &callbacks)
 {
     // Tiles are lazy objects, so a callback that disposed of its own tile (closing a screen at
     // once instead of with deleteLater) is noticed before the freed list is touched again.
@@ -41,7 +41,7 @@ void CCTouchable::runCallbacks(CCList &callbacks)
     const int count = callbacks.count;
     for (int i = 0; i < count && i < callbacks.count; ++i)
     {
-        callbacks.get<CCLambdaCallback>(i)->run();
+        callbacks.get(i)->run();
         if (self && !isLazyAlive(selfPointer, selfID))
         {
             return;

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "scene/CCTouchAction.h"
+
+class CCLambdaCallback;
 
 class CCCameraBase;
 class CCObject;
@@ -19,10 +21,10 @@ public:
     bool releasePending = false;
 
     // The four event lists own their callbacks; each runs on every event of its kind.
-    CCList pressedCallbacks;
-    CCList movedCallbacks;
-    CCList releasedCallbacks;
-    CCList lostCallbacks;
+    CCTypedList<CCLambdaCallback> pressedCallbacks;
+    CCTypedList<CCLambdaCallback> movedCallbacks;
+    CCTypedList<CCLambdaCallback> releasedCallbacks;
+    CCTypedList<CCLambdaCallback> lostCallbacks;
 
     CCTouchable() = default;
     CCTouchable(const CCTouchable &) = delete;
@@ -47,5 +49,5 @@ public:
 
     // Runs the callbacks that were in the list when the event began; one added by a running
     // callback waits for the next event. Stops when a callback destroyed the tile itself.
-    void runCallbacks(CCList &callbacks);
+    void runCallbacks(CCTypedList<CCLambdaCallback> &callbacks);
 };

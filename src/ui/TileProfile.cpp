@@ -158,7 +158,7 @@ void TileProfile::setUser(const char *id)
 void TileProfile::setName(const char *text)
 {
     name.set(text ? text : "");
-    lastWord(shortName, name.buffer ? name.buffer : "");
+    lastWord(shortName, name.cString());
 }
 
 void TileProfile::setInfoLoadedCallback(CCLambdaCallback *callback)

@@ -1,5 +1,5 @@
 #include "engine/CCLazyCallback.h"
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCText.h"
 #include "engine/CCTextCallback.h"
 
@@ -58,7 +58,7 @@ TEST(CCLazyCallback, QueueOwnedCallbackIsDeletedEvenWhenItsTargetIsGone)
         using CCLazyFunctionCallback::CCLazyFunctionCallback;
         ~Probe() override { destroyed++; }
     };
-    CCList queue;
+    CCTypedList<CCLambdaCallback> queue;
     int ran = 0;
     {
         Target target;
@@ -66,9 +66,9 @@ TEST(CCLazyCallback, QueueOwnedCallbackIsDeletedEvenWhenItsTargetIsGone)
     }
     for (int i = 0; i < queue.count; ++i)
     {
-        queue.get<CCLambdaCallback>(i)->run();
+        queue.get(i)->run();
     }
-    queue.deleteObjects<CCLambdaCallback>();
+    queue.deleteObjects();
     EXPECT_EQ(ran, 0);
     EXPECT_EQ(destroyed, 1);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ using Log = std::vector<std::string>;
 class RecordingEngine : public CCEngine
 {
 public:
+    ~RecordingEngine() override { shutdown(); } // the window does this in the game
     Log *log;
     bool rendererReady = true;
     int startAppCalls = 0;
@@ -272,7 +274,7 @@ TEST_F(CCEngineTest, UpdaterFinishingInItsFirstFrameIsDisposedAndTheNextStillUpd
     }
     EXPECT_EQ(updaterEvents, (Log{"done.update", "done.finish", "done.destruct", "~done", "next.update"}));
     ASSERT_EQ(engine.updaters.count, 1);
-    EXPECT_EQ(engine.updaters.get<CCUpdater>(0), next);
+    EXPECT_EQ(engine.updaters.get(0), next);
 }
 
 TEST_F(CCEngineTest, FrameRunsItsStepsInOrderAndCamerasSeeTouchesBeforeAgeing)
@@ -351,6 +353,66 @@ TEST(CCEngineLifetime, DestructionDropsQueuedJobsAndUpdatersAndClearsTheGlobal)
     }
     EXPECT_EQ(gEngine, nullptr);
     EXPECT_EQ(log, (Log{"~native", "~engine", "~background", "u.destruct", "~u"}));
+}
+
+// Logs each release step, so that the order of a shutdown can be read back.
+class ReleaseLoggingEngine : public RecordingEngine
+{
+public:
+    using RecordingEngine::RecordingEngine;
+    std::map<const void *, std::string> names;
+
+protected:
+    void destroyScene(CCSceneBase *scene) override { log->push_back("scene " + names[scene]); }
+    void destroyCamera(CCCameraBase *camera) override { log->push_back("camera " + names[camera]); }
+    void releaseRenderer() override { log->push_back(touchInput ? "renderer" : "renderer after the touch input"); }
+    void releaseCollisionTree() override { log->push_back("collision tree"); }
+};
+
+TEST(CCEngineLifetime, ShutdownReleasesEverythingOnceInItsOrderAndDeletingReleasesNothingMore)
+{
+    ManualClock clock;
+    Log log;
+    auto *engine = new ReleaseLoggingEngine(&clock, &log);
+    gEngine = engine;
+    engine->setupEngine();
+    // Stand-ins: the hooks above only name them.
+    long slots[4];
+    CCSceneBase *scenes[] = {reinterpret_cast<CCSceneBase *>(&slots[0]), reinterpret_cast<CCSceneBase *>(&slots[1])};
+    CCCameraBase *cameras[] = {reinterpret_cast<CCCameraBase *>(&slots[2]), reinterpret_cast<CCCameraBase *>(&slots[3])};
+    engine->names = {{scenes[0], "a"}, {scenes[1], "b"}, {cameras[0], "1"}, {cameras[1], "2"}};
+    engine->addScene(scenes[0]);
+    engine->addScene(scenes[1]);
+    engine->addCamera(cameras[0]);
+    engine->addCamera(cameras[1]);
+    engine->queueEngineJob(new Job(&log, "job"));
+    engine->addUpdater(new RecordingUpdater(&log, "u", 100));
+
+    engine->shutdown();
+    EXPECT_EQ(log, (Log{"scene b", "scene a", "camera 2", "camera 1", "renderer", "~job", "u.destruct", "~u",
+                        "collision tree"}));
+    EXPECT_TRUE(engine->isShutDown());
+    EXPECT_FALSE(engine->running);
+    EXPECT_FALSE(engine->started);
+    EXPECT_EQ(engine->touchInput, nullptr);
+    EXPECT_EQ(gEngine, nullptr);
+
+    log.clear();
+    engine->shutdown();
+    delete engine;
+    EXPECT_EQ(log, Log{});
+}
+
+// The destructor cannot reach the layers' release steps any more, so deleting an engine that
+// was not shut down is the owner's mistake, caught where assertions run.
+TEST(CCEngineLifetimeDeathTest, DeletingWithoutShutdownIsCaught)
+{
+    class Bare : public CCEngine
+    {
+    public:
+        void startApp() override {}
+    };
+    EXPECT_DEBUG_DEATH(delete new Bare(), "without shutdown");
 }
 
 } // namespace

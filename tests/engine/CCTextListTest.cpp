@@ -1,21 +1,24 @@
 #include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCText.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace
 {
 
-std::vector<std::string> pieces(const CCList &list)
+std::vector<std::string> pieces(const CCTypedList<char> &list)
 {
     std::vector<std::string> out;
     for (int i = 0; i < list.count; ++i)
     {
-        out.emplace_back(list.get<char>(i));
+        out.emplace_back(list.get(i));
     }
     return out;
 }
@@ -44,10 +47,10 @@ TEST(CCText, SplitKeepsEmptyEntriesAndStopsAfterFirstWhenAsked)
     {
         SCOPED_TRACE(std::string("split \"") + c.text + "\" at \"" + c.separator + "\"");
         CCText text(c.text);
-        CCList list = text.split(c.separator, c.firstOnly);
+        CCTypedList<char> list = text.split(c.separator, c.firstOnly);
         EXPECT_EQ(pieces(list), c.expected);
         // The entries point into the text's own buffer.
-        EXPECT_EQ(list.get<char>(0), text.buffer);
+        EXPECT_EQ(list.get(0), text.buffer);
     }
 
     CCText never;
@@ -138,6 +141,10 @@ TEST(CCText, AssignTruncateAndCase)
     copy.assign(empty);
     EXPECT_EQ(copy.buffer, nullptr);
     EXPECT_EQ(copy.capacity, 0);
+    // Callers that need a C string get "" for a text that was never set, and the text itself
+    // once it is.
+    EXPECT_STREQ(copy.cString(), "");
+    EXPECT_EQ(source.cString(), source.buffer);
 
     source.toLower();
     EXPECT_STREQ(source.buffer, "hello.png");
@@ -246,7 +253,7 @@ TEST(CCList, ManyAddsMoveTheStorageRarely)
     }
     EXPECT_LE(moves, 20);
     CCText lines(std::string(100000, '\n').c_str());
-    CCList pieces = lines.split("\n");
+    CCTypedList<char> pieces = lines.split("\n");
     EXPECT_EQ(pieces.count, 100001);
 }
 
@@ -332,6 +339,44 @@ TEST(CCList, DeleteObjectsThroughVirtualDestructorsSkippingNulls)
     EXPECT_EQ(Counted::alive, 0);
     EXPECT_EQ(list.count, 0);
     EXPECT_EQ(list.items, nullptr);
+}
+
+// A class whose Counted part does not start at the object's own address: read back from untyped
+// storage with the wrong cast it would be off by that distance.
+struct Tagged
+{
+    virtual ~Tagged() = default;
+    long tag = 0;
+};
+struct NamedCounted : Tagged, Counted
+{
+};
+
+TEST(CCTypedList, EntriesGoInAndComeOutAsTheListsClass)
+{
+    static_assert(std::is_same_v<decltype(std::declval<const CCTypedList<Counted> &>().get(0)), Counted *>);
+    static_assert(!std::is_convertible_v<CCTypedList<Counted> &, CCList &>, "the untyped storage stays private");
+
+    NamedCounted *named = new NamedCounted();
+    Counted *asCounted = named;
+    ASSERT_NE(static_cast<void *>(asCounted), static_cast<void *>(named));
+
+    CCTypedList<Counted> list;
+    list.add(named);
+    list.insert(new Counted(), 0);
+    EXPECT_EQ(list.get(1), asCounted);
+    EXPECT_EQ(list.last(), asCounted);
+    EXPECT_EQ(list.find(named), 1);
+    EXPECT_TRUE(list.move(named, 0));
+    EXPECT_EQ(list.first(), asCounted);
+
+    CCTypedList<Counted> moved(std::move(list));
+    EXPECT_TRUE(list.isEmpty());
+    ASSERT_EQ(moved.count, 2);
+    EXPECT_TRUE(moved.contains(named));
+    moved.deleteObjects();
+    EXPECT_EQ(Counted::alive, 0);
+    EXPECT_EQ(moved.count, 0);
 }
 
 } // namespace

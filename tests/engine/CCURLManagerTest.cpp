@@ -2,6 +2,7 @@
 
 #include "engine/CCApplicationRoot.h"
 #include "engine/CCFileManager.h"
+#include "engine/CCFrameTime.h"
 #include "engine/CCURLCallback.h"
 #include "engine/CCURLManager.h"
 #include "engine/CCURLRequest.h"
@@ -130,7 +131,7 @@ TEST_F(CCURLManagerTest, ReplyHeadersAreKept)
         {
             for (int i = 0; i < request->headerNames.count; ++i)
             {
-                names->push_back(request->headerNames.get<CCText>(i)->buffer);
+                names->push_back(request->headerNames.get(i)->buffer);
             }
             const CCText *value = request->findHeader("x-test-path");
             *path = value ? value->buffer : "<none>";
@@ -221,6 +222,26 @@ TEST_F(CCURLManagerTest, DelayedRequestWaitsForItsTime)
     EXPECT_EQ(server.hits.size(), 0);
     ASSERT_TRUE(pumpUntil([&] { return log.deliveries.size() == 1; }));
     EXPECT_GE(log.deliveries[0].sentAt - queuedAt, 2.0f);
+}
+
+// A manager handed its own frame time goes by it alone: the engine's clock stands still here.
+TEST_F(CCURLManagerTest, DelaysGoByTheFrameTimeTheManagerIsHanded)
+{
+    CCFrameTime frameTime;
+    CCURLManager manager(&frameTime);
+    manager.requestURL(url("/later").c_str(), nullptr, 0, nullptr, false, 0, 2.0f);
+    const float steps[] = {0.0f, 1.9f, 2.1f};
+    const bool sentAfter[] = {false, false, true};
+    for (int i = 0; i < 3; ++i)
+    {
+        frameTime.lifetime = steps[i];
+        manager.startRequests();
+        ASSERT_EQ(manager.current.count, 1);
+        EXPECT_EQ(manager.current.first()->state != CCURLRequest::StateQueued, sentAfter[i]) << "at " << steps[i] << " s";
+    }
+    EXPECT_FLOAT_EQ(manager.current.first()->timeRequestSent, 2.1f);
+    EXPECT_EQ(engine.time.lifetime, 0.0f);
+    ASSERT_TRUE(pumpUntil([&] { return server.hits.size() == 1; }));
 }
 
 TEST_F(CCURLManagerTest, FreshCacheAnswersInsideRequestURL)

@@ -1,5 +1,6 @@
 #include "CoreTestEngine.h"
 
+#include "engine/CCFrameTime.h"
 #include "engine/CCInterpolatorCurves.h"
 #include "engine/CCInterpolatorLinearColour.h"
 #include "engine/CCInterpolatorListV3.h"
@@ -293,6 +294,37 @@ TEST(CCTimer, FiresOnTheFrameAfterRunningOutInRealTime)
     EXPECT_EQ(firedOnFrame, 5);
     EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(engine.updaters.count, 0);
+}
+
+// No engine at all: a timer handed a frame time counts that frame time's real delta, not the
+// steps it is given; one without a frame time counts the steps.
+TEST(CCTimer, CountsTheFrameTimeItIsHandedWithoutAnEngine)
+{
+    ASSERT_EQ(gEngine, nullptr);
+    CCFrameTime frameTime;
+    frameTime.realDelta = 0.5f;
+    struct Case
+    {
+        const char *name;
+        const CCFrameTime *handed;
+        int activeUpdates; // updates of 0.25 s steps before the one that ends it
+    };
+    const Case cases[] = {
+        {"handed a frame time of 0.5 s frames", &frameTime, 2},
+        {"handed nothing", nullptr, 4},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCTimer timer(c.handed);
+        timer.start(1.0f);
+        int active = 0;
+        while (active < 10 && timer.update(0.25f))
+        {
+            ++active;
+        }
+        EXPECT_EQ(active, c.activeUpdates);
+    }
 }
 
 TEST(CCScalarHelpers, RotateTowardAngleTakesTheShortWay)

@@ -10,6 +10,7 @@ public:
     explicit CoreTestEngine(CCFrameClock *clock = nullptr) : CCEngine(clock) { gEngine = this; }
     ~CoreTestEngine() override
     {
+        shutdown();
         if (gEngine == this)
         {
             gEngine = nullptr;

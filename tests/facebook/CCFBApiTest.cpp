@@ -243,8 +243,8 @@ TEST(FacebookPictures, OnlyAJPEGReplyIsKept)
         ASSERT_EQ(requester.results.size(), 1u);
         EXPECT_EQ(requester.results[0], std::to_string(c.state) + " http://backend/pic?profilethumb=77 77 cache/photos/77.jpg");
         EXPECT_EQ(CCFileManager::doesFileExist("77.jpg", ResourceCache), c.state == 5) << c.name << " " << c.value;
-        request.headerNames.deleteObjects<CCText>();
-        request.headerValues.deleteObjects<CCText>();
+        request.headerNames.deleteObjects();
+        request.headerValues.deleteObjects();
     }
 
     // A requester that is gone is not called.

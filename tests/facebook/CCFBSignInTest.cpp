@@ -156,7 +156,7 @@ TEST_F(FacebookSignInTest, SigningInCapturesTheTokenClosesTheWindowAndRunsTheCal
     EXPECT_FALSE(CCFBApi::IsLoginInProgress());
     // Profile requests are spaced once signed in.
     ASSERT_EQ(gEngine->urlManager->throttles.count, 1);
-    const auto *throttle = gEngine->urlManager->throttles.get<CCURLManager::Throttle>(0);
+    const auto *throttle = gEngine->urlManager->throttles.get(0);
     EXPECT_EQ(std::string(throttle->name.buffer), "127.0.0.1:" + std::to_string(OnlineTestKit::services()->port()));
     EXPECT_FLOAT_EQ(throttle->interval, 1.0f);
 
@@ -326,7 +326,7 @@ TEST_F(FacebookSignInTest, TwoPictureRequestsWithOnePriorityStartOneDownload)
     CCFBApi::RequestProfileThumb(&first, "4242", 1);
     CCFBApi::RequestProfileThumb(&second, "4242", 1);
     ASSERT_EQ(gEngine->urlManager->queued.count, 1);
-    EXPECT_EQ(gEngine->urlManager->queued.get<CCURLRequest>(0)->callbacks.count, 2);
+    EXPECT_EQ(gEngine->urlManager->queued.get(0)->callbacks.count, 2);
 
     ASSERT_TRUE(OnlineTestKit::runFramesUntil([&] { return !first.states.empty() && !second.states.empty(); }, 10000));
     EXPECT_EQ(first.states, (std::vector<int>{CCURLRequest::StateDownloaded}));
@@ -344,6 +344,6 @@ TEST_F(FacebookSignInTest, PostLoginIsSentOnlyWithAToken)
     CCFBApi::SetAccessToken("a-token");
     CCFBApi::PostLogin();
     ASSERT_EQ(gEngine->urlManager->queued.count, 1);
-    EXPECT_TRUE(gEngine->urlManager->queued.get<CCURLRequest>(0)->url.contains("/backend/facebook.php?post&client=tanks&token=a-token"));
+    EXPECT_TRUE(gEngine->urlManager->queued.get(0)->url.contains("/backend/facebook.php?post&client=tanks&token=a-token"));
 }
 } // namespace

@@ -124,6 +124,7 @@ public:
 class MenuTestEngine : public CCSceneEngine
 {
 public:
+    ~MenuTestEngine() override { shutdown(); } // the window does this in the game
     using CCSceneEngine::CCSceneEngine;
     void startApp() override
     {
@@ -376,7 +377,7 @@ TEST_F(MenuWindowTest, MenusFitEveryWindowShape)
         EXPECT_GE(panel->collisionBounds.y, halfHeight - 0.01f);
         for (int i = 0; i < gPlay->sideMenuTiles.count; ++i)
         {
-            const CCTile3DButton *tile = gPlay->sideMenuTiles.get<CCTile3DButton>(i);
+            const CCTile3DButton *tile = gPlay->sideMenuTiles.get(i);
             EXPECT_LE(tile->position.y + tile->collisionBounds.y, halfHeight + 0.01f) << "side tile " << i;
             EXPECT_GE(tile->position.y - tile->collisionBounds.y, -halfHeight - 0.01f) << "side tile " << i;
         }
@@ -449,7 +450,7 @@ TEST_F(MenuWindowTest, TilesIgnoreTapsWhileTheMenuIsHidden)
     runFrames(0.1f); // mid-fade
     for (int i = 0; i < gPlay->menuTiles.count; ++i)
     {
-        EXPECT_FALSE(gPlay->menuTiles.get<CCTile3DButton>(i)->enabled) << i;
+        EXPECT_FALSE(gPlay->menuTiles.get(i)->enabled) << i;
     }
     EXPECT_FALSE(gPlay->sideBackground->enabled);
     EXPECT_EQ(gPlay->playerView, nullptr);
@@ -521,7 +522,7 @@ TEST_F(MenuWindowTest, PlayerViewTurnsWithADragAndTiltsAtMost45Degrees)
     EXPECT_STREQ(view->character->getType(), "soldier");
     // Drawn after the background and before the menus, inside the left 80 percent of the window.
     EXPECT_EQ(view->camera->index, 1);
-    EXPECT_EQ(gEngine->cameras.get<CCCameraBase>(0), gBackground->camera);
+    EXPECT_EQ(gEngine->cameras.get(0), gBackground->camera);
     EXPECT_LT(view->camera->index, gPlay->camera->index);
     EXPECT_LE(view->camera->viewportX + view->camera->viewportWidth, 0.8f);
     EXPECT_NEAR(std::min(view->camera->cameraHeight, view->camera->cameraWidth), 30.0f, 0.01f);
@@ -569,8 +570,8 @@ TEST_F(MenuWindowTest, FeedKeepsTheNewestTwentyLinesAsPlainText)
         gBackground->addFeedMessage(("Guest " + std::to_string(i)).c_str(), "won a 1vs1 match");
     }
     ASSERT_EQ(gBackground->feedLines.count, 20);
-    const CCTile3DButton *oldest = gBackground->feedLines.first<CCTile3DButton>();
-    const CCTile3DButton *newest = gBackground->feedLines.last<CCTile3DButton>();
+    const CCTile3DButton *oldest = gBackground->feedLines.first();
+    const CCTile3DButton *newest = gBackground->feedLines.last();
     EXPECT_EQ(textOf(oldest), "<Guest 2> won a 1vs1 match");
     EXPECT_EQ(textOf(newest), "<Guest 21> won a 1vs1 match");
     // Hidden until the feed is shown.
@@ -590,7 +591,7 @@ TEST_F(MenuWindowTest, FeedKeepsTheNewestTwentyLinesAsPlainText)
     const CCTile3DButton *top = nullptr;
     for (int i = 0; i < gBackground->feedLines.count; ++i)
     {
-        const CCTile3DButton *line = gBackground->feedLines.get<CCTile3DButton>(i);
+        const CCTile3DButton *line = gBackground->feedLines.get(i);
         if (!line->shouldRender)
         {
             EXPECT_EQ(shown, 0) << "a hidden line after a shown one, line " << i;
@@ -612,15 +613,15 @@ TEST_F(MenuWindowTest, FeedKeepsTheNewestTwentyLinesAsPlainText)
     // Another player's name and text: control characters never break the line, and long ones
     // are cut.
     gBackground->addFeedMessage("Eve\nEvil\x01", std::string(300, 'x').c_str());
-    const std::string line = textOf(gBackground->feedLines.last<CCTile3DButton>());
+    const std::string line = textOf(gBackground->feedLines.last());
     EXPECT_EQ(line.find('\n'), std::string::npos);
     EXPECT_EQ(line.rfind("<Eve Evil > xxx", 0), 0u) << line;
     EXPECT_EQ(line.substr(line.size() - 3), "...");
-    EXPECT_LE(gBackground->feedLines.last<CCTile3DButton>()->getTextWidth(), SceneBackground::feedWidthShare * Wc);
+    EXPECT_LE(gBackground->feedLines.last()->getTextWidth(), SceneBackground::feedWidthShare * Wc);
     // A cut never splits a character.
     gBackground->addFeedMessage(std::string(40, '\xC3').append("\xA9").c_str(), "\xC3\xA9\xC3\xA9");
     gBackground->addFeedMessage("\xC3\xA9\xC3\xA9\xC3\xA9", "ok");
-    EXPECT_EQ(textOf(gBackground->feedLines.last<CCTile3DButton>()), "<\xC3\xA9\xC3\xA9\xC3\xA9> ok");
+    EXPECT_EQ(textOf(gBackground->feedLines.last()), "<\xC3\xA9\xC3\xA9\xC3\xA9> ok");
     gBackground->setFeedVisible(false);
 }
 

@@ -78,6 +78,7 @@ SceneSplashScreen *gSplash = nullptr;
 class FrontendTestEngine : public CCSceneEngine
 {
 public:
+    ~FrontendTestEngine() override { shutdown(); } // the window does this in the game
     using CCSceneEngine::CCSceneEngine;
     void startApp() override
     {
@@ -540,7 +541,7 @@ TEST_F(VersusLeaderboardsWindowTest, LeaderboardRowsTabsScrollingAndTaps)
     int shownRows = 0;
     for (int i = 0; i < boards->tiles.count; ++i)
     {
-        shownRows += dynamic_cast<TileProfile *>(boards->tiles.get<CCCollideable>(i)) ? 1 : 0;
+        shownRows += dynamic_cast<TileProfile *>(boards->tiles.get(i)) ? 1 : 0;
     }
     EXPECT_LE(shownRows, 2) << "photo tiles of rows that left the board still take taps";
     boards->hide();

@@ -211,7 +211,7 @@ TEST_F(ArenaFixture, ObstaclesAndPickupsAreRemovedById)
     arena->spawnStaticObject("rock", "a.obj", "a.png", 20.0f, 0.0f, -150.0f);
     arena->removeStaticObject("crate");
     ASSERT_EQ(arena->staticObjects.count, 1);
-    EXPECT_STREQ(arena->staticObjects.get<CCCollideable>(0)->getID().buffer, "rock");
+    EXPECT_STREQ(arena->staticObjects.get(0)->getID().buffer, "rock");
 
     arena->spawnPickup("healthpack", "health", "p1");
     arena->spawnPickup("healthpack", "health", "p1");

@@ -271,7 +271,7 @@ int countParticles(SceneGameDirevezod *arena)
     int count = 0;
     for (int i = 0; i < arena->objects.count; ++i)
     {
-        CCObject *object = arena->objects.get<CCObject>(i);
+        CCObject *object = arena->objects.get(i);
         count += (dynamic_cast<CollideableParticle *>(object) && object->deleteMe == 0) ? 1 : 0;
     }
     return count;

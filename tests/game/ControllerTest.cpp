@@ -8,6 +8,7 @@
 #include "game/SceneGameDirevezod.h"
 #include "rendering/CCMathTypes.h"
 #include "scene/CCCollideable.h"
+#include "scene/CCCollideableStaticMesh.h"
 #include "scene/CCCollisionQueries.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ protected:
         character->refreshAABB(false);
         for (int i = 0; i < arena->staticObjects.count; ++i)
         {
-            CCCollideable *obstacle = arena->staticObjects.get<CCCollideable>(i);
+            CCCollideable *obstacle = arena->staticObjects.get(i);
             obstacle->refreshAABB(false);
             // The contact gap keeps a slid character 0.01 clear; a real overlap is deeper.
             const CCVector3 shrink{0.005f, 0.005f, 0.005f};

@@ -43,7 +43,7 @@ void clearBullets(SceneGameDirevezod *arena)
 {
     for (int i = 0; i < arena->objects.count; ++i)
     {
-        CCObject *object = arena->objects.get<CCObject>(i);
+        CCObject *object = arena->objects.get(i);
         if (dynamic_cast<MoveableBullet *>(object) && object->deleteMe == 0)
         {
             object->deleteLater();
@@ -182,7 +182,7 @@ CollideableParticle *firstImpact(SceneGameDirevezod *arena)
 {
     for (int i = 0; i < arena->objects.count; ++i)
     {
-        auto *particle = dynamic_cast<CollideableParticle *>(arena->objects.get<CCObject>(i));
+        auto *particle = dynamic_cast<CollideableParticle *>(arena->objects.get(i));
         if (particle && particle->deleteMe == 0)
         {
             return particle;

@@ -15,6 +15,7 @@
 #include "game/SceneGameManager.h"
 #include "game/WeaponBase.h"
 #include "rendering/CCMathTypes.h"
+#include "scene/CCCollideableStaticMesh.h"
 #include "scene/CCCollisionQueries.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ protected:
         const CCVector3 shrink{0.005f, 0.005f, 0.005f};
         for (int i = 0; i < arena->staticObjects.count; ++i)
         {
-            CCCollideable *obstacle = arena->staticObjects.get<CCCollideable>(i);
+            CCCollideable *obstacle = arena->staticObjects.get(i);
             obstacle->refreshAABB(false);
             if (boxesOverlap(character->aabbMin + shrink, character->aabbMax - shrink, obstacle->aabbMin,
                              obstacle->aabbMax))
@@ -84,7 +85,7 @@ TEST_F(PracticeMatch, ContentIsLaidOutAndTheIntroductionRuns)
     for (int i = 0; i < arena->pickups.count; ++i)
     {
         // On the 0.9 x 0.2 grid of the playable square (or moved off an obstacle along z).
-        const float x = arena->pickups.get<PickupBase>(i)->position.x / (0.9f * arena->halfWidth);
+        const float x = arena->pickups.get(i)->position.x / (0.9f * arena->halfWidth);
         EXPECT_NEAR(x * 5.0f, std::round(x * 5.0f), 1e-4f);
     }
     EXPECT_FALSE(ai->active);

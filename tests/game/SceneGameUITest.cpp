@@ -52,6 +52,7 @@ QGuiApplication &application() {
 
 class HUDEngine : public CCSceneEngine {
 public:
+  ~HUDEngine() override { shutdown(); } // the window does this in the game
   explicit HUDEngine(CCFrameClock *clock) : CCSceneEngine(clock) {
     gEngine = this;
   }
@@ -160,7 +161,7 @@ public:
     engine->touchInput->setScreenSize(width, height);
     engine->setOrientation(engine->orientationAngle, true);
     for (int i = 0; i < engine->cameras.count; ++i) {
-      engine->cameras.get<CCCameraBase>(i)->refreshViewport();
+      engine->cameras.get(i)->refreshViewport();
     }
   }
 

@@ -20,7 +20,7 @@ std::vector<MoveableBullet *> liveBullets(CCSceneBase *scene)
     std::vector<MoveableBullet *> bullets;
     for (int i = 0; i < scene->objects.count; ++i)
     {
-        auto *bullet = dynamic_cast<MoveableBullet *>(scene->objects.get<CCObject>(i));
+        auto *bullet = dynamic_cast<MoveableBullet *>(scene->objects.get(i));
         if (bullet && bullet->deleteMe == 0)
         {
             bullets.push_back(bullet);

@@ -162,11 +162,11 @@ TEST_F(MultiplayerConnectionTest, ServicesRestartedMidGameAreReconnectedTo)
 std::vector<const CCURLRequest *> lobbyRequests()
 {
     std::vector<const CCURLRequest *> found;
-    for (const CCList *list : {&gEngine->urlManager->queued, &gEngine->urlManager->current})
+    for (const CCTypedList<CCURLRequest> *list : {&gEngine->urlManager->queued, &gEngine->urlManager->current})
     {
         for (int i = 0; i < list->count; ++i)
         {
-            const CCURLRequest *request = list->get<CCURLRequest>(i);
+            const CCURLRequest *request = list->get(i);
             if (request->url.contains("/backend/lobby.php?list&client=tanks"))
             {
                 found.push_back(request);

@@ -39,6 +39,7 @@ namespace
 class ClientEngine : public CCSceneEngine
 {
 public:
+    ~ClientEngine() override { shutdown(); } // the window does this in the game
     using CCSceneEngine::CCSceneEngine;
     void startApp() override {}
 };

@@ -420,7 +420,7 @@ TEST_F(PlayFlowTest, ArenaMessagesReachTheArena)
     SceneGameDirevezod *arena = flow->arena();
     w.update(R"({"spawnPickup":"p1","type":"ammo","location":"0.25,9,0.5"})");
     ASSERT_EQ(arena->pickups.count, 1);
-    PickupBase *pickup = arena->pickups.get<PickupBase>(0);
+    PickupBase *pickup = arena->pickups.get(0);
     EXPECT_EQ(std::string(pickup->modelName.buffer), "healthpack");
     EXPECT_EQ(std::string(pickup->pickupType.buffer), "ammo");
     EXPECT_FLOAT_EQ(pickup->position.x, 50.0f);

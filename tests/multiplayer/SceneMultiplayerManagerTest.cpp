@@ -64,10 +64,9 @@ protected:
 
     void TearDown() override
     {
-        for (CCList *list : {&manager->loginListeners, &manager->disconnectListeners, &manager->updateListeners})
-        {
-            list->freeList();
-        }
+        manager->loginListeners.freeList();
+        manager->disconnectListeners.freeList();
+        manager->updateListeners.freeList();
         gMultiplayerGameFlow = nullptr;
         OnlineTestKit::deleteEngine();
         EXPECT_EQ(gMultiplayerManager, nullptr);
@@ -75,7 +74,7 @@ protected:
         serverAddress.set("");
     }
 
-    Listener *listen(CCList &list, std::function<void(json_t *)> action)
+    template <typename T> Listener *listen(CCTypedList<T> &list, std::function<void(json_t *)> action)
     {
         listeners.push_back(std::make_unique<Listener>(std::move(action)));
         list.add(listeners.back().get());
@@ -157,7 +156,7 @@ TEST_F(MultiplayerManagerTest, OnlyARunningServiceThatIsNotLoggedInIsLoggedInto)
     }
     // One record per service id, updated in place.
     ASSERT_EQ(manager->services.count, 2);
-    EXPECT_FALSE(manager->services.get<MultiplayerService>(0)->running);
+    EXPECT_FALSE(manager->services.get(0)->running);
 }
 
 TEST_F(MultiplayerManagerTest, TheFirstServicesUpdateAfterTheLoginCompletesIt)
@@ -272,11 +271,11 @@ TEST_F(MultiplayerManagerTest, OnlyAHostAndPortFromTheLobbyOpensAPage)
 {
     auto lobbyRequests = [] {
         std::vector<CCURLRequest *> found;
-        for (const CCList *list : {&gEngine->urlManager->queued, &gEngine->urlManager->current})
+        for (const CCTypedList<CCURLRequest> *list : {&gEngine->urlManager->queued, &gEngine->urlManager->current})
         {
             for (int i = 0; i < list->count; ++i)
             {
-                CCURLRequest *request = list->get<CCURLRequest>(i);
+                CCURLRequest *request = list->get(i);
                 if (request->url.contains("/backend/lobby.php?list&client="))
                 {
                     found.push_back(request);
@@ -335,7 +334,7 @@ TEST_F(MultiplayerManagerTest, OnlyAHostAndPortFromTheLobbyOpensAPage)
             EXPECT_TRUE(serverAddress.isEmpty());
             EXPECT_TRUE(lobbyRequests().empty()) << "asked again at once";
         }
-        gEngine->updaters.deleteObjects<CCUpdater>(); // the pending 3 s retry
+        gEngine->updaters.deleteObjects(); // the pending 3 s retry
     }
 }
 } // namespace

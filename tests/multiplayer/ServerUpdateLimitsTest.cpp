@@ -127,10 +127,10 @@ TEST_F(ServerUpdateLimitsTest, BoardsAndTheFeedKeepWhatTheGameShows)
         lines += std::string(i ? "," : "") + R"(["n","line )" + std::to_string(i) + "\"]";
     }
     w.update(R"({"feed":[)" + lines + R"(,"not a line",["a","b","c"]]})");
-    const CCList &feed = w.flow->menus.background->feedLines;
+    const CCTypedList<CCTile3DButton> &feed = w.flow->menus.background->feedLines;
     ASSERT_EQ(feed.count, 20);
-    EXPECT_STREQ(feed.get<CCTile3DButton>(0)->textModel->getText(), "<n> line 19980");
-    EXPECT_STREQ(feed.get<CCTile3DButton>(19)->textModel->getText(), "<n> line 19999");
+    EXPECT_STREQ(feed.get(0)->textModel->getText(), "<n> line 19980");
+    EXPECT_STREQ(feed.get(19)->textModel->getText(), "<n> line 19999");
 }
 
 } // namespace

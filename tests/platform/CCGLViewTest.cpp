@@ -4,13 +4,19 @@
 #include "engine/CCEngine.h"
 #include "engine/CCTouchInput.h"
 #include "platform/CCGLView.h"
+#include "platform/CCMainWindow.h"
 
 #include <QApplication>
+#include <QGLContext>
 #include <QMouseEvent>
 #include <QTouchDevice>
+#include <QTest>
 #include <QTouchEvent>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -18,6 +24,7 @@ namespace
 class ViewEngine : public CCEngine
 {
 public:
+    ~ViewEngine() override { shutdown(); } // the window does this in the game
     void startApp() override {}
 };
 
@@ -47,7 +54,10 @@ TEST(CCGLView, MouseEventInTheFrameOfATouchIsDroppedAndDeliveredAFrameLater)
     static int argc = 1;
     static char name[] = "platform_glview_test";
     static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    if (!QApplication::instance())
+    {
+        new QApplication(argc, argv);
+    }
 
     ViewEngine engine;
     gEngine = &engine;
@@ -76,6 +86,60 @@ TEST(CCGLView, MouseEventInTheFrameOfATouchIsDroppedAndDeliveredAFrameLater)
     EXPECT_FLOAT_EQ(slot.position.x, 0.5f);
 
     gEngine = nullptr;
+}
+
+// Records how the window's shutdown reaches it: the renderer's release frees GL objects, so the
+// view's context must be current then.
+std::vector<std::string> releases;
+
+class ContextEngine : public CCEngine
+{
+public:
+    explicit ContextEngine(CCFrameClock *clock) : CCEngine(clock) {}
+    void startApp() override {}
+
+protected:
+    void releaseRenderer() override
+    {
+        const bool current = gGLView && QGLContext::currentContext() == gGLView->context();
+        releases.push_back(current ? "renderer, context current" : "renderer, no context");
+    }
+};
+
+CCEngine *createContextEngine(CCFrameClock *clock)
+{
+    return new ContextEngine(clock);
+}
+
+TEST(CCMainWindow, ClosingShutsTheEngineDownOnceWithTheViewsContextCurrent)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+    {
+        GTEST_SKIP() << "needs an X display (scripts/test.sh runs the tests under xvfb-run)";
+    }
+    static int argc = 1;
+    static char name[] = "platform_glview_test";
+    static char *argv[] = {name, nullptr};
+    if (!QApplication::instance())
+    {
+        new QApplication(argc, argv);
+    }
+
+    auto *window = new CCMainWindow(createContextEngine);
+    window->resize(320, 240);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    for (int i = 0; i < 500 && !(gEngine && gEngine->started); ++i)
+    {
+        QTest::qWait(10);
+    }
+    ASSERT_TRUE(gEngine && gEngine->started);
+    // Whatever was current last (another view, nothing), the window makes its own current.
+    gGLView->doneCurrent();
+
+    delete window;
+    EXPECT_EQ(releases, std::vector<std::string>{"renderer, context current"});
+    EXPECT_EQ(gEngine, nullptr);
 }
 
 } // namespace

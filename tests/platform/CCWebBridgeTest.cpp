@@ -74,7 +74,7 @@ protected:
         OnlineTestKit::deleteEngine();
     }
 
-    RecordingListener *listen(CCList &list, const char *name)
+    RecordingListener *listen(CCTypedList<CCTextCallback> &list, const char *name)
     {
         listeners.push_back(std::make_unique<RecordingListener>(log, name));
         list.add(listeners.back().get());

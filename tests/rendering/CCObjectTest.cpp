@@ -48,7 +48,7 @@ TEST(CCObject, TransparencyMarksTheAncestors)
 
     EXPECT_TRUE(root.removeChild(middle));
     EXPECT_FALSE(root.removeChild(middle));
-    EXPECT_EQ(root.children.items, nullptr); // emptied list frees its storage
+    EXPECT_EQ(root.children.capacity, 0); // emptied list frees its storage
     middle->destruct();
     delete middle;
     root.destruct();

@@ -61,8 +61,8 @@ TEST(CCModelBase, ChildrenAndColours)
     parent.addModel(b);
     parent.addModel(c, 0);
     ASSERT_EQ(parent.models.count, 3);
-    EXPECT_EQ(parent.models.get<CCModelBase>(0), c);
-    EXPECT_EQ(parent.models.get<CCModelBase>(1), a);
+    EXPECT_EQ(parent.models.get(0), c);
+    EXPECT_EQ(parent.models.get(1), a);
     parent.removeModel(a);
     EXPECT_EQ(parent.models.count, 2);
     delete a;

@@ -45,7 +45,7 @@ TEST(CCRendererGL, LoadsTheFiveProgramsAndSwitchesBetweenThem)
     const char *names[] = {"basic", "basic_vc", "alphacolour", "phong", "phongenv"};
     for (int i = 0; i < 5; ++i)
     {
-        CCShader *shader = renderer.shaders.get<CCShader>(i);
+        CCShader *shader = renderer.shaders.get(i);
         EXPECT_STREQ(shader->name, names[i]);
         EXPECT_NE(shader->glProgram, 0u);
         EXPECT_NE(shader->uniforms[UniformModelViewProjectionMatrix], -1) << names[i];

@@ -31,6 +31,7 @@ QGuiApplication *application()
 class TestEngine : public CCEngine
 {
 public:
+    ~TestEngine() override { shutdown(); } // the window does this in the game
     explicit TestEngine(CCFrameClock *clock) : CCEngine(clock) { gEngine = this; }
     void startApp() override {}
 };
@@ -101,7 +102,7 @@ GLTestContext::GLTestContext(int width, int height) : width(width), height(heigh
     gRenderer = renderer;
     engine->renderer = renderer;
     const bool setUp = renderer->setup(true);
-    engine->textureManager = new CCTextureManager();
+    engine->textureManager = new CCTextureManager(&engine->time);
     if (!setUp)
     {
         ADD_FAILURE() << "renderer set-up failed";

@@ -132,7 +132,7 @@ protected:
         world = std::make_unique<CollisionWorld>();
         world->engine->createNativeServices();
         ASSERT_TRUE(world->engine->urlManager);
-        textures = new CCTextureManager();
+        textures = new CCTextureManager(&world->engine->time);
         world->engine->textureManager = textures; // owned by the engine from here on
         textures->loadWhiteTexture();
         ASSERT_TRUE(textures->isTextureLoaded(0));
@@ -210,7 +210,7 @@ TEST_F(StaticMeshTest, ShowsAPlaceholderThenDownloadsTheMeshAndItsTexture)
     ASSERT_NE(mesh->placeholder->colour, nullptr);
     EXPECT_EQ(*mesh->placeholder->colour, (CCColour{1.0f, 1.0f, 1.0f, 0.75f}));
     ASSERT_EQ(mesh->placeholder->primitives.count, 1);
-    EXPECT_NE(dynamic_cast<CCPrimitiveCube *>(mesh->placeholder->primitives.get<CCPrimitiveBase>(0)), nullptr);
+    EXPECT_NE(dynamic_cast<CCPrimitiveCube *>(mesh->placeholder->primitives.get(0)), nullptr);
     EXPECT_TRUE(mesh->model->models.contains(mesh->placeholder));
     // Asking again while the OBJ is on its way starts no second download.
     mesh->loadModel(obj.c_str(), png.c_str(), 8.0f);

@@ -3,7 +3,7 @@
 #include "CollisionWorld.h"
 
 #include "engine/CCEngine.h"
-#include "engine/CCList.h"
+#include "engine/CCTypedList.h"
 #include "scene/CCCollideable.h"
 #include "scene/CCCollisionQueries.h"
 #include "scene/CCOctree.h"
@@ -30,7 +30,7 @@ std::vector<CCCollideable *> leafContents(const CCOctree *node)
     {
         for (int i = 0; i < node->objects.count; ++i)
         {
-            all.push_back(node->objects.get<CCCollideable>(i));
+            all.push_back(node->objects.get(i));
         }
         return all;
     }
@@ -80,7 +80,7 @@ void expectLinksConsistent(const CCOctree *root, const std::vector<CCCollideable
         EXPECT_EQ(entries, collideable->octreeLeaves.count);
         for (int i = 0; i < collideable->octreeLeaves.count; ++i)
         {
-            EXPECT_TRUE(collideable->octreeLeaves.get<CCOctree>(i)->objects.contains(collideable));
+            EXPECT_TRUE(collideable->octreeLeaves.get(i)->objects.contains(collideable));
         }
     }
 }
@@ -90,12 +90,12 @@ std::set<CCCollideable *> asSet(const std::vector<CCCollideable *> &list)
     return std::set<CCCollideable *>(list.begin(), list.end());
 }
 
-std::set<CCCollideable *> asSet(const CCList &list)
+std::set<CCCollideable *> asSet(const CCTypedList<CCCollideable> &list)
 {
     std::set<CCCollideable *> result;
     for (int i = 0; i < list.count; ++i)
     {
-        result.insert(list.get<CCCollideable>(i));
+        result.insert(list.get(i));
     }
     return result;
 }
@@ -483,7 +483,7 @@ TEST(CollisionTree, QueriesReturnEverythingPastTheirUsualCapacity)
 
     const float planes[6][4] = {{-1, 0, 0, 3000}, {1, 0, 0, -990}, {0, 1, 0, 10}, {0, -1, 0, 10},
                                 {0, 0, -1, 3000}, {0, 0, 1, -990}};
-    CCList visible;
+    CCTypedList<CCCollideable> visible;
     collideablesInFrustum(planes, visible);
     EXPECT_EQ(visible.count, 2500);
     EXPECT_EQ(asSet(visible), asSet(spread));
@@ -679,7 +679,7 @@ TEST(CollisionTreeProperty, QueriesMatchABruteForceScan)
         // first loses nothing: the same set as testing every collideable.
         const float planes[6][4] = {{-1, 0, 0, max.x}, {1, 0, 0, -min.x}, {0, 1, 0, -min.y},
                                     {0, -1, 0, max.y}, {0, 0, -1, max.z}, {0, 0, 1, -min.z}};
-        CCList visible;
+        CCTypedList<CCCollideable> visible;
         collideablesInFrustum(planes, visible);
         std::set<CCCollideable *> inView;
         for (CCCollideable *c : all)
@@ -710,7 +710,7 @@ TEST(CollisionTreeProperty, PerspectiveFrustumFindsEverythingInside)
     const float s = 0.8660254f, c = 0.5f; // 60 degree half angles' normal components
     const float planes[6][4] = {{-s, 0, -c, c * 400.0f}, {s, 0, -c, c * 400.0f}, {0, s, -c, c * 400.0f},
                                 {0, -s, -c, c * 400.0f}, {0, 0, 1, 2600.0f},      {0, 0, -1, 399.0f}};
-    CCList visible;
+    CCTypedList<CCCollideable> visible;
     collideablesInFrustum(planes, visible);
     std::set<CCCollideable *> found = asSet(visible);
     int inside = 0;

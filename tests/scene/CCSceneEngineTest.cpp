@@ -17,6 +17,7 @@ using Log = std::vector<std::string>;
 class TestEngine : public CCSceneEngine
 {
 public:
+    ~TestEngine() override { shutdown(); } // the window does this in the game
     using CCSceneEngine::CCSceneEngine;
     int startAppCalls = 0;
     void startApp() override { ++startAppCalls; }

@@ -8,6 +8,7 @@
 class TestSceneEngine : public CCSceneEngine
 {
 public:
+    ~TestSceneEngine() override { shutdown(); } // the window does this in the game
     // The engine clears gEngine itself once its scenes are gone.
     explicit TestSceneEngine(CCFrameClock *clock) : CCSceneEngine(clock) { gEngine = this; }
     void startApp() override {}

@@ -88,6 +88,7 @@ MenuScene *gMenu = nullptr;
 class WindowTestEngine : public CCSceneEngine
 {
 public:
+    ~WindowTestEngine() override { shutdown(); } // the window does this in the game
     using CCSceneEngine::CCSceneEngine;
     void startApp() override
     {

@@ -12,6 +12,7 @@ class ServicesProcess;
 class TestEngine : public CCSceneEngine
 {
 public:
+    ~TestEngine() override { shutdown(); } // the window does this in the game
     using CCSceneEngine::CCSceneEngine;
     void startApp() override {}
 };
