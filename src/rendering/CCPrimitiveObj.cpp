@@ -33,6 +33,7 @@ void CCPrimitiveObj::releaseArrays()
     }
     delete[] adjustedTextureCoordinates;
     adjustedTextureCoordinates = nullptr;
+    scaledTextureCoordinates = false;
 }
 
 void CCPrimitiveObj::destruct()
@@ -200,6 +201,7 @@ void CCPrimitiveObj::adjustTextureUVs()
     {
         adjustedTextureCoordinates = new float[std::size_t(vertexCount) * 2];
     }
+    scaledTextureCoordinates = uScale != 1.0f || vScale != 1.0f;
     for (unsigned i = 0; i < vertexCount; ++i)
     {
         adjustedTextureCoordinates[i * 2] = textureCoordinates[i * 2] * uScale;
@@ -215,7 +217,7 @@ void CCPrimitiveObj::renderVertices(bool textured)
         return;
     }
     CCApplyMatrices();
-    if (indexed && !adjustedTextureCoordinates)
+    if (indexed && !scaledTextureCoordinates)
     {
         CCSetPositionArray(3, GL_FLOAT, 0, indexed->positions.data());
         CCSetNormalArray(indexed->normals.empty() ? nullptr : indexed->normals.data());

@@ -23,8 +23,9 @@ public:
     bool movedToOrigin = false;
     CCVector3 origin; // the box centre, once computed
     // The same triangles with repeated corners merged, shared with the mesh cache; what is
-    // drawn unless the texture needs adjusted coordinates. Null when nothing repeats.
+    // drawn unless the texture scales the coordinates. Null when nothing repeats.
     std::shared_ptr<const CCIndexedMesh> indexed;
+    bool scaledTextureCoordinates = false; // adjustedTextureCoordinates differ from the file's
 
     CCPrimitiveObj() = default;
     ~CCPrimitiveObj() override;
