@@ -127,8 +127,8 @@ void writeArms(AssetWriter &out, const ToonAtlas &atlas, const QString &prefix, 
     right.centreOnBounds();
     Mesh left(atlas);
     left.appendMirroredX(right);
-    out.obj(prefix + "rightarm.obj", right);
-    out.obj(prefix + "leftarm.obj", left);
+    out.opaqueObj(prefix + "rightarm.obj", right);
+    out.opaqueObj(prefix + "leftarm.obj", left);
 }
 
 void writeScreen(AssetWriter &out, const QString &prefix, float w, float h, const QColor &bezelColour,
@@ -139,7 +139,7 @@ void writeScreen(AssetWriter &out, const QString &prefix, float w, float h, cons
     const int display = atlas.addDecal(200, int(200 * h / w), painter);
     if (!atlas.fits())
         out.fail(prefix + "screen texture layout does not fit");
-    out.obj(prefix + "screen.obj", screenPanel(atlas, w, h, 0.16f, bezel, display));
+    out.opaqueObj(prefix + "screen.obj", screenPanel(atlas, w, h, 0.16f, bezel, display));
     out.png(prefix + "screen_diffuse.png", atlas.render());
 }
 
@@ -164,7 +164,7 @@ void generateIBot(AssetWriter &out)
     body.ellipsoid(Vec3(-0.95f, 5.65f, 0.82f), Vec3(0.16f, 0.16f, 0.06f), 8, 4, dark);
     body.ellipsoid(Vec3(1.0f, 4.6f, -0.84f), Vec3(0.5f, 0.5f, 0.08f), 12, 4, dark);  // camera on the back
     body.centreOnBounds();
-    out.obj(prefix + "body.obj", body);
+    out.opaqueObj(prefix + "body.obj", body);
 
     Mesh head(atlas);
     head.lathe(Vec3(0, 0, 0), {{1.3f, 0.0f}, {1.38f, 0.3f}, {1.18f, 0.8f}, {0.62f, 1.12f}, {0.0f, 1.18f}}, 16, shell,
@@ -173,7 +173,7 @@ void generateIBot(AssetWriter &out)
     head.cylinder(Vec3(0.4f, 1.0f, 0), Vec3(0.1f, 0.85f, 0), 0.08f, 0.08f, 6, joint, -1);
     head.ellipsoid(Vec3(0.5f, 1.95f, 0), Vec3(0.24f, 0.24f, 0.24f), 8, 5, glow);
     head.centreOnBounds();
-    out.obj(prefix + "head.obj", head);
+    out.opaqueObj(prefix + "head.obj", head);
 
     writeArms(out, atlas, prefix, armCannon(atlas, shell, joint, dark, glow, 3.0f, false));
     out.png(prefix + "diffuse.png", atlas.render());
@@ -210,7 +210,7 @@ void generateABot(AssetWriter &out)
     for (int k = 0; k < 2; ++k)
         body.cylinder(Vec3(-0.5f + float(k), 4.3f, -1.35f), Vec3(0, 0.5f, 0), 0.2f, 0.2f, 8, steel, dark);
     body.centreOnBounds();
-    out.obj(prefix + "body.obj", body);
+    out.opaqueObj(prefix + "body.obj", body);
 
     Mesh head(atlas);
     head.cylinder(Vec3(0, 0, 0), Vec3(0, 0.35f, 0), 0.65f, 0.65f, 10, graphite, graphite);
@@ -223,7 +223,7 @@ void generateABot(AssetWriter &out)
         head.ellipsoid(Vec3(s * 1.3f, 2.95f, -0.1f), Vec3(0.2f, 0.2f, 0.2f), 8, 5, glow);
     }
     head.centreOnBounds();
-    out.obj(prefix + "head.obj", head);
+    out.opaqueObj(prefix + "head.obj", head);
 
     writeArms(out, atlas, prefix, armCannon(atlas, shell, graphite, dark, glow, 3.2f, true));
     out.png(prefix + "diffuse.png", atlas.render());
@@ -273,7 +273,7 @@ void generateWeBot(AssetWriter &out)
     // Short post that carries the globe.
     body.cylinder(Vec3(0, 3.8f, -3.3f), Vec3(0, 0.75f, 0), 0.22f, 0.3f, 8, steel, steel);
     body.centreOnBounds();
-    out.obj(prefix + "body.obj", body);
+    out.opaqueObj(prefix + "body.obj", body);
 
     Mesh head(atlas);
     head.ellipsoid(Vec3(0, 1.8f, 0), Vec3(1.8f, 1.8f, 1.8f), 18, 10, globe);
@@ -284,7 +284,7 @@ void generateWeBot(AssetWriter &out)
         head.append(ring, Mat3::rotY(turn) * Mat3::rotX(90.0f), Vec3(0, 1.8f, 0));
     }
     head.centreOnBounds();
-    out.obj(prefix + "head.obj", head);
+    out.opaqueObj(prefix + "head.obj", head);
 
     Mesh gun(atlas);
     gun.cylinder(Vec3(0, 0, -1.8f), Vec3(0, 0, 3.4f), 0.58f, 0.58f, 12, shell, belly);
@@ -294,7 +294,7 @@ void generateWeBot(AssetWriter &out)
     gun.box(Vec3(0, 0.7f, -0.2f), Vec3(0.38f, 0.4f, 1.4f), leg);
     gun.box(Vec3(0, -0.7f, 0.2f), Vec3(0.45f, 0.6f, 0.7f), leg);
     gun.centreOnBounds();
-    out.obj(prefix + "bazooka.obj", gun);
+    out.opaqueObj(prefix + "bazooka.obj", gun);
     out.png(prefix + "diffuse.png", atlas.render());
 }
 

@@ -80,6 +80,12 @@ void AssetWriter::obj(const QString &relativePath, const Mesh &mesh)
     saveObj(resourcePath(relativePath), mesh);
 }
 
+void AssetWriter::opaqueObj(const QString &relativePath, Mesh mesh)
+{
+    mesh.removeHiddenFaces();
+    saveObj(resourcePath(relativePath), mesh);
+}
+
 void AssetWriter::servedPng(const QString &name, const QImage &image)
 {
     savePng(servedPath(name), image);

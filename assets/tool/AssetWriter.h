@@ -15,6 +15,8 @@ public:
     // Paths are relative to Resources/ ("common/fx/fx_impact_texture.png").
     void png(const QString &relativePath, const QImage &image);
     void obj(const QString &relativePath, const Mesh &mesh);
+    // A model drawn opaque: written without the faces its own solids hide.
+    void opaqueObj(const QString &relativePath, Mesh mesh);
     void text(const QString &relativePath, const QByteArray &contents);
     void servedPng(const QString &name, const QImage &image);
     void servedObj(const QString &name, const Mesh &mesh);

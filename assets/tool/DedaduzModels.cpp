@@ -254,7 +254,7 @@ void generate(AssetWriter &out)
     const int tip = bazookaAtlas.addMaterial(QColor(226, 52, 48), 0.7f);
     const int grip = bazookaAtlas.addMaterial(QColor(50, 44, 50), 0.4f);
     const Bazooka bazooka = buildBazooka(bazookaAtlas, tube, stripe, tip, grip);
-    out.obj(dir + "bazooka.obj", bazooka.mesh);
+    out.opaqueObj(dir + "bazooka.obj", bazooka.mesh);
     out.png(dir + "bazooka_diffuse.png", bazookaAtlas.render());
     {
         ToonAtlas atlas(128, 256, 12);
@@ -269,8 +269,8 @@ void generate(AssetWriter &out)
         c.face = addMascotMaterials(atlas);
         if (!atlas.fits())
             out.fail("burger texture layout does not fit");
-        out.obj(dir + "burger.obj", buildBurger(atlas, c, false, bazooka));
-        out.obj(dir + "doubleburger.obj", buildBurger(atlas, c, true, bazooka));
+        out.opaqueObj(dir + "burger.obj", buildBurger(atlas, c, false, bazooka));
+        out.opaqueObj(dir + "doubleburger.obj", buildBurger(atlas, c, true, bazooka));
         out.png(dir + "burger_diffuse.png", atlas.render());
     }
     {
@@ -284,7 +284,7 @@ void generate(AssetWriter &out)
         c.cartonDecal = atlas.addDecal(96, 80, [](QPainter &p, const QRect &r) { paintCarton(p, r); });
         if (!atlas.fits())
             out.fail("fries texture layout does not fit");
-        out.obj(dir + "fries.obj", buildFries(atlas, c, bazooka));
+        out.opaqueObj(dir + "fries.obj", buildFries(atlas, c, bazooka));
         out.png(dir + "fries_diffuse.png", atlas.render());
     }
 }

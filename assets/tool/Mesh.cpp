@@ -95,6 +95,7 @@ void Mesh::box(const Vec3 &centre, const Vec3 &size, int material)
 
 void Mesh::box(const Vec3 &centre, const Vec3 &size, const int faceList[6])
 {
+    const size_t first = faces.size();
     const Vec3 h = size * 0.5f;
     struct Side { Vec3 n, right, up; };
     const Side sides[6] = {
@@ -109,11 +110,14 @@ void Mesh::box(const Vec3 &centre, const Vec3 &size, const int faceList[6])
         const std::vector<Vec3> pts = {c - r - u, c + r - u, c + r + u, c - r + u};
         capOrDecal(pts, faceList[i], s.right, s.up);
     }
+    if (faces.size() - first == 6)
+        addSolid(first);
 }
 
 void Mesh::taperedBox(const Vec3 &b, float height, float bw, float bd, float tw, float td, int material,
                       float topShiftZ)
 {
+    const size_t first = faces.size();
     const Vec3 t = b + Vec3(0, height, topShiftZ);
     const Vec3 b0 = b + Vec3(-bw / 2, 0, bd / 2), b1 = b + Vec3(bw / 2, 0, bd / 2);
     const Vec3 b2 = b + Vec3(bw / 2, 0, -bd / 2), b3 = b + Vec3(-bw / 2, 0, -bd / 2);
@@ -125,6 +129,7 @@ void Mesh::taperedBox(const Vec3 &b, float height, float bw, float bd, float tw,
     polygon({b3, b0, t0, t3}, material);  // left
     polygon({t0, t1, t2, t3}, material);  // top
     polygon({b3, b2, b1, b0}, material);  // bottom
+    addSolid(first);
 }
 
 void Mesh::beam(const Vec3 &from, const Vec3 &to, float width, float height, int material, bool ends)
@@ -140,6 +145,7 @@ void Mesh::beam(const Vec3 &from, const Vec3 &to, float width, float height, int
 void Mesh::cylinder(const Vec3 &base, const Vec3 &axis, float r0, float r1, int segments, int sideMaterial,
                     int capMaterial, bool smooth)
 {
+    const size_t first = faces.size();
     Vec3 u, w;
     perpendicularFrame(axis, u, w);
     const Vec3 a = axis.normalized();
@@ -172,6 +178,8 @@ void Mesh::cylinder(const Vec3 &base, const Vec3 &axis, float r0, float r1, int 
             std::vector<Vec3> rev(bottomRing.rbegin(), bottomRing.rend());
             polygon(rev, capMaterial);
         }
+        if (segments >= 3 && (r0 > 0.0f || r1 > 0.0f))
+            addSolid(first);
     }
 }
 
@@ -260,7 +268,10 @@ void Mesh::ellipsoid(const Vec3 &centre, const Vec3 &radii, int segments, int ri
     }
     profile.front().radius = 0.0f;
     profile.back().radius = 0.0f;
+    const size_t first = faces.size();
     lathe(centre, profile, segments, material, -1, faceted, radii.x > 0 ? radii.z / radii.x : 1.0f);
+    if (segments >= 3 && rings >= 2 && radii.x > 0.0f && radii.y > 0.0f && radii.z > 0.0f)
+        addSolid(first);
 }
 
 void Mesh::prism(const std::vector<Vec3> &loop, const Vec3 &e, int sideMaterial, int startCap, int endCap)
@@ -284,8 +295,16 @@ void Mesh::prism(const std::vector<Vec3> &loop, const Vec3 &e, int sideMaterial,
     capOrDecal(startLoop, startCap, up.cross(-en), up);
 }
 
+void Mesh::addSolid(size_t first)
+{
+    if (faces.size() >= first + 4)
+        solids.push_back({first, faces.size()});
+}
+
 void Mesh::append(const Mesh &other, const Mat3 &rotation, const Vec3 &offset)
 {
+    for (const Solid &solid : other.solids)
+        solids.push_back({solid.first + faces.size(), solid.last + faces.size()});
     for (Face f : other.faces) {
         for (Vertex &v : f) {
             v.position = rotation * v.position + offset;
@@ -297,6 +316,8 @@ void Mesh::append(const Mesh &other, const Mat3 &rotation, const Vec3 &offset)
 
 void Mesh::appendMirroredX(const Mesh &other)
 {
+    for (const Solid &solid : other.solids)
+        solids.push_back({solid.first + faces.size(), solid.last + faces.size()});
     for (Face f : other.faces) {
         for (Vertex &v : f) {
             v.position.x = -v.position.x;
@@ -327,6 +348,7 @@ void Mesh::stretch(const Vec3 &f)
 
 void Mesh::roughen(uint64_t seed, float amount)
 {
+    solids.clear();  // faces moved apart are no longer known to be flat or convex
     auto hash = [seed](const Vec3 &p, int axis) {
         uint64_t h = seed * 0x9E3779B97F4A7C15ull + uint64_t(axis);
         for (float c : {p.x, p.y, p.z}) {
@@ -390,6 +412,51 @@ void Mesh::centreOnBounds()
     Vec3 mn, mx;
     bounds(mn, mx);
     transform(Mat3(), -(mn + mx) * 0.5f);
+}
+
+void Mesh::removeHiddenFaces()
+{
+    // Far more than the 4 decimals the file keeps, and far more than the depth buffer tells
+    // apart at the arena camera's distance once the model is scaled up.
+    const float margin = 0.01f;
+    struct Plane {
+        Vec3 normal;
+        float offset;
+    };
+    std::vector<std::vector<Plane>> planes;
+    for (const Solid &solid : solids) {
+        std::vector<Plane> sides;
+        for (size_t i = solid.first; i < solid.last; ++i) {
+            std::vector<Vec3> pts;
+            Vec3 centre;
+            for (const Vertex &v : faces[i]) {
+                pts.push_back(v.position);
+                centre = centre + v.position;
+            }
+            centre = centre * (1.0f / float(pts.size()));
+            const Vec3 n = faceNormal(pts);
+            sides.push_back({n, n.dot(centre)});
+        }
+        planes.push_back(sides);
+    }
+    auto inside = [&](size_t s, const Face &face) {
+        for (const Vertex &v : face)
+            for (const Plane &p : planes[s])
+                if (p.normal.dot(v.position) - p.offset > -margin)
+                    return false;
+        return true;
+    };
+    std::vector<bool> hidden(faces.size(), false);
+    for (size_t f = 0; f < faces.size(); ++f)
+        for (size_t s = 0; s < solids.size() && !hidden[f]; ++s)
+            if ((f < solids[s].first || f >= solids[s].last) && inside(s, faces[f]))
+                hidden[f] = true;
+    std::vector<Face> kept;
+    for (size_t f = 0; f < faces.size(); ++f)
+        if (!hidden[f])
+            kept.push_back(faces[f]);
+    faces.swap(kept);
+    solids.clear();  // the ranges no longer match the faces
 }
 
 bool Mesh::writeObj(const QString &path, QString *error) const

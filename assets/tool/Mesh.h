@@ -70,6 +70,12 @@ public:
     // Moves the mesh so that its bounding box is centred on the origin.
     void centreOnBounds();
 
+    // Drops every face that lies wholly inside one of the mesh's other closed convex solids
+    // (boxes with all six faces, tapered boxes, capped cylinders, ellipsoids), by a margin the
+    // depth buffer resolves. Such a face is hidden from every side by the solid's own front
+    // faces, so an opaque model draws the same picture without it; a blended one would not.
+    void removeHiddenFaces();
+
     bool writeObj(const QString &path, QString *error) const;
 
     static constexpr int kNoCap = 1 << 20;
@@ -86,6 +92,13 @@ private:
     void capOrDecal(const std::vector<Vec3> &points, int surface, const Vec3 &right, const Vec3 &up);
     static Vec3 faceNormal(const std::vector<Vec3> &points);
 
+    // Faces [first, last) that close a convex solid; kept through transforms and appends.
+    struct Solid {
+        size_t first, last;
+    };
+    void addSolid(size_t first);
+
     const ToonAtlas *atlas;
     std::vector<Face> faces;
+    std::vector<Solid> solids;
 };

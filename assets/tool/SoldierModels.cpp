@@ -172,7 +172,7 @@ void generate(AssetWriter &out)
         const BodyMaterials m = addBodyMaterials(atlas, kSoldierBody);
         if (!atlas.fits())
             out.fail("soldier body texture layout does not fit");
-        out.obj(dir + "soldier_body.obj", buildBody(atlas, m));
+        out.opaqueObj(dir + "soldier_body.obj", buildBody(atlas, m));
         out.png(dir + "soldier_body_texture.png", atlas.render());
         repaint(atlas, m, kMinicheBody);
         out.png(dir + "miniche_body_texture.png", atlas.render());
@@ -183,7 +183,7 @@ void generate(AssetWriter &out)
         const int helmet = atlas.addMaterial(QColor(98, 124, 60), 0.5f);
         const int dark = atlas.addMaterial(QColor(40, 30, 28), 0.5f);
         const int strap = atlas.addMaterial(QColor(84, 66, 42), 0.2f);
-        out.obj(dir + "soldier_head.obj", buildSoldierHead(atlas, skin, helmet, dark, strap));
+        out.opaqueObj(dir + "soldier_head.obj", buildSoldierHead(atlas, skin, helmet, dark, strap));
         out.png(dir + "soldier_head_texture.png", atlas.render());
     }
     {
@@ -193,7 +193,7 @@ void generate(AssetWriter &out)
         const int dark = atlas.addMaterial(QColor(30, 28, 30), 0.6f);
         const int hair = atlas.addMaterial(QColor(58, 42, 34), 0.3f);
         const int lens = atlas.addMaterial(QColor(50, 70, 110), 0.95f);
-        out.obj(dir + "miniche_head.obj", buildMinicheHead(atlas, skin, bandana, dark, hair, lens));
+        out.opaqueObj(dir + "miniche_head.obj", buildMinicheHead(atlas, skin, bandana, dark, hair, lens));
         out.png(dir + "miniche_head_texture.png", atlas.render());
     }
     {
@@ -201,7 +201,7 @@ void generate(AssetWriter &out)
         const int metal = atlas.addMaterial(QColor(80, 86, 96), 0.6f);
         const int wood = atlas.addMaterial(QColor(142, 92, 52), 0.3f);
         const int black = atlas.addMaterial(QColor(38, 40, 44), 0.5f);
-        out.obj(dir + "soldier_weapon_gun.obj", buildRifle(atlas, metal, wood, black));
+        out.opaqueObj(dir + "soldier_weapon_gun.obj", buildRifle(atlas, metal, wood, black));
         out.png(dir + "soldier_weapon_gun_texture.png", atlas.render());
     }
     {
@@ -210,7 +210,7 @@ void generate(AssetWriter &out)
         const int band = atlas.addMaterial(QColor(60, 66, 50), 0.4f);
         const int warhead = atlas.addMaterial(QColor(214, 70, 48), 0.6f);
         const int black = atlas.addMaterial(QColor(38, 40, 44), 0.5f);
-        out.obj(dir + "soldier_weapon_bazooka.obj", buildBazooka(atlas, tube, band, warhead, black));
+        out.opaqueObj(dir + "soldier_weapon_bazooka.obj", buildBazooka(atlas, tube, band, warhead, black));
         out.png(dir + "soldier_weapon_bazooka_texture.png", atlas.render());
     }
 }

@@ -153,8 +153,8 @@ void generate(AssetWriter &out)
         out.fail("tank texture layout does not fit");
 
     const QString dir = "tanks/bots/tank/";
-    out.obj(dir + "tank_body.obj", buildBody(atlas, olive, oliveDark, rubber, steel, lamp, trackLeft, trackRight, deck));
-    out.obj(dir + "tank_head.obj", buildTurret(atlas, olive, oliveDark, steel, khaki, rubber));
+    out.opaqueObj(dir + "tank_body.obj", buildBody(atlas, olive, oliveDark, rubber, steel, lamp, trackLeft, trackRight, deck));
+    out.opaqueObj(dir + "tank_head.obj", buildTurret(atlas, olive, oliveDark, steel, khaki, rubber));
     out.png(dir + "tank_texture.png", atlas.render());
 }
 

@@ -166,18 +166,19 @@ void setUpPracticeArena(ArenaBenchWorld &world)
     world.run(8.0f); // past the introduction
 }
 
-void setUpBattleRoyaleArena(ArenaBenchWorld &world, int computers)
+void setUpBattleRoyaleArena(ArenaBenchWorld &world, int computers, const std::vector<std::string> &chosenTypes)
 {
     SceneGameBattleRoyale *arena = new SceneGameBattleRoyale("bench", 500.0f);
     world.engine->addScene(arena);
     arena->random.setSeed(5);
     buildPracticeMatch(*arena, [](SceneGameDirevezod &a) { addPracticePlayers(a, "me", "tank", "miniche"); });
-    const char *types[] = {"tank", "soldier", "miniche"};
+    const std::vector<std::string> types =
+        chosenTypes.empty() ? std::vector<std::string>{"tank", "soldier", "miniche"} : chosenTypes;
     std::vector<CharacterPlayer *> bots;
     for (int i = 0; i < computers; ++i)
     {
         const std::string id = "ai" + std::to_string(i);
-        CharacterPlayer *bot = arena->createCharacter(id.c_str(), types[i % 3]);
+        CharacterPlayer *bot = arena->createCharacter(id.c_str(), types[size_t(i) % types.size()].c_str());
         arena->addEnemy(bot);
         const float x = -180.0f + 360.0f * static_cast<float>(i % 8) / 7.0f;
         const float z = -180.0f + 360.0f * static_cast<float>(i / 8 % 8) / 7.0f;

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class BenchEngine;
 class CCSceneEngine;
@@ -44,8 +46,9 @@ public:
 // and shooting back; run past the introduction.
 void setUpPracticeArena(ArenaBenchWorld &world);
 // A BattleRoyale arena with that many computer-controlled characters roaming, chasing and
-// firing at each other, plus the local player; run for three seconds.
-void setUpBattleRoyaleArena(ArenaBenchWorld &world, int computers);
+// firing at each other, plus the local player; run for three seconds. The computers take the
+// given character types in turn (tank, soldier and miniche when none are given).
+void setUpBattleRoyaleArena(ArenaBenchWorld &world, int computers, const std::vector<std::string> &types = {});
 
 // Processor time of the whole process (with llvmpipe, its rasterising threads included).
 double processCpuMilliseconds();

@@ -1,6 +1,7 @@
 // Looks inside one arena frame drawn on the system's GL (llvmpipe under Xvfb):
 //   arena_frame_probe <practice|br16|br64> [--frames N] [--png file] [--census] [--draw-time]
 //                                          [--time] [--hide kind] [--bound R] [--callgrind]
+//                                          [--types t1,t2,...]
 //  --png       saves the last frame (1280x720, as the bench draws it) for before/after diffs;
 //  --census    counts the GL calls of the last frame (draws, blended draws, program, texture and
 //              switch changes) and the fragments each kind of draw produced, measured with an
@@ -15,6 +16,8 @@
 //              milliseconds per frame, then the fill-rate bound of the last frame (its fragments
 //              of each kind of draw over that kind's fill rate, bench/game/FillRate.h). Run with
 //              LP_NUM_THREADS=0 and pinned to one core (taskset): one-core figures;
+//  --types     the Battle Royale's computers take these character types in turn (another theme's
+//              characters, say burger,fries or iBot,aBot,weBot);
 //  --callgrind brackets the N frames for `valgrind --tool=callgrind --instr-atstart=no`; with
 //              LP_NUM_THREADS=0 the rasteriser runs on the calling thread, so the instruction
 //              count covers the drawing too and does not depend on the machine's load.
@@ -427,7 +430,7 @@ void printBound(ArenaBenchWorld &world, const std::string &scene, int frames, in
 int usage()
 {
     std::fprintf(stderr, "usage: arena_frame_probe <practice|br16|br64> [--frames N] [--png file] [--census] "
-                         "[--draw-time] [--time] [--hide kind] [--bound rounds] [--callgrind]\n");
+                         "[--draw-time] [--time] [--hide kind] [--bound rounds] [--callgrind] [--types t1,t2]\n");
     return 2;
 }
 } // namespace
@@ -443,7 +446,7 @@ int main(int argc, char **argv)
     const char *png = nullptr;
     bool wantCensus = false, wantTime = false, wantCallgrind = false;
     int boundRounds = 0;
-    std::vector<std::string> hidden;
+    std::vector<std::string> hidden, types;
     for (int i = 2; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -475,6 +478,19 @@ int main(int argc, char **argv)
         {
             boundRounds = std::max(1, std::atoi(argv[++i]));
         }
+        else if (arg == "--types" && i + 1 < argc)
+        {
+            std::string list = argv[++i];
+            for (std::size_t start = 0; start <= list.size();)
+            {
+                const std::size_t comma = std::min(list.find(',', start), list.size());
+                if (comma > start)
+                {
+                    types.push_back(list.substr(start, comma - start));
+                }
+                start = comma + 1;
+            }
+        }
         else if (arg == "--callgrind")
         {
             wantCallgrind = true;
@@ -497,7 +513,7 @@ int main(int argc, char **argv)
     }
     else if (scene == "br16" || scene == "br64")
     {
-        setUpBattleRoyaleArena(world, scene == "br16" ? 16 : 64);
+        setUpBattleRoyaleArena(world, scene == "br16" ? 16 : 64, types);
     }
     else
     {

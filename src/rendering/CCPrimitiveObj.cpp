@@ -2,6 +2,7 @@
 
 #include "engine/CCFileManager.h"
 #include "engine/CCText.h"
+#include "rendering/CCIndexedMesh.h"
 #include "rendering/CCObjFile.h"
 #include "rendering/CCOpenGL.h"
 #include "rendering/CCRenderState.h"
@@ -18,6 +19,7 @@ CCPrimitiveObj::~CCPrimitiveObj()
 
 void CCPrimitiveObj::releaseArrays()
 {
+    indexed.reset();
     if (sharedData)
     {
         vertices = nullptr;
@@ -31,6 +33,7 @@ void CCPrimitiveObj::releaseArrays()
     }
     delete[] adjustedTextureCoordinates;
     adjustedTextureCoordinates = nullptr;
+    scaledTextureCoordinates = false;
 }
 
 void CCPrimitiveObj::destruct()
@@ -133,6 +136,7 @@ bool CCPrimitiveObj::build(const CCObjFile &file)
         vertexCount = 0;
         return false;
     }
+    indexed = CCIndexedMesh::merge(vertices, textureCoordinates, normals, vertexCount);
     return vertexCount > 0;
 }
 
@@ -163,6 +167,7 @@ void CCPrimitiveObj::moveVerticesToOrigin()
         includeInBox(position);
     }
     movedToOrigin = true;
+    indexed = CCIndexedMesh::merge(vertices, textureCoordinates, normals, vertexCount);
 }
 
 void CCPrimitiveObj::copyFrom(const CCPrimitiveObj &cached)
@@ -179,6 +184,7 @@ void CCPrimitiveObj::copyFrom(const CCPrimitiveObj &cached)
     max = cached.max;
     movedToOrigin = cached.movedToOrigin;
     origin = cached.origin;
+    indexed = cached.indexed;
 }
 
 void CCPrimitiveObj::adjustTextureUVs()
@@ -195,6 +201,7 @@ void CCPrimitiveObj::adjustTextureUVs()
     {
         adjustedTextureCoordinates = new float[std::size_t(vertexCount) * 2];
     }
+    scaledTextureCoordinates = uScale != 1.0f || vScale != 1.0f;
     for (unsigned i = 0; i < vertexCount; ++i)
     {
         adjustedTextureCoordinates[i * 2] = textureCoordinates[i * 2] * uScale;
@@ -210,6 +217,14 @@ void CCPrimitiveObj::renderVertices(bool textured)
         return;
     }
     CCApplyMatrices();
+    if (indexed && !scaledTextureCoordinates)
+    {
+        CCSetPositionArray(3, GL_FLOAT, 0, indexed->positions.data());
+        CCSetNormalArray(indexed->normals.empty() ? nullptr : indexed->normals.data());
+        CCSetTexCoords(indexed->uvs.data());
+        glDrawElements(GL_TRIANGLES, GLsizei(indexed->indices.size()), GL_UNSIGNED_INT, indexed->indices.data());
+        return;
+    }
     CCSetPositionArray(3, GL_FLOAT, 0, vertices);
     CCSetNormalArray(normals);
     CCSetTexCoords(adjustedTextureCoordinates ? adjustedTextureCoordinates : textureCoordinates);

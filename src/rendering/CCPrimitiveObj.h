@@ -3,7 +3,10 @@
 #include "engine/CCVector3.h"
 #include "rendering/CCPrimitiveBase.h"
 
+#include <memory>
+
 class CCObjFile;
+struct CCIndexedMesh;
 
 // A triangle mesh read from a Wavefront OBJ file. Models share the parsed arrays of the mesh
 // cache (sharedData) and keep their own texture and adjusted texture coordinates.
@@ -19,6 +22,10 @@ public:
     bool sharedData = false; // the arrays belong to the mesh cache
     bool movedToOrigin = false;
     CCVector3 origin; // the box centre, once computed
+    // The same triangles with repeated corners merged, shared with the mesh cache; what is
+    // drawn unless the texture scales the coordinates. Null when nothing repeats.
+    std::shared_ptr<const CCIndexedMesh> indexed;
+    bool scaledTextureCoordinates = false; // adjustedTextureCoordinates differ from the file's
 
     CCPrimitiveObj() = default;
     ~CCPrimitiveObj() override;

@@ -1,4 +1,5 @@
 #include "engine/CCApplicationRoot.h"
+#include "rendering/CCIndexedMesh.h"
 #include "rendering/CCModelObj.h"
 #include "rendering/CCObjFile.h"
 #include "rendering/CCPrimitiveObj.h"
@@ -252,4 +253,37 @@ TEST_F(ObjFixtureRoot, ModelsShareTheCachedMesh)
     delete second;
     centred->destruct();
     delete centred;
+}
+
+// The merged form must give back every corner of the list, in order, and merge only exact
+// repeats: a corner that differs in its normal alone stays apart.
+TEST_F(ObjFixtureRoot, MergedCornersGiveBackTheTriangleList)
+{
+    CCPrimitiveObj quad;
+    ASSERT_TRUE(quad.load("quad_vtn.obj", ResourcePackage));
+    ASSERT_NE(quad.indexed, nullptr);
+    const CCIndexedMesh &merged = *quad.indexed;
+    EXPECT_EQ(merged.positions.size(), 4u * 3u);
+    ASSERT_EQ(merged.indices.size(), std::size_t(quad.vertexCount));
+    for (unsigned i = 0; i < quad.vertexCount; ++i)
+    {
+        const std::uint32_t k = merged.indices[i];
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_EQ(merged.positions[k * 3 + axis], quad.vertices[i * 3 + axis]) << "corner " << i;
+            EXPECT_EQ(merged.normals[k * 3 + axis], quad.normals[i * 3 + axis]) << "corner " << i;
+        }
+        EXPECT_EQ(merged.uvs[k * 2], quad.textureCoordinates[i * 2]) << "corner " << i;
+        EXPECT_EQ(merged.uvs[k * 2 + 1], quad.textureCoordinates[i * 2 + 1]) << "corner " << i;
+    }
+
+    const float positions[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const float uvs[12] = {};
+    float normals[18] = {};
+    normals[3 * 3 + 2] = 1.0f; // the second triangle's first corner faces another way
+    const auto split = CCIndexedMesh::merge(positions, uvs, normals, 6);
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->positions.size(), 4u * 3u);
+    EXPECT_EQ(split->indices, (std::vector<std::uint32_t>{0, 1, 2, 3, 1, 2}));
+    EXPECT_EQ(CCIndexedMesh::merge(positions, uvs, normals, 3), nullptr); // nothing repeats
 }
