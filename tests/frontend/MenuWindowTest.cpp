@@ -827,7 +827,7 @@ TEST_F(MenuWindowTest, SigningInFromTheProfileOverlayShowsThePlayerOnThePlayScre
     runFrames(1.0f);
     EXPECT_GE(gFlow.count("refreshFacebookProfile"), 1);
     EXPECT_GE(gFlow.count("registerFacebook"), 1);
-    const std::string name = overlay->profileTile->name.buffer ? overlay->profileTile->name.buffer : "";
+    const std::string name = overlay->profileTile->name.cString();
     ASSERT_FALSE(name.empty());
     EXPECT_TRUE(TileProfile::isPlainUserID(overlay->profileTile->user.buffer));
     EXPECT_NE(overlay->profileTile->user, "me");

@@ -40,7 +40,7 @@ public:
     }
     void run() override
     {
-        (*log)[name] = Delivery{request->state, std::string(request->data.buffer ? request->data.buffer : "",
+        (*log)[name] = Delivery{request->state, std::string(request->data.cString(),
                                                             static_cast<size_t>(request->data.length)),
                                 clock->elapsed()};
     }

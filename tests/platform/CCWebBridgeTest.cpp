@@ -40,7 +40,7 @@ public:
         for (int i = 0; i < texts.count; ++i)
         {
             entry += (i > 0 ? "|" : "");
-            entry += text(i)->buffer ? text(i)->buffer : "";
+            entry += text(i)->cString();
         }
         log.push_back(entry);
     }

@@ -232,7 +232,7 @@ TEST_F(FontPageTest, FitsTheFirstLineToAWidthWithAnEllipsis)
     {
         CCText out;
         page.fitToWidth(c.text, 10.0f, c.maxWidth, out);
-        EXPECT_STREQ(out.buffer ? out.buffer : "", c.fitted) << c.text << " in " << c.maxWidth;
+        EXPECT_STREQ(out.cString(), c.fitted) << c.text << " in " << c.maxWidth;
         EXPECT_LE(page.getWidth(out.buffer, static_cast<unsigned>(out.length), 10.0f), std::max(c.maxWidth, 30.0f));
     }
 }
