@@ -102,8 +102,9 @@ bool SceneGameDeathmatch::updateScene(const CCFrameTime *time)
 
 void SceneGameDeathmatch::phaseStep(float delta)
 {
-    // The timer only counts down; the server decides what its end means.
-    if (phase <= PhaseFight && matchTimer > 0.0f)
+    // The timer only counts down; the server decides what its end means. Practice has no
+    // server and ends only with the computer's defeat, so it shows no time running out.
+    if (phase <= PhaseFight && matchTimer > 0.0f && !gameID.isEmpty())
     {
         matchTimer = std::fmax(0.0f, matchTimer - delta);
         if (hud)

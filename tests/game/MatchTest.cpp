@@ -115,6 +115,16 @@ TEST_F(PracticeMatch, ContentIsLaidOutAndTheIntroductionRuns)
     EXPECT_TRUE(arena->touchAllowed(touch));
 }
 
+// Practice ends only when the computer is beaten: it shows no clock that runs out with the
+// fight still on (a clock reaching 0 with nothing happening reads as a hang).
+TEST_F(PracticeMatch, ShowsNoClockRunningOut)
+{
+    start(5);
+    world.stepSeconds(30.0f);
+    EXPECT_EQ(arena->phase, SceneGameDeathmatch::PhaseFight);
+    EXPECT_FLOAT_EQ(arena->hud->timer, 0.0f); // never set: the HUD leaves the label empty
+}
+
 // The local player (scripted) hunts the computer down; the match ends as won, stages its
 // ending, and hands back to the game flow.
 TEST_F(PracticeMatch, ShootingTheComputerDownWinsTheMatch)
