@@ -15,6 +15,7 @@ const { clientAddress } = require('../http/clientAddress');
 const { Broadcasts } = require('./Broadcasts');
 const { hashSecret } = require('../store/PlayerStore');
 const { within } = require('../within');
+const { EncodedUpdate } = require('./Outbox');
 
 const SERVICE_ID = 'dedaduz.js';
 const PERIODS = ['daily', 'weekly', 'all'];
@@ -195,9 +196,14 @@ class GameServer {
     if (this.cluster) this.cluster.hold(session);
     if (identity.stored) this.settle('touch', this.stores.players.touch(session.userID, identity.country));
 
-    socket.use((packet, next) => {
-      // Events still arriving after the cut-off are dropped without another word.
-      if (session.cutOff) return;
+    // Each event that passes the checks below is handled right here, in the order events
+    // arrive: socket.io's own dispatch to listeners would defer each by one more tick.
+    const handlers = new Map();
+    const on = (name, handler) => handlers.set(name, this.guard(name, handler));
+    socket.use((packet) => {
+      // Events still arriving after the cut-off, or after the connection closed, are dropped
+      // without another word.
+      if (session.cutOff || !socket.connected) return;
       const verdict = session.limiter.take();
       if (verdict === 'flood') {
         session.cutOff = true;
@@ -211,10 +217,9 @@ class GameServer {
       if (shared === 'cutOff') this.log.warn(`dropping events from ${session.address}: too many from one address`);
       if (shared !== 'ok' || !isValidEvent(packet)) return;
       if (!LOGIN_EVENTS.has(packet[0]) && session.state !== 'ready') return;
-      next();
+      handlers.get(packet[0]).apply(null, packet.slice(1));
     });
 
-    const on = (name, handler) => socket.on(name, this.guard(name, handler));
     on('login', (loginID) => this.login(session, loginID));
     on('serviceLogin', (serviceID) => this.serviceLogin(session, serviceID));
     on('registerDevice', (device, clientID) => this.registerDevice(session, device, clientID));
@@ -232,7 +237,7 @@ class GameServer {
     on('BSRegisterAttackDamage', (victim, attacker) => session.match && session.match.attackDamage(session, victim, attacker));
     on('BSRegisterPickup', (pickup) => session.match && session.match.pickup(session, pickup));
     on('getLeaderboards', (period) => this.sendLeaderboards(session, period));
-    on('disconnect', () => this.disconnected(session));
+    socket.on('disconnect', this.guard('disconnect', () => this.disconnected(session)));
 
     socket.emit('welcome', {
       userID: session.userID,
@@ -263,7 +268,6 @@ class GameServer {
   async serviceLogin(session, serviceID) {
     if (serviceID !== SERVICE_ID || session.state !== 'loggedIn') return;
     session.state = 'ready';
-    session.socket.join('lobby');
     session.socket.emit('services', [{ id: SERVICE_ID, running: true, loggedIn: true }]);
     session.socket.emit('serviceLoggedIn', SERVICE_ID);
     this.scheduleSummary();
@@ -429,9 +433,9 @@ class GameServer {
 
   // One update of match `matchID` to several players, wherever their connection is.
   deliver(sessions, data, matchID) {
-    const text = JSON.stringify(data);
-    if (this.cluster) this.cluster.deliver(sessions, text, matchID, 'GameWon' in data);
-    else for (const s of sessions) s.sendEncoded(text);
+    const update = new EncodedUpdate(JSON.stringify(data));
+    if (this.cluster) this.cluster.deliver(sessions, update, matchID, 'GameWon' in data);
+    else for (const s of sessions) s.sendEncoded(update);
   }
 
   localCounts() {
