@@ -7,6 +7,7 @@
 //
 //   taskset -c 12-14 node bench/relay.js [--players 1000] [--seconds 10] [--rate 3]
 //       [--server-cpus 8,9,10] [--backing-cpus 11] [--before <another services folder>]
+//       [--rows reference,1,3] [--cpu-prof <folder>]
 //
 // Each server process is pinned to one of --server-cpus, Redis and PostgreSQL to
 // --backing-cpus; pin the benchmark itself (its players) elsewhere as above. --before adds the
@@ -34,6 +35,12 @@ const RATE = Number(option('rate', 3));
 const SERVER_CPUS = option('server-cpus', '8,9,10').split(',');
 const BACKING_CPUS = option('backing-cpus', '11');
 const BEFORE = option('before', '');
+// --cpu-prof <folder>: every server process (the reference too) writes a V8 processor profile
+// there when it stops, for a look at where its time goes. --rows picks rows by their first
+// words: reference, 1, 3 (default: all).
+const PROFILE_DIR = option('cpu-prof', '');
+const ROWS = option('rows', 'reference,1,3').split(',');
+const nodeArgs = PROFILE_DIR ? ['--cpu-prof', '--cpu-prof-interval=200', `--cpu-prof-dir=${path.resolve(PROFILE_DIR)}`] : [];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function percentile(sorted, p) {
@@ -41,10 +48,15 @@ function percentile(sorted, p) {
   return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 }
 
-// Processor seconds used so far by a process, from /proc.
-function cpuOf(pid) {
+// Processor seconds used so far by a process, from /proc: [in the process, in the kernel for it].
+function cpuSplit(pid) {
   const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-  return (Number(fields[11]) + Number(fields[12])) / 100; // utime + stime in clock ticks
+  return [Number(fields[11]) / 100, Number(fields[12]) / 100]; // utime, stime in clock ticks
+}
+
+function cpuOf(pid) {
+  const [user, system] = cpuSplit(pid);
+  return user + system;
 }
 
 // Sends walk orders from every player at RATE a second for SECONDS and measures their relays.
@@ -66,6 +78,7 @@ async function drive(players, pids) {
     });
   }
   const cpuBefore = pids.map(cpuOf);
+  const splitBefore = pids.map(cpuSplit);
   const started = performance.now();
   const starts = players.map((p, i) => setTimeout(() => {
     p.timer = setInterval(() => {
@@ -82,6 +95,8 @@ async function drive(players, pids) {
   const elapsed = (performance.now() - started) / 1000;
   const relayedInTime = relayed;
   const cpu = pids.map((pid, i) => cpuOf(pid) - cpuBefore[i]);
+  const split = pids.map(cpuSplit).reduce((sum, [user, system], i) =>
+    [sum[0] + user - splitBefore[i][0], sum[1] + system - splitBefore[i][1]], [0, 0]);
   await sleep(500);
   latencies.sort((a, b) => a - b);
   const cpuTotal = cpu.reduce((a, b) => a + b, 0);
@@ -94,11 +109,14 @@ async function drive(players, pids) {
     'p99 ms': percentile(latencies, 99).toFixed(2),
     'cores': cpu.map((c) => (c / elapsed).toFixed(3)).join(' + '),
     'cpu ms / 1000 relays': relayedInTime > 0 ? (cpuTotal * 1e6 / relayedInTime).toFixed(1) : 'n/a',
+    // Of that, in the process and in the kernel (system calls, the loopback's network stack).
+    'user + kernel': relayedInTime > 0 ? split.map((c) => (c * 1e6 / relayedInTime).toFixed(1)).join(' + ') : 'n/a',
   };
 }
 
 function spawnReference(cpus) {
-  const child = spawn('taskset', ['-c', cpus, process.execPath, path.join(__dirname, 'wsRelay.js')], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const child = spawn('taskset', ['-c', cpus, process.execPath, ...nodeArgs, path.join(__dirname, 'wsRelay.js')],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
   return new Promise((resolve, reject) => {
     child.stdout.setEncoding('utf8');
     child.stdout.on('data', (text) => {
@@ -161,7 +179,7 @@ async function gameRow(label, count, backing, env, script, rules) {
   const players = [];
   try {
     for (let i = 0; i < count; i++) {
-      procs.push(await startGameProcess({ ...backing, env, cpus: SERVER_CPUS[i % SERVER_CPUS.length], script, rules }));
+      procs.push(await startGameProcess({ ...backing, env, nodeArgs, cpus: SERVER_CPUS[i % SERVER_CPUS.length], script, rules }));
     }
     for (let i = 0; i < PLAYERS; i++) {
       const proc = procs[(Math.floor(i / 2) + (i % 2)) % procs.length];
@@ -205,18 +223,18 @@ async function main() {
   console.log(`servers pinned to cores ${SERVER_CPUS.join(',')}, Redis and PostgreSQL to ${BACKING_CPUS}`);
   // Every order crosses between processes: nothing waits to be paired on one process.
   const trees = [['', path.join(__dirname, '..', 'test', 'helpers', 'gameProcess.js'), { pairAcrossMs: 0 }]];
-  if (BEFORE) trees.unshift(['before: ', path.join(path.resolve(BEFORE), 'test', 'helpers', 'gameProcess.js'), {}]);
-  const results = [await referenceRow()];
+  if (BEFORE) trees.unshift(['before: ', path.join(path.resolve(BEFORE), 'test', 'helpers', 'gameProcess.js'), { pairAcrossMs: 0 }]);
+  const results = ROWS.includes('reference') ? [await referenceRow()] : [];
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'korvelin-relay-'));
   try {
-    for (const [name, script, rules] of trees) {
+    for (const [name, script, rules] of ROWS.includes('1') ? trees : []) {
       results.push(await gameRow(`${name}1 process, SQLite`, 1, {},
         { KORVELIN_SERVICES_DB: path.join(scratch, `${name ? 'before' : 'now'}.sqlite`) }, script, rules));
     }
   } finally {
     fs.rmSync(scratch, { recursive: true, force: true });
   }
-  for (const [name, script, rules] of trees) {
+  for (const [name, script, rules] of ROWS.includes('3') ? trees : []) {
     const backing = await startBackingServices();
     try {
       pinBacking(backing);
@@ -226,7 +244,7 @@ async function main() {
       await backing.stop();
     }
   }
-  const reference = Number(results[0]['cpu ms / 1000 relays']);
+  const reference = ROWS.includes('reference') ? Number(results[0]['cpu ms / 1000 relays']) : NaN;
   for (const row of results) row['x reference'] = (Number(row['cpu ms / 1000 relays']) / reference).toFixed(2);
   console.table(results);
 }

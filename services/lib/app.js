@@ -3,7 +3,7 @@
 // backend, model server and sign-in stand-in.
 const http = require('node:http');
 const { Server } = require('socket.io');
-const { createAdapter } = require('@socket.io/redis-adapter');
+const ws = require('ws');
 const { openStores } = require('./store/openStores');
 const { Cluster } = require('./scale/Cluster');
 const { RedisForms } = require('./scale/RedisForms');
@@ -28,6 +28,15 @@ const { createLogger, textLog } = require('./log');
 
 // Pages send small events; anything larger than this closes their connection.
 const MAX_MESSAGE_BYTES = 8 * 1024;
+
+// engine.io's WebSocket server, without the check that every text message is valid UTF-8:
+// each event's text is checked for what it may hold anyway, and bytes that are not UTF-8 only
+// decode to replacement characters.
+class WebSocketServer extends ws.WebSocketServer {
+  constructor(options) {
+    super({ ...options, skipUTF8Validation: true });
+  }
+}
 // A stop waits this long for clients to close their connections before cutting them off, then
 // this long for the work already decided to be written, then for each backing service to close.
 const STOP_MS = { grace: 1000, flush: 2000, backing: 1000 };
@@ -193,6 +202,7 @@ function createServices(config, options = {}) {
 
   const io = new Server(httpServer, {
     serveClient: false,
+    wsEngine: WebSocketServer,
     maxHttpBufferSize: MAX_MESSAGE_BYTES,
     pingInterval: 10000,
     pingTimeout: 10000,
@@ -202,7 +212,6 @@ function createServices(config, options = {}) {
       addressLimits.allowRequest(req, callback);
     },
   });
-  if (cluster) io.adapter(createAdapter(...cluster.adapterClients(config.redisUrl)));
   addressLimits.watch(io.engine);
   const game = new GameServer({
     io,

@@ -3,6 +3,7 @@
 // pages merged, at most once a second (lines of every process in one update, the scores when
 // they changed), however many matches end meanwhile.
 const { SafeTimers } = require('./SafeTimers');
+const { EncodedUpdate } = require('./Outbox');
 
 const EVERY_SECONDS = 1;
 
@@ -33,8 +34,8 @@ class Broadcasts {
 
   // To every logged-in page of this process, as one encoded update.
   toLobby(data) {
-    const text = JSON.stringify(data);
-    for (const s of this.host.sessions.values()) if (s.state === 'ready') s.sendEncoded(text);
+    const update = new EncodedUpdate(JSON.stringify(data));
+    for (const s of this.host.sessions.values()) if (s.state === 'ready') s.sendEncoded(update);
   }
 
   async send() {

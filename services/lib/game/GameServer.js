@@ -16,6 +16,7 @@ const { Broadcasts } = require('./Broadcasts');
 const { hashSecret } = require('../store/PlayerStore');
 const { within } = require('../within');
 const { observerOf } = require('../observer');
+const { EncodedUpdate } = require('./Outbox');
 
 const SERVICE_ID = 'dedaduz.js';
 const PERIODS = ['daily', 'weekly', 'all'];
@@ -198,10 +199,18 @@ class GameServer {
     if (this.cluster) this.cluster.hold(session);
     if (identity.stored) this.settle('touch', this.stores.players.touch(session.userID, identity.country));
 
-    socket.use((packet, next) => {
+    // Each event that passes the checks below is handled right here, in the order events
+    // arrive: socket.io's own dispatch to listeners would defer each by one more tick.
+    const handlers = new Map();
+    const on = (name, handler) => handlers.set(name, this.guard(name, (...args) => {
+      this.observer.eventAccepted(name);
+      return handler(...args);
+    }));
+    socket.use((packet) => {
       this.observer.eventReceived(packet[0]);
-      // Events still arriving after the cut-off are dropped without another word.
-      if (session.cutOff) return;
+      // Events still arriving after the cut-off, or after the connection closed, are dropped
+      // without another word.
+      if (session.cutOff || !socket.connected) return;
       const verdict = session.limiter.take();
       if (verdict === 'flood') {
         session.cutOff = true;
@@ -215,13 +224,9 @@ class GameServer {
       if (shared === 'cutOff') this.log.warn(`dropping events from ${session.address}: too many from one address`);
       if (shared !== 'ok' || !isValidEvent(packet)) return;
       if (!LOGIN_EVENTS.has(packet[0]) && session.state !== 'ready') return;
-      next();
+      handlers.get(packet[0]).apply(null, packet.slice(1));
     });
 
-    const on = (name, handler) => socket.on(name, this.guard(name, (...args) => {
-      this.observer.eventAccepted(name);
-      return handler(...args);
-    }));
     on('login', (loginID) => this.login(session, loginID));
     on('serviceLogin', (serviceID) => this.serviceLogin(session, serviceID));
     on('registerDevice', (device, clientID) => this.registerDevice(session, device, clientID));
@@ -270,7 +275,6 @@ class GameServer {
   async serviceLogin(session, serviceID) {
     if (serviceID !== SERVICE_ID || session.state !== 'loggedIn') return;
     session.state = 'ready';
-    session.socket.join('lobby');
     session.socket.emit('services', [{ id: SERVICE_ID, running: true, loggedIn: true }]);
     session.socket.emit('serviceLoggedIn', SERVICE_ID);
     this.scheduleSummary();
@@ -437,9 +441,9 @@ class GameServer {
   // One update of match `matchID` to several players, wherever their connection is.
   deliver(sessions, data, matchID) {
     this.observer.updatesSent(sessions.length, 'gotoLocation' in data || 'shootAt' in data);
-    const text = JSON.stringify(data);
-    if (this.cluster) this.cluster.deliver(sessions, text, matchID, 'GameWon' in data);
-    else for (const s of sessions) s.sendEncoded(text);
+    const update = new EncodedUpdate(JSON.stringify(data));
+    if (this.cluster) this.cluster.deliver(sessions, update, matchID, 'GameWon' in data);
+    else for (const s of sessions) s.sendEncoded(update);
   }
 
   // Players in each waiting line, as this process last saw it (with Redis: its reading of the

@@ -1,7 +1,7 @@
 'use strict';
 // One page connected to the game server: who it plays as, how far its login got, and where it
 // is (a queue line or a match).
-const { outbox } = require('./Outbox');
+const { outbox, EncodedUpdate } = require('./Outbox');
 
 class Session {
   constructor(socket, identity, limiter) {
@@ -25,12 +25,12 @@ class Session {
 
   // A game update; the page queues it as "DedaduzGameUpdate".
   send(data) {
-    this.sendEncoded(JSON.stringify(data));
+    this.sendEncoded(new EncodedUpdate(JSON.stringify(data)));
   }
 
-  // The same, already encoded as JSON text (one encoding for every page that gets it).
-  sendEncoded(text) {
-    outbox.add(this.socket, text);
+  // The same, already encoded (an EncodedUpdate: one encoding for every page that gets it).
+  sendEncoded(update) {
+    outbox.add(this.socket, update);
   }
 }
 

@@ -20,6 +20,7 @@ const { TAKE, PEEK } = require('./lineScripts');
 const { SafeTimers } = require('../game/SafeTimers');
 const { within } = require('../within');
 const { commit } = require('./transaction');
+const { EncodedUpdate } = require('../game/Outbox');
 
 const PROCESSES = 'korvelin:procs';
 const HEARTBEAT_PREFIX = 'korvelin:proc:';
@@ -76,13 +77,6 @@ class Cluster {
     this.flushOutgoing = this.flushOutgoing.bind(this);
   }
 
-  // Adapter clients for socket.io's Redis adapter: a publisher and a subscriber of their own.
-  adapterClients(redisUrl) {
-    this.adapterPub = redisClient(redisUrl, this.log, 'adapter');
-    this.adapterSub = redisClient(redisUrl, this.log, 'adapter');
-    return [this.adapterPub, this.adapterSub];
-  }
-
   // The result store, telling every process when it stored a result.
   shareResults(store) {
     const cluster = this;
@@ -102,9 +96,7 @@ class Cluster {
   }
 
   async connect() {
-    const clients = [this.redis, this.sub, this.adapterPub, this.adapterSub].filter(Boolean);
-    // The adapter's subscriber may have started connecting already.
-    await Promise.all(clients.filter((c) => c.status === 'wait').map((c) => c.connect()));
+    await Promise.all([this.redis, this.sub].filter((c) => c.status === 'wait').map((c) => c.connect()));
     await this.redis.ping();
   }
 
@@ -247,15 +239,19 @@ class Cluster {
     this.outgoing.set(proc, [message]);
   }
 
+  // One explicit pipeline, written at once: the client's own automatic pipelining would hold
+  // the messages for one more turn of the event loop.
   flushOutgoing() {
     const outgoing = this.outgoing;
     this.outgoing = new Map();
+    if (outgoing.size === 0) return;
+    const pipeline = this.redis.pipeline();
     for (const [proc, list] of outgoing) {
-      const sent = this.redis.publish(CHANNEL_PREFIX + proc, JSON.stringify(list)).catch((err) => {
-        this.log.warn(`message to ${proc} failed: ${err.message}`);
+      pipeline.publish(CHANNEL_PREFIX + proc, JSON.stringify(list), (err) => {
+        if (err) this.log.warn(`message to ${proc} failed: ${err.message}`);
       });
-      this.unsent(sent);
     }
+    this.unsent(pipeline.exec().catch((err) => this.log.warn(`messages to other processes failed: ${err.message}`)));
   }
 
   shareFeedLine(name, text) {
@@ -303,18 +299,18 @@ class Cluster {
 
   // One update of match `matchID` to several players: this process's own connections directly,
   // the others in one message per holding process.
-  // `text` is the update's JSON text; `ends` when it tells how the match ended.
-  deliver(sessions, text, matchID, ends) {
+  // `update` is the EncodedUpdate; `ends` when it tells how the match ended.
+  deliver(sessions, update, matchID, ends) {
     const byProcess = new Map();
     for (const s of sessions) {
       if (!(s instanceof RemoteSession)) {
-        s.sendEncoded(text);
+        s.sendEncoded(update);
         continue;
       }
       if (!byProcess.has(s.proc)) byProcess.set(s.proc, []);
       byProcess.get(s.proc).push([s.userID, s.conn]);
     }
-    for (const [proc, to] of byProcess) this.send(proc, { t: 'send', to, d: text, m: matchID, w: ends });
+    for (const [proc, to] of byProcess) this.send(proc, { t: 'send', to, d: update.text, m: matchID, w: ends });
   }
 
   // This process's session `userID` when it is still connection `conn`.
@@ -375,13 +371,14 @@ class Cluster {
       }
       case 'send': {
         if (!Array.isArray(message.to) || typeof message.d !== 'string') return;
+        const update = new EncodedUpdate(message.d);
         for (const [userID, conn] of message.to) {
           const session = this.local(userID, conn);
           // Only while the player is in that match here: once this process has ended it for
           // them (its owner seemed gone), nothing more of it reaches them.
           if (!session || !(session.match instanceof RemoteMatch) || session.match.id !== message.m) continue;
           if (message.w === true) session.match.alive = false;
-          session.sendEncoded(message.d);
+          session.sendEncoded(update);
         }
         return;
       }
@@ -407,7 +404,7 @@ class Cluster {
   async stop(ms = 1000) {
     this.stopped = true;
     this.timers.clear();
-    const clients = [this.redis, this.sub, this.adapterPub, this.adapterSub].filter(Boolean);
+    const clients = [this.redis, this.sub];
     const leaving = (async () => {
       // The last messages to other processes go out before this process leaves the list, so
       // they learn what ended here before they take it for dead.

@@ -31,7 +31,9 @@ class RedisQueues {
     let line = this.lines.get(key);
     if (!line) {
       line = { mode, theme, key, list: `korvelin:line:${mode}:${theme}`, deadline: `korvelin:start:${mode}:${theme}`,
-        entries: [], startsAt: 0, timer: null };
+        entries: [], places: new Map(), startsAt: 0, timer: null,
+        // One update and one re-read at a time; changes meanwhile are covered by one more.
+        updating: null, updateAgain: false, reading: null, readAgain: false };
       this.lines.set(key, line);
     }
     return line;
@@ -72,8 +74,24 @@ class RedisQueues {
       .catch((err) => this.failed('leave', err));
   }
 
-  // Takes matches off the line while it has enough players, then tells every process.
-  async update(line) {
+  // Takes matches off the line while it has enough players, then tells every process. Calls
+  // while one runs (a burst of joins) are answered by one more run after it.
+  update(line) {
+    line.updateAgain = true;
+    if (!line.updating) {
+      line.updating = (async () => {
+        while (line.updateAgain && !this.stopped) {
+          line.updateAgain = false;
+          await this.takeMatches(line);
+        }
+      })().finally(() => {
+        line.updating = null;
+      });
+    }
+    return line.updating;
+  }
+
+  async takeMatches(line) {
     const duel = line.mode === '1vs1';
     const most = duel ? 2 : this.rules.royaleMaxPlayers;
     const fewest = duel ? 2 : this.rules.royaleMinPlayers;
@@ -86,7 +104,8 @@ class RedisQueues {
         if (duel && remaining >= 0) this.retryAfter(line, remaining);
         break;
       }
-      this.start(line, taken);
+      // A whole number of full matches, or one smaller one.
+      for (let i = 0; i < taken.length; i += most) this.start(line, taken.slice(i, i + most));
     }
     await this.redis.publish(LINES_CHANNEL, line.key);
   }
@@ -131,14 +150,32 @@ class RedisQueues {
     return true;
   }
 
-  // Another process changed a line: re-read it when players of this process wait in it.
-  async refresh(key) {
+  // Another process changed a line: re-read it when players of this process wait in it. A
+  // burst of changes (thousands joining at once) costs one read at a time, not one each.
+  refresh(key) {
     const line = this.lines.get(key);
-    if (!line || this.members(line).length === 0) return;
+    if (!line) return Promise.resolve();
+    line.readAgain = true;
+    if (!line.reading) {
+      line.reading = (async () => {
+        while (line.readAgain && !this.stopped) {
+          line.readAgain = false;
+          await this.reread(line);
+        }
+      })().finally(() => {
+        line.reading = null;
+      });
+    }
+    return line.reading;
+  }
+
+  async reread(line) {
+    if (this.members(line).length === 0) return undefined;
     const duel = line.mode === '1vs1';
     const [remaining, ...entries] = await this.redis.korvelinPeek(line.list, line.deadline,
       duel ? String(this.rules.pairAcrossMs) : '');
     line.entries = entries;
+    line.places = new Map(entries.map((entry, i) => [entry, i]));
     line.startsAt = remaining >= 0 && !duel ? Date.now() + remaining : 0;
     // Whichever process gets there first starts the match; the others find the line changed.
     // A duel's wait set by this process's own look at the line stands: another process's
@@ -157,7 +194,8 @@ class RedisQueues {
 
   position(session) {
     const line = session.queue;
-    return line ? line.entries.indexOf(this.entryOf.get(session)) : -1;
+    const place = line ? line.places.get(this.entryOf.get(session)) : undefined;
+    return place === undefined ? -1 : place;
   }
 
   waitingCount() {

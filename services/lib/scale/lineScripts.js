@@ -11,43 +11,67 @@
 // KEYS[1] the line (a list), KEYS[2] the line's start deadline (milliseconds of Redis time).
 // ARGV: most players per match, fewest to start, wait in ms once the fewest are there (0 starts
 // a duel), prefix of the heartbeat keys, the asking process, `across`.
-// Answers { remaining ms of a wait or -1, entries popped for a new match... }.
+// Answers { remaining ms of a wait or -1, entries popped... }: a whole number of full matches
+// of `most` players each, or the players of one smaller match.
 const TAKE = `
 local line, deadlineKey = KEYS[1], KEYS[2]
 local most, fewest, wait, prefix = tonumber(ARGV[1]), tonumber(ARGV[2]), tonumber(ARGV[3]), ARGV[4]
 local caller, across = ARGV[5], tonumber(ARGV[6])
 local t = redis.call('TIME')
 local now = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
-local live, own = {}, {}
-for _, entry in ipairs(redis.call('LRANGE', line, 0, -1)) do
+-- One look at the line, one liveness check per process: a long line (thousands joining at
+-- once) costs one pass, not one pass for each entry removed.
+local entries = redis.call('LRANGE', line, 0, -1)
+local alive, live, own, removed = {}, {}, {}, false
+for _, entry in ipairs(entries) do
   local ok, e = pcall(cjson.decode, entry)
-  if ok and type(e) == 'table' and type(e.p) == 'string' and redis.call('EXISTS', prefix .. e.p) == 1 then
-    local item = { text = entry, p = e.p, a = tonumber(e.a) or 0 }
+  local p = ok and type(e) == 'table' and type(e.p) == 'string' and e.p or nil
+  if p and alive[p] == nil then alive[p] = redis.call('EXISTS', prefix .. p) == 1 end
+  if p and alive[p] then
+    local item = { text = entry, p = p, a = tonumber(e.a) or 0 }
     live[#live + 1] = item
-    if e.p == caller then own[#own + 1] = item end
+    if p == caller then own[#own + 1] = item end
   else
-    redis.call('LREM', line, 1, entry)
+    removed = true
+  end
+end
+-- Writes the line back without the entries taken (and those of dead processes), in order.
+local function rewrite(takenSet)
+  local keep = {}
+  for _, item in ipairs(live) do
+    if not takenSet[item.text] then keep[#keep + 1] = item.text end
+  end
+  redis.call('DEL', line)
+  for i = 1, #keep, 1000 do
+    redis.call('RPUSH', line, unpack(keep, i, math.min(i + 999, #keep)))
   end
 end
 local function take(list, count)
-  local taken = { -1 }
+  local taken, set = { -1 }, {}
   for i = 1, count do
-    redis.call('LREM', line, 1, list[i].text)
     taken[#taken + 1] = list[i].text
+    set[list[i].text] = true
   end
+  rewrite(set)
   return taken
 end
+local function answer(reply)
+  if removed then rewrite({}) end
+  return reply
+end
+-- Every full set of the asking process's own players at once.
 if #own >= most then
-  if #live - most < fewest then redis.call('DEL', deadlineKey) end
-  return take(own, most)
+  local sets = math.floor(#own / most)
+  if #live - sets * most < fewest then redis.call('DEL', deadlineKey) end
+  return take(own, sets * most)
 end
 if #live < fewest then
   redis.call('DEL', deadlineKey)
-  return { -1 }
+  return answer({ -1 })
 end
 if wait <= 0 then
   local age = now - live[1].a
-  if age < across then return { across - age } end
+  if age < across then return answer({ across - age }) end
   -- The first of the line, with a player of its own process when one waits.
   local partner = live[2]
   for i = 2, #live do
@@ -55,7 +79,7 @@ if wait <= 0 then
   end
   -- The process of the later of the two owns the match (as when it pops a pair on joining);
   -- any process does once they waited twice as long (that process may be stuck).
-  if partner.p ~= caller and age < 2 * across then return { 2 * across - age } end
+  if partner.p ~= caller and age < 2 * across then return answer({ 2 * across - age }) end
   return take({ live[1], partner }, 2)
 end
 local deadline = tonumber(redis.call('GET', deadlineKey))
@@ -64,7 +88,7 @@ if not deadline then
   redis.call('SET', deadlineKey, deadline, 'PX', wait + 60000)
 end
 if now < deadline then
-  return { deadline - now }
+  return answer({ deadline - now })
 end
 redis.call('DEL', deadlineKey)
 -- The asking process's own players first, then the others in their order.

@@ -32,9 +32,10 @@ const LOOPBACK_LIMITS = {
 
 // Resolves to { port, url, child, stderr: [lines], kill(signal), stop() }. `cpus` ("3" or
 // "3,4") pins the process to those cores with taskset, for benchmarks on a shared machine;
-// `script` runs another copy of this file (another tree's services, for a benchmark).
-function startGameProcess({ redisUrl, databaseUrl, rules = {}, env = {}, cpus = '', script = __filename }) {
-  const command = [process.execPath, script, 'serve', JSON.stringify(rules)];
+// `script` runs another copy of this file (another tree's services, for a benchmark);
+// `nodeArgs` go to node before it (a profiler's, say).
+function startGameProcess({ redisUrl, databaseUrl, rules = {}, env = {}, cpus = '', script = __filename, nodeArgs = [] }) {
+  const command = [process.execPath, ...nodeArgs, script, 'serve', JSON.stringify(rules)];
   if (cpus) command.unshift('taskset', '-c', cpus);
   const child = spawn(command[0], command.slice(1), {
     env: {

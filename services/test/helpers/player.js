@@ -6,11 +6,13 @@ const { io } = require('socket.io-client');
 const WAIT_MS = 5000;
 
 class ScriptedPlayer {
-  // localAddress: the loopback address to connect from (127.0.0.2 is another caller).
-  constructor(url, identity = null, { localAddress } = {}) {
+  // localAddress: the loopback address to connect from (127.0.0.2 is another caller);
+  // transports: socket.io's (a page starts on long-polling; by default this one does not).
+  constructor(url, identity = null, { localAddress, transports = ['websocket'] } = {}) {
     this.url = url;
     this.identity = identity;
     this.localAddress = localAddress;
+    this.transports = transports;
     this.instance = String(Math.random());
     this.updates = [];
     this.waiters = [];
@@ -23,7 +25,10 @@ class ScriptedPlayer {
   // registerDevice: false leaves out the game's first call, after which the player is stored.
   async join({ registerDevice = true } = {}) {
     this.socket = io(this.url, {
-      transports: ['websocket'],
+      transports: this.transports,
+      // One that starts on long-polling stays there: its updates come as the page's do before
+      // it upgrades.
+      upgrade: false,
       forceNew: true,
       reconnection: false,
       localAddress: this.localAddress,
