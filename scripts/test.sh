@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
-# Window tests open a display each (tests/support/own-display.sh), so tests run side by side.
+# Window tests open a display each (tests/support/run-test.sh), so tests run side by side.
 run_ctest() {
   xvfb-run -a -s "-screen 0 1280x800x24 -noreset" \
     ctest --test-dir "$1" --output-on-failure --timeout 300 -j "$(nproc)" "${@:2}"
