@@ -13,6 +13,8 @@ run_ctest() {
 
 ./scripts/build.sh build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVELIN_WERROR=ON
 run_ctest build-ci
+# Formatting, clang-tidy over src/ (with build-ci's compile commands) and the services' lint.
+./scripts/check.sh
 
 # The Debian package: built, its dependencies resolved against the archive, unpacked into a
 # scratch root, its desktop entry and metadata validated, and a practice match played through
