@@ -448,6 +448,7 @@ TEST(SceneGameUI, TimerShowsRoundedSecondsLeftOfTheBackButton) {
                {59.6f, "60"},
                {9.0f, "9"},
                {-0.2f, "0"},
+               {-3.0f, "0"},
                {1.0e30f, "1000000"}};
   for (const auto &c : cases) {
     hud.setTimer(c.seconds);
