@@ -40,7 +40,7 @@ if [ "$own_display" = 1 ] && command -v Xvfb >/dev/null 2>&1; then
   display=$(head -n1 "$ready")
   if [ -z "$display" ]; then
     echo "run-test: Xvfb did not start" >&2
-    kill -KILL "$xvfb" 2>/dev/null
+    kill -KILL -- "-$xvfb" 2>/dev/null
     rm -rf "$root"
     exit 1
   fi
@@ -50,9 +50,13 @@ fi
 "$@" &
 test_group=$!
 
+# Waiting on what was killed keeps the shell from reporting it.
 stop_all() {
   kill -KILL -- "-$test_group" 2>/dev/null
-  [ -n "$xvfb" ] && kill -KILL -- "-$xvfb" 2>/dev/null
+  if [ -n "$xvfb" ]; then
+    kill -KILL -- "-$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+  fi
   rm -rf "$root"
 }
 setsid -f bash -c '
