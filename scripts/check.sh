@@ -18,8 +18,12 @@ cpp_files() {
 }
 
 echo "Formatting ($format)"
-if ! cpp_files | xargs -0 -r -P "$jobs" -n 16 "$format" --dry-run -Werror; then
-  echo "Formatting differs: scripts/format.sh reformats the tree." >&2
+# One line per file that differs; "$format --dry-run <file>" shows where.
+unformatted=$(cpp_files | xargs -0 -r -P "$jobs" -I{} sh -c '"$1" --dry-run -Werror "$2" >/dev/null 2>&1 || echo "$2"' \
+  format_one "$format" {} | sort)
+if [ -n "$unformatted" ]; then
+  printf '%s\n' "$unformatted" | sed 's/^/  not formatted: /' >&2
+  echo "$(printf '%s\n' "$unformatted" | wc -l) files differ from .clang-format: scripts/format.sh formats them." >&2
   status=1
 fi
 

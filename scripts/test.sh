@@ -34,7 +34,9 @@ env -u DISPLAY "$scratch/prefix/bin/korvelin" --version
 test -f "$scratch/prefix/lib/korvelin/libkorvelin_web.so"
 
 ./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DKORVELIN_WERROR=ON -DKORVELIN_SANITIZE=ON -DKORVELIN_BUILD_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# Leaks fail a test too; the libraries' own are listed in tests/support/lsan.supp.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0" \
   run_ctest build-asan -LE slow
 
 # Every fuzz target briefly on its seeds (clang build of only what the targets need).
