@@ -1,4 +1,4 @@
-// Sanitizer builds only. Mesa unloads its software driver when the last display connection
+// Linked into every program of the sanitizer build. Mesa unloads its software driver when the last display connection
 // closes, before LeakSanitizer reports at exit; what the driver keeps for the process's life
 // then has frames in no known module, out of reach of the suppressions by module name
 // (tests/support/lsan.supp). Loaded once more here and never unloaded, it keeps its name.
