@@ -1,7 +1,8 @@
-// Linked into every program of the sanitizer build. Mesa unloads its software driver when the last display connection
-// closes, before LeakSanitizer reports at exit; what the driver keeps for the process's life
-// then has frames in no known module, out of reach of the suppressions by module name
-// (tests/support/lsan.supp). Loaded once more here and never unloaded, it keeps its name.
+// Linked into the programs of the sanitizer build that the tests run. Mesa unloads its
+// software driver when the last display connection closes, before LeakSanitizer looks at exit:
+// what the driver kept for the process's life is then no longer reachable from anywhere, and
+// its frames lie in no known module, so no suppression can name it. Loaded once more here and
+// never unloaded, the driver keeps its memory reachable to the end.
 #include <dlfcn.h>
 
 namespace
