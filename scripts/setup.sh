@@ -20,6 +20,7 @@ if [ "$purpose" = test ]; then
     xvfb xauth x11-utils xdotool libx11-dev
     python3 librsvg2-bin fonts-dotgothic16 iso-codes libqt5svg5-dev
     clang libclang-rt-14-dev qtdeclarative5-dev
+    clang-format-14 clang-tidy-14
     redis-server postgresql
     desktop-file-utils appstream dpkg-dev file
   )

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
-# Window tests open a display each (tests/support/own-display.sh), so tests run side by side.
+# Window tests open a display each (tests/support/run-test.sh), so tests run side by side.
 run_ctest() {
   xvfb-run -a -s "-screen 0 1280x800x24 -noreset" \
     ctest --test-dir "$1" --output-on-failure --timeout 300 -j "$(nproc)" "${@:2}"
@@ -13,6 +13,8 @@ run_ctest() {
 
 ./scripts/build.sh build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVELIN_WERROR=ON
 run_ctest build-ci
+# Formatting, clang-tidy over src/ (with build-ci's compile commands) and the services' lint.
+./scripts/check.sh
 
 # The Debian package: built, its dependencies resolved against the archive, unpacked into a
 # scratch root, its desktop entry and metadata validated, and a practice match played through
@@ -32,7 +34,9 @@ env -u DISPLAY "$scratch/prefix/bin/korvelin" --version
 test -f "$scratch/prefix/lib/korvelin/libkorvelin_web.so"
 
 ./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DKORVELIN_WERROR=ON -DKORVELIN_SANITIZE=ON -DKORVELIN_BUILD_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# Leaks fail a test too; the libraries' own are listed in tests/support/lsan.supp.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0" \
   run_ctest build-asan -LE slow
 
 # Every fuzz target briefly on its seeds (clang build of only what the targets need).

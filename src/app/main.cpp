@@ -65,7 +65,7 @@ int main(int argc, char **argv)
         window->showFullScreen();
     }
 
-    const int exitCode = application.exec();
+    const int exitCode = ApplicationClass::exec();
     delete window;
     return exitCode;
 }

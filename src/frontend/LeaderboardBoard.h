@@ -26,7 +26,7 @@ public:
     // Merges a whole reply (an array of entries) with one look-up per entry and one sort.
     // With replace the reply is the whole board: players it does not name leave, handed back
     // so that their rows can go before they do.
-    Removed addReply(const json_t *entries, bool replace);
+    Removed addReply(const json_t *reply, bool replace);
     LeaderboardEntry *findEntry(const char *userID) const;
 
     int count() const { return static_cast<int>(entries.size()); }

@@ -602,7 +602,14 @@ void SceneLeaderboards::fillRow(LeaderboardEntry &entry, int index, const Leader
     {
         columns[c]->setPositionX(ColumnX[c] * halfWidth);
     }
+    fillRowTexts(entry, index);
+    colourRow(entry, created);
+    placeRow(row, previous);
+}
 
+void SceneLeaderboards::fillRowTexts(LeaderboardEntry &entry, int index)
+{
+    LeaderboardRow &row = entry.row;
     CCText text;
     LeaderboardText::rank(text, index + 1);
     row.rank->setText(text.buffer);
@@ -623,7 +630,11 @@ void SceneLeaderboards::fillRow(LeaderboardEntry &entry, int index, const Leader
     fitNameText(row, text.buffer);
     LeaderboardText::score(text, entry);
     row.score->setText(text.buffer);
+}
 
+void SceneLeaderboards::colourRow(const LeaderboardEntry &entry, bool created)
+{
+    const LeaderboardRow &row = entry.row;
     // A new colour ends a flash, so the player's own row starts flashing again after one.
     bool recoloured = false;
     for (CCTile3DButton *tile : {row.rank, row.name, row.score})
@@ -647,7 +658,11 @@ void SceneLeaderboards::fillRow(LeaderboardEntry &entry, int index, const Leader
             tile->setTextFlash(true);
         }
     }
+}
 
+void SceneLeaderboards::placeRow(const LeaderboardRow &row, const LeaderboardEntry *previous)
+{
+    CCTile3DButton *columns[6] = {row.rank, row.flag, row.photo, row.name, row.platform, row.score};
     if (!previous)
     {
         for (CCTile3DButton *tile : columns)

@@ -89,6 +89,11 @@ private:
     float viewHeight() const;
     void createRow(LeaderboardEntry &entry);
     void fillRow(LeaderboardEntry &entry, int index, const LeaderboardEntry *previous);
+    // The steps of fillRow(): the row's texts and flag; its colours after a win or a loss (and
+    // the player's own row flashing); and its move to below the previous row.
+    void fillRowTexts(LeaderboardEntry &entry, int index);
+    void colourRow(const LeaderboardEntry &entry, bool created);
+    void placeRow(const LeaderboardRow &row, const LeaderboardEntry *previous);
     void fitNameText(LeaderboardRow &row, const char *name);
     void deleteRow(LeaderboardEntry &entry);
     void layoutTabs();

@@ -72,16 +72,22 @@ void ScenePlayScreen::setup()
 {
     SceneBackground::fitCameraToBackground(camera);
     const float W = panelWidth();
+    createSidePanel(W);
+    createProfileTile(W);
+    createMenuButtons(W);
+    collectMenuTiles();
 
-    // Taps forward to the game flow, and do nothing once this screen is gone.
-    auto button = [this](float width, const char *file, void (*action)()) {
-        CCTile3DButton *tile = new CCTile3DButton(this);
-        tile->setupTexturedWidth(width, file, true);
-        tile->releasedCallbacks.add(new CCLazyFunctionCallback(this, action));
-        tiles.insert(tile, 0);
-        return tile;
-    };
+    // Asked last: a profile that cannot be had greys the tile at once, and the fades above
+    // would otherwise reset its colour.
+    profileTile->bufferInfo(2, false);
 
+    showMenu();
+    updateScrollLimits();
+    lockCameraView();
+}
+
+void ScenePlayScreen::createSidePanel(float W)
+{
     sideBackground = new CCTile3DButton(this);
     sideBackground->setupTexturedWidth(W, "Resources/common/uimenu/ui_sidebackground.png", true);
     sideBackground->drawOrder = PanelDrawOrder;
@@ -90,8 +96,11 @@ void ScenePlayScreen::setup()
     sideBackground->enabled = false;
     sideBackground->depressDepth = 0.0f;
     tiles.insert(sideBackground, 0);
-    profileLoaded = false;
+}
 
+void ScenePlayScreen::createProfileTile(float W)
+{
+    profileLoaded = false;
     profileTile = new TileProfile(this, 0.75f * W, "me");
     if (gPlayFlow)
     {
@@ -113,7 +122,18 @@ void ScenePlayScreen::setup()
     profileTile->setTextOutlined(true); // white over a light picture must still read
     profileTile->setTextAlpha(0.0f, false);
     tiles.insert(profileTile, 0);
+}
 
+void ScenePlayScreen::createMenuButtons(float W)
+{
+    // Taps forward to the game flow, and do nothing once this screen is gone.
+    auto button = [this](float width, const char *file, void (*action)()) {
+        CCTile3DButton *tile = new CCTile3DButton(this);
+        tile->setupTexturedWidth(width, file, true);
+        tile->releasedCallbacks.add(new CCLazyFunctionCallback(this, action));
+        tiles.insert(tile, 0);
+        return tile;
+    };
     practiceTile = button(W, "Resources/common/uimenu/ui_practice.png", [] {
         if (gPlayFlow)
         {
@@ -158,7 +178,10 @@ void ScenePlayScreen::setup()
             gPlayFlow->queueBattleRoyale();
         }
     });
+}
 
+void ScenePlayScreen::collectMenuTiles()
+{
     for (CCTile3DButton *tile :
          {static_cast<CCTile3DButton *>(profileTile), practiceTile, leaderboardsTile, helpTile, settingsTile})
     {
@@ -178,14 +201,6 @@ void ScenePlayScreen::setup()
         tile->setTileScale(1.0f, false);
         tile->enabled = false;
     }
-
-    // Asked last: a profile that cannot be had greys the tile at once, and the fades above
-    // would otherwise reset its colour.
-    profileTile->bufferInfo(2, false);
-
-    showMenu();
-    updateScrollLimits();
-    lockCameraView();
 }
 
 void ScenePlayScreen::deleteLater()

@@ -69,7 +69,13 @@ public:
     float panelWidth() const;
 
 private:
+    // The steps of setup(), each for the panel's width W.
+    void createSidePanel(float W);
+    void createProfileTile(float W);
+    void createMenuButtons(float W);
     CCTile3DButton *createSettingsTile(float width);
+    // Lists the tiles the menu fades and lays out, and starts them hidden.
+    void collectMenuTiles();
     bool menuShown = false;
     std::vector<float> sideMenuWidths; // each side tile's width when the view is tall enough
     // The player view's part of the window (x, y, width, height from the top left), set by

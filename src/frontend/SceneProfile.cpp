@@ -49,7 +49,19 @@ void SceneProfile::setup()
 {
     camera->setCameraWidth(ViewWidth, false);
     const float viewWidth = camera->cameraWidth;
+    createShade(viewWidth);
+    createProfileTile(viewWidth);
+    createSignInTiles();
 
+    // The overlay glides down into view from above.
+    camera->setLookAt(CCVector3{0.0f, camera->cameraHeight, 0.0f});
+    updateScrollLimits();
+    camera->targetLookAt.y = 0.0f;
+    camera->updating = true;
+}
+
+void SceneProfile::createShade(float viewWidth)
+{
     shadeTile = new CCTile3DButton(this);
     // Twice the view's width each way: it still dims everything in a window taller than wide,
     // and while the overlay sways.
@@ -59,7 +71,10 @@ void SceneProfile::setup()
     shadeTile->drawOrder = ShadeDrawOrder;
     tiles.insert(shadeTile, 0);
     shadeTile->releasedCallbacks.add(new CCLazyFunctionCallback(this, [this] { close(); }));
+}
 
+void SceneProfile::createProfileTile(float viewWidth)
+{
     profileTile = new TileProfile(this, 0.25f * viewWidth, "me");
     if (gPlayFlow)
     {
@@ -75,7 +90,10 @@ void SceneProfile::setup()
     profileTile->bufferInfo(2, false);
     tiles.insert(profileTile, 0);
     profileTile->translate(0.0f, profileTile->collisionBounds.y, 0.0f);
+}
 
+void SceneProfile::createSignInTiles()
+{
     facebookTile = new CCTile3DButton(this);
     facebookTile->setupTexturedWidth(IconWidth, "Resources/social/icon_facebook.png", true);
     facebookTile->releasedCallbacks.add(new CCLazyFunctionCallback(this, [this] { facebookLogin(); }));
@@ -101,12 +119,6 @@ void SceneProfile::setup()
         unavailable->setTextOutlined(true);
         tiles.insert(unavailable, 0);
     }
-
-    // The overlay glides down into view from above.
-    camera->setLookAt(CCVector3{0.0f, camera->cameraHeight, 0.0f});
-    updateScrollLimits();
-    camera->targetLookAt.y = 0.0f;
-    camera->updating = true;
 }
 
 bool SceneProfile::updateScene(const CCFrameTime *time)

@@ -39,4 +39,10 @@ public:
     void close();
     // Starts a Facebook sign-in; when it ends with a token the profile is fetched afresh.
     void facebookLogin();
+
+private:
+    // The steps of setup(): the dimming backdrop, the profile tile, the sign-in icons.
+    void createShade(float viewWidth);
+    void createProfileTile(float viewWidth);
+    void createSignInTiles();
 };

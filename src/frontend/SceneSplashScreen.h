@@ -55,5 +55,5 @@ private:
     // The UI camera's view width.
     float viewWidth() const;
     void deleteTimers();
-    void startTimer(float delay, CCTile3DButton *image, float imageX, CCTile3DButton *flag, float flagX);
+    void startTimer(float delay, CCTile3DButton *image, float imageSide, CCTile3DButton *flag, float flagSide);
 };

@@ -54,11 +54,11 @@ public:
     virtual void setHeadModel(const char *objFile, const char *textureFile);
     // Lays out and scales the loaded parts and sets the collision box.
     virtual void setupModel();
-    // True when the aim part already points within 10 degrees of position.
-    virtual bool aimAt(const CCVector3 &position);
+    // True when the aim part already points within 10 degrees of point.
+    virtual bool aimAt(const CCVector3 &point);
     virtual void updateAim(float delta);
     // Aims, and fires every weapon that is ready.
-    virtual void shootAt(const CCVector3 &position);
+    virtual void shootAt(const CCVector3 &point);
     // Loads the parts and weapons of this character's type (the factory calls it).
     virtual void loadCharacter();
 

@@ -129,67 +129,7 @@ void CharacterUpdaterPlayer::updateMovement(float delta)
     }
     if (path && pathStart)
     {
-        if (pathIndex == -1)
-        {
-            turnTowards(pathStart->point, delta);
-            if (groundDistance(character->position, pathStart->point) < 1.0f)
-            {
-                pathIndex = 0;
-            }
-        }
-        else if (pathIndex >= path->hops)
-        {
-            // A path of no hops: its start node is reached, the rest is a straight walk.
-            dropPath();
-        }
-        else
-        {
-            const int linkIndex = path->links[pathIndex];
-            if (linkIndex < 0 || linkIndex >= static_cast<int>(pathStart->links.size()) ||
-                !pathStart->links[static_cast<size_t>(linkIndex)].target)
-            {
-                lastGoalDistance = noDistance;
-                goal.y = character->collisionBounds.y;
-                setForwardInput(-speedFactor);
-                character->dirtyModelMatrix();
-                return;
-            }
-            PathNode *target = pathStart->links[static_cast<size_t>(linkIndex)].target;
-            turnTowards(target->point, delta);
-            const float distance = groundDistance(character->position, target->point);
-            if (distance < kPathLookAhead)
-            {
-                bool advance = false;
-                if (distance < character->collisionBounds.y + 0.1f)
-                {
-                    advance = true;
-                }
-                else if (isVisibleFromCharacter(goal))
-                {
-                    dropPath();
-                }
-                else if (pathIndex + 1 < path->hops)
-                {
-                    // Corner cutting: once the node after this one is in sight, head for it.
-                    const int nextIndex = path->links[pathIndex + 1];
-                    if (nextIndex >= 0 && nextIndex < static_cast<int>(target->links.size()))
-                    {
-                        PathNode *next = target->links[static_cast<size_t>(nextIndex)].target;
-                        advance = next && isVisibleFromCharacter(next->point);
-                    }
-                }
-                if (advance)
-                {
-                    pathStart = target;
-                    startNode = target;
-                    ++pathIndex;
-                    if (pathIndex >= path->hops)
-                    {
-                        dropPath();
-                    }
-                }
-            }
-        }
+        followPath(delta);
     }
     else if (path)
     {
@@ -208,6 +148,80 @@ void CharacterUpdaterPlayer::updateMovement(float delta)
         }
     }
     character->dirtyModelMatrix();
+}
+
+void CharacterUpdaterPlayer::followPath(float delta)
+{
+    if (pathIndex == -1)
+    {
+        turnTowards(pathStart->point, delta);
+        if (groundDistance(character->position, pathStart->point) < 1.0f)
+        {
+            pathIndex = 0;
+        }
+    }
+    else if (pathIndex >= path->hops)
+    {
+        // A path of no hops: its start node is reached, the rest is a straight walk.
+        dropPath();
+    }
+    else
+    {
+        followPathLink(delta);
+    }
+}
+
+void CharacterUpdaterPlayer::followPathLink(float delta)
+{
+    const int linkIndex = path->links[pathIndex];
+    if (linkIndex < 0 || linkIndex >= static_cast<int>(pathStart->links.size()) ||
+        !pathStart->links[static_cast<size_t>(linkIndex)].target)
+    {
+        lastGoalDistance = noDistance;
+        goal.y = character->collisionBounds.y;
+        setForwardInput(-speedFactor);
+        return;
+    }
+    PathNode *target = pathStart->links[static_cast<size_t>(linkIndex)].target;
+    turnTowards(target->point, delta);
+    const float distance = groundDistance(character->position, target->point);
+    if (distance < kPathLookAhead)
+    {
+        reachPathNode(target, distance);
+    }
+}
+
+void CharacterUpdaterPlayer::reachPathNode(PathNode *target, float distance)
+{
+    bool advance = false;
+    if (distance < character->collisionBounds.y + 0.1f)
+    {
+        advance = true;
+    }
+    else if (isVisibleFromCharacter(goal))
+    {
+        dropPath();
+    }
+    else if (pathIndex + 1 < path->hops)
+    {
+        // Corner cutting: once the node after this one is in sight, head for it.
+        const int nextIndex = path->links[pathIndex + 1];
+        if (nextIndex >= 0 && nextIndex < static_cast<int>(target->links.size()))
+        {
+            PathNode *next = target->links[static_cast<size_t>(nextIndex)].target;
+            advance = next && isVisibleFromCharacter(next->point);
+        }
+    }
+    if (advance)
+    {
+        pathStart = target;
+        startNode = target;
+        ++pathIndex;
+        if (pathIndex >= path->hops)
+        {
+            dropPath();
+        }
+    }
 }
 
 bool CharacterUpdaterPlayer::checkArrival(float distance, float delta)

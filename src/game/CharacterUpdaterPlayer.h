@@ -82,4 +82,11 @@ public:
 protected:
     void setForwardInput(float input);
     float distanceToGoal() const;
+
+private:
+    // The steps of updateMovement() along a path: to its start node, then link by link; and
+    // at the next node, on to the one after (or straight to the goal once it is in sight).
+    void followPath(float delta);
+    void followPathLink(float delta);
+    void reachPathNode(PathNode *target, float distance);
 };

@@ -8,15 +8,17 @@ void CollideableDrawOnly::addToScene(CCSceneBase *scene)
     collideableType &= ~CCCollisionInTree;
 }
 
+// Past CCCollideable's versions on purpose: they would put the object back into the collision
+// tree, which only draws this one.
 void CollideableDrawOnly::setPosition(float x, float y, float z)
 {
-    CCObject::setPosition(x, y, z);
+    CCObject::setPosition(x, y, z); // NOLINT(bugprone-parent-virtual-call)
     reinsertForDrawing();
 }
 
 void CollideableDrawOnly::translate(float x, float y, float z)
 {
-    CCObject::translate(x, y, z);
+    CCObject::translate(x, y, z); // NOLINT(bugprone-parent-virtual-call)
     reinsertForDrawing();
 }
 

@@ -114,73 +114,88 @@ void SceneGameDeathmatch::phaseStep(float delta)
     }
 
     CharacterPlayer *enemy = firstEnemy();
-    CharacterPlayer *fighters[2] = {localPlayer, enemy};
     if (phase == PhaseIntroduction && phaseTime > introShowSeconds)
     {
         if (phaseTime < introSeconds)
         {
-            for (CharacterPlayer *fighter : fighters)
-            {
-                if (!fighter || !fighter->updater)
-                {
-                    continue;
-                }
-                const CCVector3 &p = fighter->position;
-                if (!introStepTaken)
-                {
-                    // A step towards the middle turns each fighter to face it.
-                    const float towardsMiddle = p.x > 0.0f ? -kIntroStep : kIntroStep;
-                    fighter->updater->gotoLocation(CCVector3{p.x + towardsMiddle, p.y, p.z + kIntroStep});
-                }
-                else
-                {
-                    // Firing for show, without spending the charge.
-                    fighter->updater->shootAtPoint(CCVector3{p.x, 0.0f, p.z + kIntroStep}, nullptr);
-                    fighter->rechargeWeapons(1.0f);
-                }
-            }
-            introStepTaken = true;
+            introductionStep(enemy);
         }
         else
         {
-            if (hud)
-            {
-                hud->fight();
-            }
-            setPhase(PhaseFight);
-            if (localPlayer)
-            {
-                localPlayer->rechargeWeapons(1.0f);
-            }
-            for (int i = 0; i < enemies.count; ++i)
-            {
-                CharacterPlayer *other = enemies.get(i);
-                other->rechargeWeapons(1.0f);
-                if (other->updater)
-                {
-                    other->updater->active = true;
-                }
-            }
+            startFight();
         }
     }
     else if (phase == PhaseWon || phase == PhaseLost)
     {
-        // The winner keeps shooting.
-        if (phase == PhaseWon && localPlayer && localPlayer->updater && enemy)
+        endingStep(enemy);
+    }
+}
+
+void SceneGameDeathmatch::introductionStep(CharacterPlayer *enemy)
+{
+    CharacterPlayer *fighters[2] = {localPlayer, enemy};
+    for (CharacterPlayer *fighter : fighters)
+    {
+        if (!fighter || !fighter->updater)
         {
-            localPlayer->updater->shootAt(enemy);
+            continue;
         }
-        else if (phase == PhaseLost && enemy && enemy->updater && localPlayer)
+        const CCVector3 &p = fighter->position;
+        if (!introStepTaken)
         {
-            enemy->updater->shootAt(localPlayer);
+            // A step towards the middle turns each fighter to face it.
+            const float towardsMiddle = p.x > 0.0f ? -kIntroStep : kIntroStep;
+            fighter->updater->gotoLocation(CCVector3{p.x + towardsMiddle, p.y, p.z + kIntroStep});
         }
-        if (phaseTime >= endingSeconds && !ended)
+        else
         {
-            ended = true;
-            if (gGameFlow)
-            {
-                gGameFlow->endGame();
-            }
+            // Firing for show, without spending the charge.
+            fighter->updater->shootAtPoint(CCVector3{p.x, 0.0f, p.z + kIntroStep}, nullptr);
+            fighter->rechargeWeapons(1.0f);
+        }
+    }
+    introStepTaken = true;
+}
+
+void SceneGameDeathmatch::startFight()
+{
+    if (hud)
+    {
+        hud->fight();
+    }
+    setPhase(PhaseFight);
+    if (localPlayer)
+    {
+        localPlayer->rechargeWeapons(1.0f);
+    }
+    for (int i = 0; i < enemies.count; ++i)
+    {
+        CharacterPlayer *other = enemies.get(i);
+        other->rechargeWeapons(1.0f);
+        if (other->updater)
+        {
+            other->updater->active = true;
+        }
+    }
+}
+
+void SceneGameDeathmatch::endingStep(CharacterPlayer *enemy)
+{
+    // The winner keeps shooting.
+    if (phase == PhaseWon && localPlayer && localPlayer->updater && enemy)
+    {
+        localPlayer->updater->shootAt(enemy);
+    }
+    else if (phase == PhaseLost && enemy && enemy->updater && localPlayer)
+    {
+        enemy->updater->shootAt(localPlayer);
+    }
+    if (phaseTime >= endingSeconds && !ended)
+    {
+        ended = true;
+        if (gGameFlow)
+        {
+            gGameFlow->endGame();
         }
     }
 }
@@ -203,47 +218,10 @@ bool SceneGameDeathmatch::updateCamera(const CCFrameTime *time)
     }
     const float delta = time->delta;
     CharacterPlayer *enemy = firstEnemy();
-    auto snap = [this](float x, float z, float distance) {
-        camera->setLookAt(CCVector3{x, 0.0f, z});
-        camera->setOffset(CCVector3{0.0f, 0.0f, distance});
-    };
     switch (phase)
     {
     case PhaseIntroduction:
-        if (phaseTime < 1.0f)
-        {
-            snap(0.0f, 0.0f, fittingDistance());
-        }
-        else if (phaseTime < 3.0f && enemy)
-        {
-            if (versusShown != VersusOpponent && gGameFlow)
-            {
-                gGameFlow->showVersusOpponent(enemy);
-            }
-            versusShown = VersusOpponent;
-            snap(enemy->position.x, enemy->position.z, kCloseUpDistance);
-            camera->rotateY(kCloseUpTurn * delta);
-        }
-        else if (phaseTime < introShowSeconds && localPlayer)
-        {
-            if (versusShown != VersusPlayer && gGameFlow)
-            {
-                gGameFlow->showVersusPlayer(localPlayer);
-            }
-            versusShown = VersusPlayer;
-            snap(localPlayer->position.x, localPlayer->position.z, kCloseUpDistance);
-            camera->rotateY(kCloseUpTurn * delta);
-        }
-        else if (phaseTime >= introShowSeconds)
-        {
-            if (versusShown != VersusHidden && gGameFlow)
-            {
-                gGameFlow->hideVersus();
-            }
-            versusShown = VersusHidden;
-            snap(0.0f, 0.0f, fittingDistance());
-            camera->setRotationY(0.0f);
-        }
+        introductionCamera(enemy, delta);
         break;
     case PhaseFight:
         if (localPlayer && !enemy)
@@ -275,6 +253,48 @@ bool SceneGameDeathmatch::updateCamera(const CCFrameTime *time)
         break;
     }
     return stepCamera(delta);
+}
+
+void SceneGameDeathmatch::introductionCamera(CharacterPlayer *enemy, float delta)
+{
+    auto snap = [this](float x, float z, float distance) {
+        camera->setLookAt(CCVector3{x, 0.0f, z});
+        camera->setOffset(CCVector3{0.0f, 0.0f, distance});
+    };
+    if (phaseTime < 1.0f)
+    {
+        snap(0.0f, 0.0f, fittingDistance());
+    }
+    else if (phaseTime < 3.0f && enemy)
+    {
+        if (versusShown != VersusOpponent && gGameFlow)
+        {
+            gGameFlow->showVersusOpponent(enemy);
+        }
+        versusShown = VersusOpponent;
+        snap(enemy->position.x, enemy->position.z, kCloseUpDistance);
+        camera->rotateY(kCloseUpTurn * delta);
+    }
+    else if (phaseTime < introShowSeconds && localPlayer)
+    {
+        if (versusShown != VersusPlayer && gGameFlow)
+        {
+            gGameFlow->showVersusPlayer(localPlayer);
+        }
+        versusShown = VersusPlayer;
+        snap(localPlayer->position.x, localPlayer->position.z, kCloseUpDistance);
+        camera->rotateY(kCloseUpTurn * delta);
+    }
+    else if (phaseTime >= introShowSeconds)
+    {
+        if (versusShown != VersusHidden && gGameFlow)
+        {
+            gGameFlow->hideVersus();
+        }
+        versusShown = VersusHidden;
+        snap(0.0f, 0.0f, fittingDistance());
+        camera->setRotationY(0.0f);
+    }
 }
 
 CameraFraming::Area SceneGameDeathmatch::hudFreeArea() const

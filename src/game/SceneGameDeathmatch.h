@@ -48,6 +48,13 @@ public:
 protected:
     void setPhase(int newPhase);
     void phaseStep(float delta);
+    // The steps of phaseStep(): the introduction's show (a step, then shots for show), the
+    // start of the fight, and the ending handed to the game flow.
+    void introductionStep(CharacterPlayer *enemy);
+    void startFight();
+    void endingStep(CharacterPlayer *enemy);
+    // The camera of the introduction: the arena, a close-up of each fighter, the arena again.
+    void introductionCamera(CharacterPlayer *enemy, float delta);
     CharacterPlayer *firstEnemy();
     // The camera distance that shows the width of twice the fighters' distance.
     float fittingDistance();

@@ -488,8 +488,9 @@ void SceneGameUI::setTimer(float seconds) {
     return;
   }
   GameHUDInterface::setTimer(seconds);
+  // A countdown never reads below zero, whatever time a server sends.
   const int value =
-      static_cast<int>(clampFloat(seconds, -kTimerLimit, kTimerLimit) + 0.5f);
+      static_cast<int>(std::lround(clampFloat(seconds, 0.0f, kTimerLimit)));
   if (value == lastTimerValue || !timerLabel) {
     return;
   }

@@ -30,7 +30,7 @@ public:
     bool update(const CCFrameTime &time) override;
 
     // Mounts the weapon on a part of the owner's model and adds it to the owner's children.
-    void mount(CCModelBase *weaponModel);
+    void mount(CCModelBase *mountedOn);
     // Fires one bullet heading rotation degrees; the caller checks canFire() and hasCharge().
     void shootWeapon(float rotation);
     // Turns the weapon (and with it the muzzle flash) to the aim, relative to the owner's body.

@@ -33,7 +33,7 @@ public:
     explicit CCWebPage(QWidget *parent);
     ~CCWebPage() override;
 
-    void openPage(const char *url) override;
+    void openPage(const char *address) override;
     void evaluateScript(const char *script, CCText &result) override;
     bool isLoaded() const { return progress == 100 && !failed; }
     bool isPageLoaded() const override { return isLoaded(); }

@@ -156,6 +156,16 @@ void CCCameraBase::refreshPosition()
 void CCCameraBase::update()
 {
     moved = false;
+    updateViewMatrix();
+    matrixStackIndex = 0;
+    matrixStackOverflow = 0;
+    matrixStack[0] = viewMatrix;
+    updateFrustumPlanes();
+    queryVisible();
+}
+
+void CCCameraBase::updateViewMatrix()
+{
     identity(viewMatrix);
 
     // Look-at with up (0, 1, 0). The view matrix maps a row vector v to (v - eye) x R, so R
@@ -177,11 +187,10 @@ void CCCameraBase::update()
     R.m[2][2] = zAxis.z;
     ::multiply(viewMatrix, R, viewMatrix);
     ::translate(viewMatrix, -position.x, -position.y, -position.z);
+}
 
-    matrixStackIndex = 0;
-    matrixStackOverflow = 0;
-    matrixStack[0] = viewMatrix;
-
+void CCCameraBase::updateFrustumPlanes()
+{
     // Planes of the combined view-projection: in GL's reading its row k is column k of the
     // stored matrix.
     CCMatrix clip;
@@ -205,7 +214,10 @@ void CCCameraBase::update()
             plane.d /= n;
         }
     }
+}
 
+void CCCameraBase::queryVisible()
+{
     visibleCollideables.clear();
     if (visibleQuery)
     {

@@ -127,6 +127,11 @@ public:
 
 private:
     int matrixStackOverflow = 0;
+    // The steps of update(): the view matrix looking from position at lookAt, the frustum's
+    // planes from it and the projection, and the visible collideables.
+    void updateViewMatrix();
+    void updateFrustumPlanes();
+    void queryVisible();
 };
 
 // The camera being rendered, whose matrix stack drawing uses; null outside rendering.

@@ -39,6 +39,63 @@ bool validDepth(unsigned colourType, unsigned depth)
 }
 
 constexpr uint32_t maxChunkLength = 0x7fffffffu; // the format's own limit
+
+// A chunk's stated length within the format's limit and within what is left of the file (past
+// its own length, type and check), and its type four letters.
+bool chunkFits(uint32_t chunkLength, const unsigned char *type, size_t room)
+{
+    return chunkLength <= maxChunkLength && chunkLength <= room && isLetter(type[0]) && isLetter(type[1]) &&
+           isLetter(type[2]) && isLetter(type[3]);
+}
+
+// IHDR: a size, and for the colour type a depth the format allows, compression 0, filter 0,
+// interlace none or Adam7.
+bool readPNGHeader(const unsigned char *body, uint32_t chunkLength, CCImageCheck::Result &header,
+                   unsigned &colourType)
+{
+    const uint32_t width = chunkLength == 13 ? bigEndian32(body) : 0;
+    const uint32_t height = chunkLength == 13 ? bigEndian32(body + 4) : 0;
+    if (width == 0 || height == 0 || width > maxChunkLength || height > maxChunkLength)
+    {
+        return false;
+    }
+    colourType = body[9];
+    if (!validDepth(colourType, body[8]) || body[10] != 0 || body[11] != 0 || body[12] > 1)
+    {
+        return false;
+    }
+    header.width = int(width);
+    header.height = int(height);
+    return true;
+}
+
+// A frame header: 8-bit samples, a size, and one to four components of three bytes each.
+bool readJPEGFrame(const unsigned char *body, unsigned bodyLength, CCImageCheck::Result &header)
+{
+    if (bodyLength < 6)
+    {
+        return false;
+    }
+    const unsigned precision = body[0];
+    const unsigned height = bigEndian16(body + 1);
+    const unsigned width = bigEndian16(body + 3);
+    const unsigned components = body[5];
+    if (precision != 8 || height == 0 || width == 0 || components < 1 || components > 4 ||
+        bodyLength != 6 + 3 * components)
+    {
+        return false;
+    }
+    header.width = int(width);
+    header.height = int(height);
+    return true;
+}
+
+// A scan names one to four of the frame's components.
+bool validJPEGScan(const unsigned char *body, unsigned bodyLength)
+{
+    const unsigned components = bodyLength > 0 ? body[0] : 0;
+    return components >= 1 && components <= 4 && bodyLength == 4 + 2 * components;
+}
 } // namespace
 
 CCImageCheck::Result CCImageCheck::inspect(const unsigned char *data, size_t length)
@@ -75,34 +132,21 @@ CCImageCheck::Result CCImageCheck::inspectPNG(const unsigned char *data, size_t 
     {
         const uint32_t chunkLength = bigEndian32(data + position);
         const unsigned char *type = data + position + 4;
-        if (chunkLength > maxChunkLength || chunkLength > length - position - 12 || !isLetter(type[0]) ||
-            !isLetter(type[1]) || !isLetter(type[2]) || !isLetter(type[3]))
+        if (!chunkFits(chunkLength, type, length - position - 12))
         {
             return Result{};
         }
-        const unsigned char *body = data + position + 8;
-        const bool first = position == 8;
         const bool isHeader = std::memcmp(type, "IHDR", 4) == 0;
-        if (first != isHeader)
+        if ((position == 8) != isHeader)
         {
             return Result{};
         }
         if (isHeader)
         {
-            const uint32_t width = chunkLength == 13 ? bigEndian32(body) : 0;
-            const uint32_t height = chunkLength == 13 ? bigEndian32(body + 4) : 0;
-            if (width == 0 || height == 0 || width > maxChunkLength || height > maxChunkLength)
+            if (!readPNGHeader(type + 4, chunkLength, header, colourType))
             {
                 return Result{};
             }
-            colourType = body[9];
-            // Depth for the colour type, compression 0, filter 0, interlace none or Adam7.
-            if (!validDepth(colourType, body[8]) || body[10] != 0 || body[11] != 0 || body[12] > 1)
-            {
-                return Result{};
-            }
-            header.width = int(width);
-            header.height = int(height);
         }
         else if (std::memcmp(type, "PLTE", 4) == 0)
         {
@@ -186,28 +230,15 @@ CCImageCheck::Result CCImageCheck::inspectJPEG(const unsigned char *data, size_t
         const bool isFrame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
         if (isFrame)
         {
-            if (sawFrame || marker > 0xc2 || bodyLength < 6)
+            if (sawFrame || marker > 0xc2 || !readJPEGFrame(body, bodyLength, header))
             {
                 return Result{};
             }
-            const unsigned precision = body[0];
-            const unsigned height = bigEndian16(body + 1);
-            const unsigned width = bigEndian16(body + 3);
-            const unsigned components = body[5];
-            if (precision != 8 || height == 0 || width == 0 || components < 1 || components > 4 ||
-                bodyLength != 6 + 3 * components)
-            {
-                return Result{};
-            }
-            header.width = int(width);
-            header.height = int(height);
             sawFrame = true;
         }
         else if (marker == 0xda)
         {
-            // A scan names one to four of the frame's components.
-            const unsigned components = bodyLength > 0 ? body[0] : 0;
-            if (!sawFrame || components < 1 || components > 4 || bodyLength != 4 + 2 * components)
+            if (!sawFrame || !validJPEGScan(body, bodyLength))
             {
                 return Result{};
             }

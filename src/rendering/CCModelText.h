@@ -25,7 +25,7 @@ public:
     // front of the tile); later calls change the string, and the height and font when given.
     void setText(const char *text, float height = -1.0f, const char *fontName = nullptr);
     using CCModelBase::setColour;
-    void setColour(const CCColour &colour, bool interpolate);
+    void setColour(const CCColour &target, bool interpolate);
     // Takes ownership of onInterpolated, which runs once the alpha has arrived (only when
     // interpolating; otherwise it is deleted unrun).
     void setColourAlpha(float alpha, bool interpolate, CCLambdaCallback *onInterpolated = nullptr);

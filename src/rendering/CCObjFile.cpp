@@ -65,6 +65,30 @@ bool readFloats(const char *p, const char *end, float *out, int count)
     }
     return true;
 }
+
+// One corner token [p, end) in the form parseFace() expects: v/t/n, v/t (or v/t/), or v//n.
+bool readCorner(const char *p, const char *end, bool hasTex, bool hasNormals, long &v, long &t, long &n)
+{
+    bool ok = readIndex(p, end, v) && p < end && *p++ == '/';
+    if (ok && hasTex)
+    {
+        ok = readIndex(p, end, t);
+        if (ok && hasNormals)
+        {
+            ok = p < end && *p++ == '/' && readIndex(p, end, n) && p == end;
+        }
+        else if (ok && p < end)
+        {
+            // "%d/%d/" stops after the second slash: whatever follows it is not read.
+            ok = *p == '/';
+        }
+    }
+    else if (ok)
+    {
+        ok = p < end && *p++ == '/' && readIndex(p, end, n) && p == end;
+    }
+    return ok;
+}
 } // namespace
 
 bool CCObjFile::fail(int lineNumber, const char *what)
@@ -88,8 +112,28 @@ bool CCObjFile::parse(const char *text, std::size_t length)
         return false;
     }
     const char *end = text + length;
+    reserveFor(text, end);
 
-    // First pass: count the kinds of lines so that the arrays are allocated once.
+    int lineNumber = 0;
+    for (const char *line = text; line < end;)
+    {
+        ++lineNumber;
+        const char *lineEnd = static_cast<const char *>(std::memchr(line, '\n', std::size_t(end - line)));
+        if (!lineEnd)
+        {
+            lineEnd = end;
+        }
+        if (!parseLine(line, lineEnd, lineNumber))
+        {
+            return false;
+        }
+        line = lineEnd + 1;
+    }
+    return checkIndices();
+}
+
+void CCObjFile::reserveFor(const char *text, const char *end)
+{
     std::size_t vertexLines = 0, texLines = 0, normalLines = 0, faceLines = 0;
     for (const char *line = text; line < end;)
     {
@@ -120,23 +164,6 @@ bool CCObjFile::parse(const char *text, std::size_t length)
     texCoords.reserve(texLines * 2);
     normals.reserve(normalLines * 3);
     faceSizes.reserve(faceLines);
-
-    int lineNumber = 0;
-    for (const char *line = text; line < end;)
-    {
-        ++lineNumber;
-        const char *lineEnd = static_cast<const char *>(std::memchr(line, '\n', std::size_t(end - line)));
-        if (!lineEnd)
-        {
-            lineEnd = end;
-        }
-        if (!parseLine(line, lineEnd, lineNumber))
-        {
-            return false;
-        }
-        line = lineEnd + 1;
-    }
-    return checkIndices();
 }
 
 bool CCObjFile::parseLine(const char *line, const char *end, int lineNumber)
@@ -202,26 +229,7 @@ bool CCObjFile::parseFace(const char *p, const char *end, int lineNumber)
         }
 
         long v = 0, t = 0, n = 0;
-        const char *q = p;
-        bool ok = readIndex(q, tokenEnd, v) && q < tokenEnd && *q++ == '/';
-        if (ok && hasTex)
-        {
-            ok = readIndex(q, tokenEnd, t);
-            if (ok && hasNormals)
-            {
-                ok = q < tokenEnd && *q++ == '/' && readIndex(q, tokenEnd, n) && q == tokenEnd;
-            }
-            else if (ok && q < tokenEnd)
-            {
-                // "%d/%d/" stops after the second slash: whatever follows it is not read.
-                ok = *q == '/';
-            }
-        }
-        else if (ok)
-        {
-            ok = q < tokenEnd && *q++ == '/' && readIndex(q, tokenEnd, n) && q == tokenEnd;
-        }
-        if (!ok)
+        if (!readCorner(p, tokenEnd, hasTex, hasNormals, v, t, n))
         {
             return fail(lineNumber, hasTex && hasNormals ? "face corners must be written v/t/n"
                                     : hasTex             ? "face corners must be written v/t"

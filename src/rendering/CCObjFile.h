@@ -33,6 +33,8 @@ public:
     const std::string &error() const { return errorText; }
 
 private:
+    // Counts the kinds of lines so that the arrays are allocated once.
+    void reserveFor(const char *text, const char *end);
     bool parseLine(const char *line, const char *end, int lineNumber);
     bool parseFace(const char *p, const char *end, int lineNumber);
     bool fail(int lineNumber, const char *what);

@@ -39,6 +39,53 @@ void textureRatios(const CCPrimitiveBase::TextureInfo *info, float &u, float &v)
         v = float(texture->imageHeight) / float(texture->allocatedHeight);
     }
 }
+
+// The strip's corners (0, 1, 2, 3 with 0 + 3 = 1 + 2) span a flat parallelogram.
+bool isParallelogram(const float *vertices)
+{
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float across = vertices[axis] + vertices[9 + axis];
+        const float other = vertices[3 + axis] + vertices[6 + axis];
+        if (std::fabs(across - other) > 1.0e-5f * (std::fabs(across) + std::fabs(other) + 1.0f))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The strip's area on screen in pixels, through the model-view-projection m; false when a
+// corner lies behind the eye.
+bool screenArea(const float *vertices, const CCMatrix &m, const CCCameraBase &camera, float &area)
+{
+    const float halfWidth = float(camera.viewportPixels.width) * 0.5f;
+    const float halfHeight = float(camera.viewportPixels.height) * 0.5f;
+    float screen[4][2];
+    const int strip[4] = {0, 1, 3, 2}; // round the square
+    for (int i = 0; i < 4; ++i)
+    {
+        const float *p = vertices + strip[i] * 3;
+        float clip[4];
+        for (int j = 0; j < 4; ++j)
+        {
+            clip[j] = p[0] * m.m[0][j] + p[1] * m.m[1][j] + p[2] * m.m[2][j] + m.m[3][j];
+        }
+        if (!(clip[3] > 1.0e-6f))
+        {
+            return false;
+        }
+        screen[i][0] = clip[0] / clip[3] * halfWidth;
+        screen[i][1] = clip[1] / clip[3] * halfHeight;
+    }
+    float twiceArea = 0.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        twiceArea += screen[i][0] * screen[(i + 1) % 4][1] - screen[(i + 1) % 4][0] * screen[i][1];
+    }
+    area = std::fabs(twiceArea) * 0.5f;
+    return true;
+}
 } // namespace
 
 CCPrimitiveSquare::CCPrimitiveSquare()
@@ -282,14 +329,9 @@ const CCSpriteOutline *CCPrimitiveSquare::outlineToDraw(bool textured) const
     {
         return nullptr;
     }
-    for (int axis = 0; axis < 3; ++axis)
+    if (!isParallelogram(vertices))
     {
-        const float across = vertices[axis] + vertices[9 + axis];
-        const float other = vertices[3 + axis] + vertices[6 + axis];
-        if (std::fabs(across - other) > 1.0e-5f * (std::fabs(across) + std::fabs(other) + 1.0f))
-        {
-            return nullptr;
-        }
+        return nullptr;
     }
 
     // The square's size on screen decides whether the extra triangles pay. A corner behind the
@@ -299,32 +341,12 @@ const CCSpriteOutline *CCPrimitiveSquare::outlineToDraw(bool textured) const
     {
         return &outline;
     }
-    const CCMatrix &m = CCAppliedModelViewProjection();
-    const float halfWidth = float(camera->viewportPixels.width) * 0.5f;
-    const float halfHeight = float(camera->viewportPixels.height) * 0.5f;
-    float screen[4][2];
-    const int strip[4] = {0, 1, 3, 2}; // round the square
-    for (int i = 0; i < 4; ++i)
+    float area = 0.0f;
+    if (!screenArea(vertices, CCAppliedModelViewProjection(), *camera, area))
     {
-        const float *p = vertices + strip[i] * 3;
-        float clip[4];
-        for (int j = 0; j < 4; ++j)
-        {
-            clip[j] = p[0] * m.m[0][j] + p[1] * m.m[1][j] + p[2] * m.m[2][j] + m.m[3][j];
-        }
-        if (!(clip[3] > 1.0e-6f))
-        {
-            return &outline;
-        }
-        screen[i][0] = clip[0] / clip[3] * halfWidth;
-        screen[i][1] = clip[1] / clip[3] * halfHeight;
+        return &outline;
     }
-    float twiceArea = 0.0f;
-    for (int i = 0; i < 4; ++i)
-    {
-        twiceArea += screen[i][0] * screen[(i + 1) % 4][1] - screen[(i + 1) % 4][0] * screen[i][1];
-    }
-    const float saved = std::fabs(twiceArea) * 0.5f * (1.0f - outline.coveredFraction);
+    const float saved = area * (1.0f - outline.coveredFraction);
     const int extraTriangles = (outline.innerRadius > 0.0f ? kBandTriangles : kOctagonTriangles) - 2;
     return saved > kFragmentsPerTriangle * float(extraTriangles) ? &outline : nullptr;
 }

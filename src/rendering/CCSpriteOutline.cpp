@@ -33,26 +33,16 @@ float polygonArea(const float (*points)[2], int count)
     }
     return std::fabs(twice) * 0.5f;
 }
-} // namespace
-
-// Linear filtering at texture coordinate s (in texels) reads the texels whose centres lie within
-// one texel of s, so texel i can colour the places from i - 0.5 to i + 1.5: the texel's square
-// grown by half a texel on every side (a whole one here). The octagon's sides are the furthest such places along
-// each direction (its support), which makes every side touch the grown squares and the corners
-// the intersections of neighbouring sides.
-CCSpriteOutline computeSpriteOutline(const unsigned char *pixels, int width, int height, int bytesPerLine,
-                                     int bytesPerPixel, int alphaOffset)
+// Every opaque texel's grown square (see computeSpriteOutline): the furthest reach of them all
+// along each side's direction, and the squared distance from the centre to the nearest. False
+// when nothing is opaque, or when an opaque texel lies in the two-texel border, where the
+// outline would be cut off by the texture's edge.
+bool measureOpaque(const unsigned char *pixels, int width, int height, int bytesPerLine, int bytesPerPixel,
+                   int alphaOffset, float (&extent)[CCSpriteOutline::sides], float &nearestSquared)
 {
-    CCSpriteOutline outline;
-    if (!pixels || width < 4 || height < 4)
-    {
-        return outline;
-    }
     const float du = 1.0f / float(width);
     const float dv = 1.0f / float(height);
-    float extent[CCSpriteOutline::sides];
     std::fill(extent, extent + CCSpriteOutline::sides, -1.0f);
-    float nearestSquared = 1.0f;
     bool any = false;
     for (int y = 0; y < height; ++y)
     {
@@ -65,7 +55,7 @@ CCSpriteOutline computeSpriteOutline(const unsigned char *pixels, int width, int
             }
             if (x < 2 || y < 2 || x >= width - 2 || y >= height - 2)
             {
-                return outline;
+                return false;
             }
             any = true;
             // The grown square, relative to the centre.
@@ -84,7 +74,50 @@ CCSpriteOutline computeSpriteOutline(const unsigned char *pixels, int width, int
             nearestSquared = std::min(nearestSquared, nearX * nearX + nearY * nearY);
         }
     }
-    if (!any)
+    return any;
+}
+
+// The hole: an octagon inscribed in the circle of the given radius, its corners on the rays to
+// the outline's corners. Its area, when every outer corner lies outside the circle; 0 (no hole)
+// otherwise.
+float cutHole(CCSpriteOutline &outline, float radius)
+{
+    float hole[CCSpriteOutline::sides][2];
+    bool usable = true;
+    for (int k = 0; k < CCSpriteOutline::sides; ++k)
+    {
+        const float x = outline.corners[k][0] - 0.5f;
+        const float y = outline.corners[k][1] - 0.5f;
+        const float length = std::sqrt(x * x + y * y);
+        usable = usable && length >= radius;
+        hole[k][0] = length > 0.0f ? x / length * radius : 0.0f;
+        hole[k][1] = length > 0.0f ? y / length * radius : 0.0f;
+    }
+    if (!usable)
+    {
+        return 0.0f;
+    }
+    outline.innerRadius = radius;
+    return polygonArea(hole, CCSpriteOutline::sides);
+}
+} // namespace
+
+// Linear filtering at texture coordinate s (in texels) reads the texels whose centres lie within
+// one texel of s, so texel i can colour the places from i - 0.5 to i + 1.5: the texel's square
+// grown by half a texel on every side (a whole one here). The octagon's sides are the furthest such places along
+// each direction (its support), which makes every side touch the grown squares and the corners
+// the intersections of neighbouring sides.
+CCSpriteOutline computeSpriteOutline(const unsigned char *pixels, int width, int height, int bytesPerLine,
+                                     int bytesPerPixel, int alphaOffset)
+{
+    CCSpriteOutline outline;
+    if (!pixels || width < 4 || height < 4)
+    {
+        return outline;
+    }
+    float extent[CCSpriteOutline::sides];
+    float nearestSquared = 1.0f;
+    if (!measureOpaque(pixels, width, height, bytesPerLine, bytesPerPixel, alphaOffset, extent, nearestSquared))
     {
         return outline;
     }
@@ -108,22 +141,7 @@ CCSpriteOutline computeSpriteOutline(const unsigned char *pixels, int width, int
     const float smallestExtent = *std::min_element(extent, extent + CCSpriteOutline::sides);
     if (radius <= smallestExtent && radius > 0.1f)
     {
-        float hole[CCSpriteOutline::sides][2];
-        bool usable = true;
-        for (int k = 0; k < CCSpriteOutline::sides; ++k)
-        {
-            const float x = outline.corners[k][0] - 0.5f;
-            const float y = outline.corners[k][1] - 0.5f;
-            const float length = std::sqrt(x * x + y * y);
-            usable = usable && length >= radius;
-            hole[k][0] = length > 0.0f ? x / length * radius : 0.0f;
-            hole[k][1] = length > 0.0f ? y / length * radius : 0.0f;
-        }
-        if (usable)
-        {
-            outline.innerRadius = radius;
-            covered -= polygonArea(hole, CCSpriteOutline::sides);
-        }
+        covered -= cutHole(outline, radius);
     }
     outline.coveredFraction = covered;
     outline.trims = covered <= kWorthTrimming;

@@ -19,6 +19,39 @@ struct LineMetrics
     float width;
     float height;
 };
+
+// Each line's width and tallest glyph; the number of lines (at most MaxLines).
+int measureLines(const CCTextureFontPage &page, const char *text, unsigned length, float height,
+                 LineMetrics (&lines)[CCTextureFontPage::MaxLines])
+{
+    int lineCount = 1;
+    lines[0] = {0.0f, 0.0f};
+    for (unsigned i = 0; i < length;)
+    {
+        const unsigned character = CCTextureFontPage::decodeCharacter(text, length, i);
+        if (character == LineBreak)
+        {
+            if (lineCount == CCTextureFontPage::MaxLines)
+            {
+                break;
+            }
+            lines[lineCount++] = {0.0f, 0.0f};
+            continue;
+        }
+        const CCTextureFontPage::Glyph *glyph = page.glyphFor(character);
+        if (!glyph)
+        {
+            continue;
+        }
+        LineMetrics &line = lines[lineCount - 1];
+        line.width += glyph->width * height;
+        if (glyph->height * height > line.height)
+        {
+            line.height = glyph->height * height;
+        }
+    }
+    return lineCount;
+}
 } // namespace
 
 CCTextureFontPage::CCTextureFontPage(const char *name)
@@ -233,33 +266,8 @@ void CCTextureFontPage::layoutText(const char *text, unsigned length, float x, f
     }
 
     // Measure every line first: the block is centred on y, and centred lines on x.
-    LineMetrics lines[MaxLines];
-    int lineCount = 1;
-    lines[0] = {0.0f, 0.0f};
-    for (unsigned i = 0; i < length;)
-    {
-        const unsigned character = decodeCharacter(text, length, i);
-        if (character == LineBreak)
-        {
-            if (lineCount == MaxLines)
-            {
-                break;
-            }
-            lines[lineCount++] = {0.0f, 0.0f};
-            continue;
-        }
-        const Glyph *glyph = glyphFor(character);
-        if (!glyph)
-        {
-            continue;
-        }
-        LineMetrics &line = lines[lineCount - 1];
-        line.width += glyph->width * height;
-        if (glyph->height * height > line.height)
-        {
-            line.height = glyph->height * height;
-        }
-    }
+    LineMetrics lines[CCTextureFontPage::MaxLines];
+    const int lineCount = measureLines(*this, text, length, height, lines);
     float totalHeight = 0.0f;
     for (int i = 0; i < lineCount; ++i)
     {

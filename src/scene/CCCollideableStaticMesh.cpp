@@ -192,6 +192,12 @@ void CCCollideableStaticMesh::loadModel(const char *objFile, const char *texture
         return;
     }
 
+    showMesh(size);
+    applyTexture(textureFile, textureType);
+}
+
+void CCCollideableStaticMesh::showMesh(float size)
+{
     if (placeholder)
     {
         model->removeModel(placeholder);
@@ -213,7 +219,11 @@ void CCCollideableStaticMesh::loadModel(const char *objFile, const char *texture
 
     setCollisionSize(size, size, size);
     movementInterpolator->setMovement(CCVector3{position.x, collisionBounds.y, position.z});
+}
 
+void CCCollideableStaticMesh::applyTexture(const char *textureFile, CCResourceType textureType)
+{
+    CCPrimitiveObj *primitive = mesh->primitive;
     mesh->setTexture(textureFile, textureType, true, true);
     CCTextureManager *textures = gEngine ? gEngine->textureManager : nullptr;
     CCPrimitiveBase::TextureInfo *info = primitive ? primitive->textureInfo : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CCLazyCallback.h"
+#include "engine/CCResourceType.h"
 #include "scene/CCCollideable.h"
 
 class CCLambdaCallback;
@@ -29,6 +30,12 @@ public:
     CCModelObj *mesh = nullptr;
 
     static constexpr float kGlideSeconds = 2.0f;
+
+private:
+    // The steps of loadModel() once both files are there: the mesh in place of the placeholder,
+    // scaled to size; then its texture, forgotten when it is not an image.
+    void showMesh(float size);
+    void applyTexture(const char *textureFile, CCResourceType textureType);
 };
 
 // True for a relative path made only of plain names ([A-Za-z0-9._-], none "." or ".."), such

@@ -418,6 +418,24 @@ CCCollideable *pathCollisionCheck(CCCollideable *collideable, CCVector3 &positio
     return nullptr;
 }
 
+namespace
+{
+// The point p on a face across axis lies within that face: the lower edges count, the upper
+// ones do not (and on a y face neither x edge does), so a line along an edge hits one face.
+bool withinFace(int axis, const float p[3], const float lo[3], const float hi[3])
+{
+    if (axis == 0)
+    {
+        return p[1] >= lo[1] && p[1] < hi[1] && p[2] >= lo[2] && p[2] < hi[2];
+    }
+    if (axis == 1)
+    {
+        return p[2] >= lo[2] && p[2] < hi[2] && p[0] > lo[0] && p[0] < hi[0];
+    }
+    return p[0] >= lo[0] && p[0] < hi[0] && p[1] >= lo[1] && p[1] < hi[1];
+}
+} // namespace
+
 bool lineBoxCollision(const CCVector3 &start, const CCVector3 &end, const CCVector3 &boxMin, const CCVector3 &boxMax,
                       CCVector3 &hitPoint, float &hitDistanceSquared)
 {
@@ -455,20 +473,7 @@ bool lineBoxCollision(const CCVector3 &start, const CCVector3 &end, const CCVect
         const float t = -d1 / (d2 - d1);
         float p[3] = {s[0] + (e[0] - s[0]) * t, s[1] + (e[1] - s[1]) * t, s[2] + (e[2] - s[2]) * t};
         p[axis] = plane;
-        bool within;
-        if (axis == 0)
-        {
-            within = p[1] >= lo[1] && p[1] < hi[1] && p[2] >= lo[2] && p[2] < hi[2];
-        }
-        else if (axis == 1)
-        {
-            within = p[2] >= lo[2] && p[2] < hi[2] && p[0] > lo[0] && p[0] < hi[0];
-        }
-        else
-        {
-            within = p[0] >= lo[0] && p[0] < hi[0] && p[1] >= lo[1] && p[1] < hi[1];
-        }
-        if (!within)
+        if (!withinFace(axis, p, lo, hi))
         {
             continue;
         }

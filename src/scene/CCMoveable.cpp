@@ -115,6 +115,12 @@ float CCMoveable::updateVelocity()
 
 void CCMoveable::applyMovement(float delta, float inputSquared)
 {
+    applyHorizontalMovement(delta, inputSquared);
+    applyVerticalMovement(delta);
+}
+
+void CCMoveable::applyHorizontalMovement(float delta, float inputSquared)
+{
     const float dx = delta * velocity.x;
     const float dz = delta * velocity.z;
     if (dx != 0.0f || dz != 0.0f)
@@ -143,7 +149,10 @@ void CCMoveable::applyMovement(float delta, float inputSquared)
             movementVelocity.z = decay(movementVelocity.z, step);
         }
     }
+}
 
+void CCMoveable::applyVerticalMovement(float delta)
+{
     if (!gravityEnabled)
     {
         return;

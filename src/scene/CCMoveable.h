@@ -45,4 +45,10 @@ public:
     // (or ends the move), so only a stack of more blockers than this reaches it; the moveable
     // then stays at the height it started from.
     static constexpr int kMaxVerticalSnaps = 256;
+
+private:
+    // The steps of applyMovement(): the frame's move along the ground (in sub-steps no longer
+    // than the moveable's size, sliding along what blocks it), then its fall or rise.
+    void applyHorizontalMovement(float delta, float inputSquared);
+    void applyVerticalMovement(float delta);
 };

@@ -62,7 +62,7 @@ public:
     // Removes the first equal entry, keeping order; not deleted.
     void removeUpdater(CCUpdater *updater);
     // Transparent models are drawn without depth testing unless readDepth is turned back on.
-    void setTransparent(bool transparent = true);
+    void setTransparent(bool value = true);
 
 private:
     void markTransparentParents();

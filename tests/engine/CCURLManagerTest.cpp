@@ -49,9 +49,9 @@ public:
     ~RecordingCallback() override { log->destroyed++; }
     void run() override
     {
-        log->deliveries.push_back(Delivery{name, request->state, std::string(request->data.buffer ? request->data.buffer : "", request->data.length),
+        log->deliveries.push_back(Delivery{name, request->state, std::string(request->data.cString(), request->data.length),
                                            request->timeRequestSent, gEngine->time.lifetime,
-                                           std::string(request->errorBody.buffer ? request->errorBody.buffer : "", request->errorBody.length)});
+                                           std::string(request->errorBody.cString(), request->errorBody.length)});
     }
 
 private:

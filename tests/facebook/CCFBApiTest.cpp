@@ -164,7 +164,7 @@ TEST(FacebookGraph, ARefusedErrorReplyIsState4AndServesNoCachedCopy)
         void run() override
         {
             state = request->state;
-            data = request->data.buffer ? request->data.buffer : "";
+            data = request->data.cString();
         }
         int &state;
         std::string &data;

@@ -58,7 +58,7 @@ public:
     {
         result.runs += 1;
         result.state = request->state;
-        result.data.assign(request->data.buffer ? request->data.buffer : "", request->data.length);
+        result.data.assign(request->data.cString(), request->data.length);
     }
     GraphResult &result;
 };

@@ -1,5 +1,6 @@
 // The match modes: the practice match from start to the staged win, the computer finding its
 // way to the player, replay from a seed, the 1vs1 and BattleRoyale rules, and the waves.
+#include "../support/RecordedState.h"
 #include "GameTestWorld.h"
 
 #include "engine/CCLambdaCallback.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -211,15 +213,25 @@ Snapshot playFor(std::uint32_t seed, float seconds)
                     opponent->updater->health, arena->random.next()};
 }
 
+std::vector<float> numbersOf(const Snapshot &s)
+{
+    return {s.local.x, s.local.y, s.local.z, s.opponent.x, s.opponent.y, s.opponent.z, s.localHealth, s.opponentHealth};
+}
+
+// Two runs of one seed agree, and agree with the run recorded here, which catches a change
+// that moves both. When a change to the match is meant to move it, re-record: run this test,
+// check that the new end state makes sense, and paste the numbers it prints.
 TEST(PracticeReplayTest, SameSeedReplaysTheMatchExactly)
 {
     const Snapshot a = playFor(21, 40.0f);
     const Snapshot b = playFor(21, 40.0f);
-    EXPECT_EQ(a.local, b.local);
-    EXPECT_EQ(a.opponent, b.opponent);
-    EXPECT_EQ(a.localHealth, b.localHealth);
-    EXPECT_EQ(a.opponentHealth, b.opponentHealth);
+    EXPECT_EQ(numbersOf(a), numbersOf(b));
     EXPECT_EQ(a.next, b.next);
+    const std::vector<float> recorded = {-179.990005f, 7.56756783f,  -179.990005f, 87.4029312f,
+                                         12.1492062f,  -139.063873f, 250.0f,       250.0f};
+    const int recordedNext = 688039697;
+    EXPECT_EQ(numbersOf(a), recorded) << RecordedState::describe(numbersOf(a), 8);
+    EXPECT_EQ(a.next, recordedNext);
     // The computer walked about in the 33 s of fight.
     EXPECT_GT(groundDistance(a.opponent, CCVector3{50.0f, 0.0f, 0.0f}), 10.0f);
     const Snapshot c = playFor(22, 40.0f);

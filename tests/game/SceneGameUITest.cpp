@@ -23,10 +23,7 @@
 #include "ui/PlayerIdentity.h"
 #include "ui/TileProfile.h"
 
-#include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
+#include "OffscreenGL.h"
 
 #include <gtest/gtest.h>
 
@@ -41,14 +38,6 @@ constexpr int kHeight = 720;
 // The size the renderer reads; a test may resize the drawing mid-match.
 int gViewWidth = kWidth;
 int gViewHeight = kHeight;
-
-QGuiApplication &application() {
-  static int argc = 1;
-  static char name[] = "game_hud_test";
-  static char *argv[] = {name, nullptr};
-  static QGuiApplication *app = new QGuiApplication(argc, argv);
-  return *app;
-}
 
 class HUDEngine : public CCSceneEngine {
 public:
@@ -96,17 +85,8 @@ struct Pixel {
 class DrawnHUD {
 public:
   DrawnHUD() {
-    application();
     setApplicationRootPath(KORVELIN_RUN_DIR "/");
-    surface = std::make_unique<QOffscreenSurface>();
-    surface->create();
-    context = std::make_unique<QOpenGLContext>();
-    if (!context->create() || !context->makeCurrent(surface.get())) {
-      return;
-    }
-    fbo = std::make_unique<QOpenGLFramebufferObject>(
-        kWidth, kHeight, QOpenGLFramebufferObject::CombinedDepthStencil);
-    if (!fbo->bind()) {
+    if (!gl.drawInto(kWidth, kHeight)) {
       return;
     }
     gViewWidth = kWidth;
@@ -131,10 +111,6 @@ public:
     TileProfile::forcedPlaceholderFace = -1;
     engine.reset();
     CCDeviceRenderer::setViewSizeSource(nullptr);
-    fbo.reset();
-    if (context) {
-      context->doneCurrent();
-    }
     setApplicationRootPath(nullptr);
   }
 
@@ -152,9 +128,7 @@ public:
   // input told its size, every camera's viewport refreshed and every scene
   // laid out again in the next frame.
   void resize(int width, int height) {
-    fbo = std::make_unique<QOpenGLFramebufferObject>(
-        width, height, QOpenGLFramebufferObject::CombinedDepthStencil);
-    fbo->bind();
+    gl.drawInto(width, height);
     gViewWidth = width;
     gViewHeight = height;
     engine->renderer->refreshScreenSize();
@@ -206,15 +180,13 @@ public:
     step(framesAfter);
   }
 
+  // First, so that the context is current while the engine is made and still is when the
+  // destructor deletes it.
+  OffscreenGL gl{"game_hud_test"};
   CCManualFrameClock clock;
   std::unique_ptr<HUDEngine> engine;
   SceneGameBattleRoyale *arena = nullptr;
   SceneGameUI *hud = nullptr;
-
-private:
-  std::unique_ptr<QOffscreenSurface> surface;
-  std::unique_ptr<QOpenGLContext> context;
-  std::unique_ptr<QOpenGLFramebufferObject> fbo;
 };
 
 // The energy image is green (69, 199, 80) along its middle, the bar under it
@@ -449,6 +421,7 @@ TEST(SceneGameUI, TimerShowsRoundedSecondsLeftOfTheBackButton) {
                {59.6f, "60"},
                {9.0f, "9"},
                {-0.2f, "0"},
+               {-3.0f, "0"},
                {1.0e30f, "1000000"}};
   for (const auto &c : cases) {
     hud.setTimer(c.seconds);

@@ -62,7 +62,7 @@ public:
         world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
     }
 
-    std::string status() const { return flow->statusText.buffer ? flow->statusText.buffer : ""; }
+    std::string status() const { return flow->statusText.cString(); }
 
     GameTestWorld world;
     std::unique_ptr<FakeBridge> bridge;

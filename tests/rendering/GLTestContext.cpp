@@ -10,24 +10,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
 
 namespace
 {
-QGuiApplication *application()
-{
-    static int argc = 1;
-    static char name[] = "rendering_gl_test";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *app = QGuiApplication::instance()
-                                      ? static_cast<QGuiApplication *>(QGuiApplication::instance())
-                                      : new QGuiApplication(argc, argv);
-    return app;
-}
-
 class TestEngine : public CCEngine
 {
 public:
@@ -52,7 +37,6 @@ bool copyFile(const QString &from, const QString &to)
 
 GLTestContext::GLTestContext(int width, int height) : width(width), height(height)
 {
-    application();
     if (!rootDir.isValid())
     {
         return;
@@ -75,18 +59,12 @@ GLTestContext::GLTestContext(int width, int height) : width(width), height(heigh
     QDir().mkpath(rootDir.path() + "/cache");
     setApplicationRootPath((rootDir.path() + "/").toUtf8().constData());
 
-    surface = std::make_unique<QOffscreenSurface>();
-    surface->create();
-    context = std::make_unique<QOpenGLContext>();
-    if (!context->create() || !context->makeCurrent(surface.get()))
+    if (!gl.ok())
     {
         ADD_FAILURE() << "no OpenGL context (is an X display available?)";
         return;
     }
-    QOpenGLFramebufferObjectFormat format;
-    format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-    fbo = std::make_unique<QOpenGLFramebufferObject>(width, height, format);
-    if (!fbo->bind())
+    if (!gl.drawInto(width, height))
     {
         ADD_FAILURE() << "framebuffer object not usable";
         return;
@@ -127,13 +105,6 @@ GLTestContext::~GLTestContext()
         delete engine;
     }
     CCDeviceRenderer::setViewSizeSource(nullptr);
-    fbo.reset();
-    if (context)
-    {
-        context->doneCurrent();
-    }
-    context.reset();
-    surface.reset();
     setApplicationRootPath(nullptr);
 }
 
@@ -162,7 +133,7 @@ GLTestContext::Pixel GLTestContext::pixel(int x, int y) const
 
 QImage GLTestContext::grab() const
 {
-    return fbo ? fbo->toImage() : QImage();
+    return gl.grab();
 }
 
 void GLTestContext::advance(float seconds)

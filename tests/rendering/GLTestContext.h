@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OffscreenGL.h"
 #include "engine/CCColour.h"
 
 #include <QImage>
@@ -8,11 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
-class QOffscreenSurface;
-class QOpenGLContext;
-class QOpenGLFramebufferObject;
 class CCDeviceRenderer;
 class CCEngine;
 
@@ -48,9 +44,7 @@ public:
 private:
     bool ready = false;
     QTemporaryDir rootDir;
-    std::unique_ptr<QOffscreenSurface> surface;
-    std::unique_ptr<QOpenGLContext> context;
-    std::unique_ptr<QOpenGLFramebufferObject> fbo;
+    OffscreenGL gl{"rendering_gl_test"};
 };
 
 // Channels within tolerance of the expected 0-1 colour.

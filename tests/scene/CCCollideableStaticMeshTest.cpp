@@ -1,6 +1,7 @@
 // Static meshes downloaded from a model server on 127.0.0.1, through the real URL manager, with
 // a real (offscreen) GL context for the textures.
 #include "CollisionWorld.h"
+#include "OffscreenGL.h"
 #include "TestHttpServer.h"
 
 #include "engine/CCApplicationRoot.h"
@@ -20,13 +21,12 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -65,8 +65,7 @@ std::string levelFile(const char *name)
 }
 
 TestHttpServer *server = nullptr;
-QOffscreenSurface *surface = nullptr;
-QOpenGLContext *context = nullptr;
+OffscreenGL *gl = nullptr;
 
 class StaticMeshTest : public ::testing::Test
 {
@@ -77,13 +76,7 @@ protected:
         {
             return;
         }
-        static int argc = 1;
-        static char name[] = "scene_static_mesh_test";
-        static char *argv[] = {name, nullptr};
-        if (!QGuiApplication::instance())
-        {
-            new QGuiApplication(argc, argv);
-        }
+        OffscreenGL::ensureApplication("scene_static_mesh_test");
         server = new TestHttpServer();
         if (!server->start())
         {
@@ -91,29 +84,20 @@ protected:
         }
         // Read once, on first use of the settings: this suite's model server is the test's.
         setenv("KORVELIN_MODEL_HOST", server->url("").constData(), 1);
-        surface = new QOffscreenSurface();
-        surface->create();
-        context = new QOpenGLContext();
-        if (!context->create() || !context->makeCurrent(surface))
-        {
-            delete context;
-            context = nullptr;
-        }
+        gl = new OffscreenGL("scene_static_mesh_test");
     }
 
     static void TearDownTestSuite()
     {
-        delete context;
-        context = nullptr;
-        delete surface;
-        surface = nullptr;
+        delete gl;
+        gl = nullptr;
         delete server;
         server = nullptr;
     }
 
     void SetUp() override
     {
-        if (!context)
+        if (!gl || !gl->ok())
         {
             GTEST_SKIP() << "needs an X display with OpenGL (scripts/test.sh runs the tests under xvfb-run)";
         }

@@ -1,5 +1,6 @@
 // Moveables against the collision tree, headless: input and heading, sliding with the contact
 // gap, sub-steps, landing, pushes, and the movement interpolator.
+#include "../support/RecordedState.h"
 #include "CollisionWorld.h"
 
 #include "engine/CCFrameTime.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <vector>
@@ -275,7 +277,10 @@ TEST(Moveable, VerticalSnapsEndOnTallStacks)
     }
 }
 
-// A fixed seed and frame time give the same end state every run.
+// A fixed seed and frame time give the same end state every run, and the one recorded here:
+// two runs in one process agree even after a change that moves both; the record catches that.
+// When a change to movement or collision is meant to move it, re-record: run this test, check
+// that the new end state makes sense, and paste the fingerprint and positions it prints.
 TEST(Moveable, SimulationIsDeterministic)
 {
     auto simulate = []() {
@@ -314,7 +319,13 @@ TEST(Moveable, SimulationIsDeterministic)
         }
         return state;
     };
-    EXPECT_EQ(simulate(), simulate());
+    const std::vector<float> state = simulate();
+    EXPECT_EQ(state, simulate());
+    const std::uint64_t recordedFingerprint = 0x23af5c3489630893ull;
+    const std::vector<float> recordedFirstMovers = {-100.914246f, 1.00999999f, 101.716904f, // x, y, z of the first two
+                                                    131.063736f,  1.00999999f, 78.1021423f};
+    EXPECT_EQ(RecordedState::fingerprint(state), recordedFingerprint) << RecordedState::describe(state, 6);
+    EXPECT_EQ(std::vector<float>(state.begin(), state.begin() + 6), recordedFirstMovers);
 }
 
 TEST(MovementInterpolator, GlidesAndMovesThroughTheTree)
