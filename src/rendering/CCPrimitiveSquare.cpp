@@ -7,6 +7,7 @@
 #include "rendering/CCTextureBase.h"
 #include "rendering/CCTextureManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -215,6 +216,7 @@ void CCPrimitiveSquare::destruct()
     delete[] customTextureCoordinates;
     customTextureCoordinates = nullptr;
     outlineMesh.reset();
+    cutQuad.reset();
     CCPrimitiveBase::destruct();
 }
 
@@ -251,34 +253,29 @@ void CCPrimitiveSquare::renderVertices(bool textured)
         renderOutlineMesh(*outline);
         return;
     }
-    if (customTextureCoordinates)
+    const float *uvs = customTextureCoordinates ? customTextureCoordinates : CCDefaultTexCoords();
+    if (const CCSpriteOutline *cuttable = cuttableOutline(textured))
     {
-        CCSetTexCoords(customTextureCoordinates);
+        if (renderCutToBounds(*cuttable, uvs))
+        {
+            return;
+        }
     }
-    else
-    {
-        CCSetDefaultTexCoords();
-    }
+    CCSetTexCoords(uvs);
     CCSetPositionArray(3, GL_FLOAT, 0, vertices);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-const CCSpriteOutline *CCPrimitiveSquare::outlineToDraw(bool textured) const
+const CCSpriteOutline *CCPrimitiveSquare::cuttableOutline(bool textured) const
 {
     // Only where the fragments left out would change nothing: blended (the one blend function
-    // the renderer sets), no depth written, the whole texture over a flat parallelogram.
-    if (!textured || customTextureCoordinates || !textureInfo || !vertices || !CCBlendEnabled() ||
-        (CCDepthTestEnabled() && CCDepthWriteEnabled()))
+    // the renderer sets), no depth written, over a flat parallelogram.
+    if (!textured || !textureInfo || !vertices || !CCBlendEnabled() || (CCDepthTestEnabled() && CCDepthWriteEnabled()))
     {
         return nullptr;
     }
     CCTextureManager *manager = CCEngineTextureManager();
     if (!manager || !manager->isTextureLoaded(textureInfo->textureIndex))
-    {
-        return nullptr;
-    }
-    const CCSpriteOutline &outline = manager->getTexture(textureInfo->textureIndex)->outline;
-    if (!outline.trims)
     {
         return nullptr;
     }
@@ -291,6 +288,82 @@ const CCSpriteOutline *CCPrimitiveSquare::outlineToDraw(bool textured) const
             return nullptr;
         }
     }
+    return &manager->getTexture(textureInfo->textureIndex)->outline;
+}
+
+bool CCPrimitiveSquare::renderCutToBounds(const CCSpriteOutline &outline, const float *uvs)
+{
+    // Vertex 0 shows (left, top), 1 (right, top), 2 (left, bottom), 3 (right, bottom), either
+    // way round; anything else (turned coordinates) is drawn whole.
+    const float left = uvs[4], right = uvs[6], bottom = uvs[5], top = uvs[1];
+    if (uvs[0] != left || uvs[2] != right || uvs[3] != top || uvs[7] != bottom)
+    {
+        return false;
+    }
+    float ratioU, ratioV;
+    textureRatios(textureInfo, ratioU, ratioV);
+    const float lowU = std::min(left, right), highU = std::max(left, right);
+    const float lowV = std::min(bottom, top), highV = std::max(bottom, top);
+    // Beyond the texture the repeat wrap shows its other side.
+    if (lowU < 0.0f || lowV < 0.0f || highU > ratioU || highV > ratioV)
+    {
+        return false;
+    }
+    const float cutLowU = std::max(lowU, outline.bounds[0] * ratioU);
+    const float cutHighU = std::min(highU, outline.bounds[2] * ratioU);
+    const float cutLowV = std::max(lowV, outline.bounds[1] * ratioV);
+    const float cutHighV = std::min(highV, outline.bounds[3] * ratioV);
+    if (cutLowU >= cutHighU || cutLowV >= cutHighV)
+    {
+        return true; // nothing that can show
+    }
+    if (cutLowU == lowU && cutHighU == highU && cutLowV == lowV && cutHighV == highV)
+    {
+        return false;
+    }
+
+    // Where the cut edges lie across the square, 0 at its left or bottom edge and 1 at the other.
+    const auto across = [](float value, float from, float to) { return (value - from) / (to - from); };
+    const float s0 = across(left < right ? cutLowU : cutHighU, left, right);
+    const float s1 = across(left < right ? cutHighU : cutLowU, left, right);
+    const float t0 = across(bottom < top ? cutLowV : cutHighV, bottom, top);
+    const float t1 = across(bottom < top ? cutHighV : cutLowV, bottom, top);
+    // Exact at the ends, so that an uncut edge stays where it was.
+    const auto mix = [](float a, float b, float f) { return f == 0.0f ? a : f == 1.0f ? b : a + f * (b - a); };
+    if (!cutQuad)
+    {
+        cutQuad = std::make_unique<float[]>(20);
+    }
+    float *positions = cutQuad.get();
+    float *cutUVs = positions + 12;
+    const float corners[4][2] = {{s0, t1}, {s1, t1}, {s0, t0}, {s1, t0}};
+    for (int i = 0; i < 4; ++i)
+    {
+        const float s = corners[i][0], t = corners[i][1];
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const float lower = mix(vertices[6 + axis], vertices[9 + axis], s);
+            const float upper = mix(vertices[axis], vertices[3 + axis], s);
+            positions[i * 3 + axis] = mix(lower, upper, t);
+        }
+        cutUVs[i * 2] = mix(left, right, s);
+        cutUVs[i * 2 + 1] = mix(bottom, top, t);
+    }
+    CCSetTexCoords(cutUVs);
+    CCSetPositionArray(3, GL_FLOAT, 0, positions);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    return true;
+}
+
+const CCSpriteOutline *CCPrimitiveSquare::outlineToDraw(bool textured) const
+{
+    // The outline is cut from the whole texture.
+    const CCSpriteOutline *cuttable = customTextureCoordinates ? nullptr : cuttableOutline(textured);
+    if (!cuttable || !cuttable->trims)
+    {
+        return nullptr;
+    }
+    const CCSpriteOutline &outline = *cuttable;
 
     // The square's size on screen decides whether the extra triangles pay. A corner behind the
     // eye leaves the size unknown; the outline is right either way.

@@ -54,6 +54,7 @@ CCSpriteOutline computeSpriteOutline(const unsigned char *pixels, int width, int
     std::fill(extent, extent + CCSpriteOutline::sides, -1.0f);
     float nearestSquared = 1.0f;
     bool any = false;
+    float box[4] = {1.0f, 1.0f, 0.0f, 0.0f};
     for (int y = 0; y < height; ++y)
     {
         const unsigned char *row = pixels + static_cast<long>(y) * bytesPerLine + alphaOffset;
@@ -73,6 +74,10 @@ CCSpriteOutline computeSpriteOutline(const unsigned char *pixels, int width, int
             const float right = (float(x) + 1.0f + kReach) * du - 0.5f;
             const float bottom = (float(y) - kReach) * dv - 0.5f;
             const float top = (float(y) + 1.0f + kReach) * dv - 0.5f;
+            box[0] = std::min(box[0], left + 0.5f);
+            box[1] = std::min(box[1], bottom + 0.5f);
+            box[2] = std::max(box[2], right + 0.5f);
+            box[3] = std::max(box[3], top + 0.5f);
             for (int k = 0; k < CCSpriteOutline::sides; ++k)
             {
                 const Direction &d = kDirections[k];
@@ -87,6 +92,10 @@ CCSpriteOutline computeSpriteOutline(const unsigned char *pixels, int width, int
     if (!any)
     {
         return outline;
+    }
+    for (int side = 0; side < 4; ++side)
+    {
+        outline.bounds[side] = std::clamp(box[side], 0.0f, 1.0f);
     }
 
     for (int k = 0; k < CCSpriteOutline::sides; ++k)
