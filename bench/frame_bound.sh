@@ -7,7 +7,9 @@
 #
 # Usage: bench/frame_bound.sh [core] [rounds] [frames]   (defaults: core 7, 3 rounds, 20 frames)
 # Needs a build-bench tree (scripts/bench.sh or ./scripts/build.sh build-bench ...) with the
-# targets fill_rate_bound and arena_frame_probe.
+# targets fill_rate_bound and arena_frame_probe. With KORVELIN_BENCH_REFERENCE set to another
+# arena_frame_probe (a copy built from the code before a change), the rounds alternate between
+# that reference and this tree's probe, one round each in turn, for a before/after in one run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,7 +29,14 @@ echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores; pinned to
 {
   taskset -c "$core" "$dir/bench/game/fill_rate_bound"
   for scene in practice br64; do
-    taskset -c "$core" "$dir/bench/game/arena_frame_probe" "$scene" --frames "$frames" --bound "$rounds"
+    if [ -n "${KORVELIN_BENCH_REFERENCE:-}" ]; then
+      for _ in $(seq "$rounds"); do
+        taskset -c "$core" "$KORVELIN_BENCH_REFERENCE" "$scene" --frames "$frames" --bound 1 | sed 's/^/reference /'
+        taskset -c "$core" "$dir/bench/game/arena_frame_probe" "$scene" --frames "$frames" --bound 1 | sed 's/^/current   /'
+      done
+    else
+      taskset -c "$core" "$dir/bench/game/arena_frame_probe" "$scene" --frames "$frames" --bound "$rounds"
+    fi
   done
 } 2>&1 | grep -v '^QStandardPaths'
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

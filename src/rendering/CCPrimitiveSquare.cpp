@@ -7,6 +7,7 @@
 #include "rendering/CCTextureBase.h"
 #include "rendering/CCTextureManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -262,6 +263,7 @@ void CCPrimitiveSquare::destruct()
     delete[] customTextureCoordinates;
     customTextureCoordinates = nullptr;
     outlineMesh.reset();
+    cutQuad.reset();
     CCPrimitiveBase::destruct();
 }
 
@@ -298,24 +300,24 @@ void CCPrimitiveSquare::renderVertices(bool textured)
         renderOutlineMesh(*outline);
         return;
     }
-    if (customTextureCoordinates)
+    const float *uvs = customTextureCoordinates ? customTextureCoordinates : CCDefaultTexCoords();
+    if (const CCSpriteOutline *cuttable = cuttableOutline(textured))
     {
-        CCSetTexCoords(customTextureCoordinates);
+        if (renderCutToBounds(*cuttable, uvs))
+        {
+            return;
+        }
     }
-    else
-    {
-        CCSetDefaultTexCoords();
-    }
+    CCSetTexCoords(uvs);
     CCSetPositionArray(3, GL_FLOAT, 0, vertices);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-const CCSpriteOutline *CCPrimitiveSquare::outlineToDraw(bool textured) const
+const CCSpriteOutline *CCPrimitiveSquare::cuttableOutline(bool textured) const
 {
     // Only where the fragments left out would change nothing: blended (the one blend function
-    // the renderer sets), no depth written, the whole texture over a flat parallelogram.
-    if (!textured || customTextureCoordinates || !textureInfo || !vertices || !CCBlendEnabled() ||
-        (CCDepthTestEnabled() && CCDepthWriteEnabled()))
+    // the renderer sets), no depth written, over a flat parallelogram.
+    if (!textured || !textureInfo || !vertices || !CCBlendEnabled() || (CCDepthTestEnabled() && CCDepthWriteEnabled()))
     {
         return nullptr;
     }
@@ -324,15 +326,103 @@ const CCSpriteOutline *CCPrimitiveSquare::outlineToDraw(bool textured) const
     {
         return nullptr;
     }
-    const CCSpriteOutline &outline = manager->getTexture(textureInfo->textureIndex)->outline;
-    if (!outline.trims)
-    {
-        return nullptr;
-    }
     if (!isParallelogram(vertices))
     {
         return nullptr;
     }
+    return &manager->getTexture(textureInfo->textureIndex)->outline;
+}
+
+namespace
+{
+// Where the cut edges (low u, low v, high u, high v) lie across a square whose corners show
+// left/right/bottom/top: s0 and s1 from its left edge, t0 and t1 from its bottom edge, 0 at that
+// edge and 1 at the other.
+void cutAcross(float left, float right, float bottom, float top, const float (&cut)[4], float (&st)[4])
+{
+    const auto across = [](float value, float from, float to) { return (value - from) / (to - from); };
+    st[0] = across(left < right ? cut[0] : cut[2], left, right);
+    st[1] = across(left < right ? cut[2] : cut[0], left, right);
+    st[2] = across(bottom < top ? cut[1] : cut[3], bottom, top);
+    st[3] = across(bottom < top ? cut[3] : cut[1], bottom, top);
+}
+
+// Exact at the ends, so that an uncut edge stays where it was.
+float mix(float a, float b, float f)
+{
+    return f == 0.0f ? a : f == 1.0f ? b : a + f * (b - a);
+}
+} // namespace
+
+bool CCPrimitiveSquare::renderCutToBounds(const CCSpriteOutline &outline, const float *uvs)
+{
+    // Vertex 0 shows (left, top), 1 (right, top), 2 (left, bottom), 3 (right, bottom), either
+    // way round; anything else (turned coordinates) is drawn whole.
+    const float left = uvs[4], right = uvs[6], bottom = uvs[5], top = uvs[1];
+    if (uvs[0] != left || uvs[2] != right || uvs[3] != top || uvs[7] != bottom)
+    {
+        return false;
+    }
+    float ratioU, ratioV;
+    textureRatios(textureInfo, ratioU, ratioV);
+    const float low[2] = {std::min(left, right), std::min(bottom, top)};
+    const float high[2] = {std::max(left, right), std::max(bottom, top)};
+    // Beyond the texture the repeat wrap shows its other side.
+    if (low[0] < 0.0f || low[1] < 0.0f || high[0] > ratioU || high[1] > ratioV)
+    {
+        return false;
+    }
+    const float cut[4] = {std::max(low[0], outline.bounds[0] * ratioU), std::max(low[1], outline.bounds[1] * ratioV),
+                          std::min(high[0], outline.bounds[2] * ratioU), std::min(high[1], outline.bounds[3] * ratioV)};
+    if (cut[0] >= cut[2] || cut[1] >= cut[3])
+    {
+        return true; // nothing that can show
+    }
+    if (cut[0] == low[0] && cut[1] == low[1] && cut[2] == high[0] && cut[3] == high[1])
+    {
+        return false;
+    }
+    float st[4];
+    cutAcross(left, right, bottom, top, cut, st);
+    drawCut(st, left, right, bottom, top);
+    return true;
+}
+
+void CCPrimitiveSquare::drawCut(const float (&st)[4], float left, float right, float bottom, float top)
+{
+    if (!cutQuad)
+    {
+        cutQuad = std::make_unique<float[]>(20);
+    }
+    float *positions = cutQuad.get();
+    float *cutUVs = positions + 12;
+    const float corners[4][2] = {{st[0], st[3]}, {st[1], st[3]}, {st[0], st[2]}, {st[1], st[2]}};
+    for (int i = 0; i < 4; ++i)
+    {
+        const float s = corners[i][0], t = corners[i][1];
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const float lower = mix(vertices[6 + axis], vertices[9 + axis], s);
+            const float upper = mix(vertices[axis], vertices[3 + axis], s);
+            positions[i * 3 + axis] = mix(lower, upper, t);
+        }
+        cutUVs[i * 2] = mix(left, right, s);
+        cutUVs[i * 2 + 1] = mix(bottom, top, t);
+    }
+    CCSetTexCoords(cutUVs);
+    CCSetPositionArray(3, GL_FLOAT, 0, positions);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+const CCSpriteOutline *CCPrimitiveSquare::outlineToDraw(bool textured) const
+{
+    // The outline is cut from the whole texture.
+    const CCSpriteOutline *cuttable = customTextureCoordinates ? nullptr : cuttableOutline(textured);
+    if (!cuttable || !cuttable->trims)
+    {
+        return nullptr;
+    }
+    const CCSpriteOutline &outline = *cuttable;
 
     // The square's size on screen decides whether the extra triangles pay. A corner behind the
     // eye leaves the size unknown; the outline is right either way.

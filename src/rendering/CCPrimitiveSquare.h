@@ -9,7 +9,8 @@ struct CCSpriteOutline;
 // A textured quad of four vertices drawn as a strip: the basis of tiles, indicators and floors.
 // Sizes are full extents. Drawn blended without depth writes, a square whose texture shows only
 // in part (a ring, a glow, a burst) is drawn as the outline of that part when it is large
-// enough on screen for the saved fragments to outweigh the extra triangles.
+// enough on screen for the saved fragments to outweigh the extra triangles, and otherwise as
+// the part of the square inside the texture's bounds.
 class CCPrimitiveSquare : public CCPrimitiveBase
 {
 public:
@@ -37,11 +38,19 @@ private:
     struct OutlineMesh;
 
     void setVertex(int index, float x, float y, float z);
+    // The texture's outline when the square may be drawn cut now (state and shape), or null.
+    const CCSpriteOutline *cuttableOutline(bool textured) const;
     // The outline to draw instead of the whole square now, or null.
     const CCSpriteOutline *outlineToDraw(bool textured) const;
     void renderOutlineMesh(const CCSpriteOutline &outline);
+    // Draws the part of the square inside the outline's bounds when that leaves something out;
+    // true when it has drawn (or found nothing that can show).
+    bool renderCutToBounds(const CCSpriteOutline &outline, const float *uvs);
+    // Draws the square between the fractions st (s0, s1 across, t0, t1 up; see cutAcross).
+    void drawCut(const float (&st)[4], float left, float right, float bottom, float top);
 
     std::unique_ptr<OutlineMesh> outlineMesh; // built on first use, rebuilt when anything changes
+    std::unique_ptr<float[]> cutQuad;         // the cut square's positions, then its coordinates
     // Coordinates chosen by setTextureUVs survive a texture arriving later.
     bool userTextureUVs = false;
 };

@@ -34,11 +34,11 @@ float polygonArea(const float (*points)[2], int count)
     return std::fabs(twice) * 0.5f;
 }
 // Every opaque texel's grown square (see computeSpriteOutline): the furthest reach of them all
-// along each side's direction, and the squared distance from the centre to the nearest. False
+// along each side's direction, the squared distance from the centre to the nearest and their bounding box. False
 // when nothing is opaque, or when an opaque texel lies in the two-texel border, where the
 // outline would be cut off by the texture's edge.
 bool measureOpaque(const unsigned char *pixels, int width, int height, int bytesPerLine, int bytesPerPixel,
-                   int alphaOffset, float (&extent)[CCSpriteOutline::sides], float &nearestSquared)
+                   int alphaOffset, float (&extent)[CCSpriteOutline::sides], float &nearestSquared, float (&box)[4])
 {
     const float du = 1.0f / float(width);
     const float dv = 1.0f / float(height);
@@ -63,6 +63,10 @@ bool measureOpaque(const unsigned char *pixels, int width, int height, int bytes
             const float right = (float(x) + 1.0f + kReach) * du - 0.5f;
             const float bottom = (float(y) - kReach) * dv - 0.5f;
             const float top = (float(y) + 1.0f + kReach) * dv - 0.5f;
+            box[0] = std::min(box[0], left + 0.5f);
+            box[1] = std::min(box[1], bottom + 0.5f);
+            box[2] = std::max(box[2], right + 0.5f);
+            box[3] = std::max(box[3], top + 0.5f);
             for (int k = 0; k < CCSpriteOutline::sides; ++k)
             {
                 const Direction &d = kDirections[k];
@@ -117,9 +121,14 @@ CCSpriteOutline computeSpriteOutline(const unsigned char *pixels, int width, int
     }
     float extent[CCSpriteOutline::sides];
     float nearestSquared = 1.0f;
-    if (!measureOpaque(pixels, width, height, bytesPerLine, bytesPerPixel, alphaOffset, extent, nearestSquared))
+    float box[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+    if (!measureOpaque(pixels, width, height, bytesPerLine, bytesPerPixel, alphaOffset, extent, nearestSquared, box))
     {
         return outline;
+    }
+    for (int side = 0; side < 4; ++side)
+    {
+        outline.bounds[side] = std::clamp(box[side], 0.0f, 1.0f);
     }
 
     for (int k = 0; k < CCSpriteOutline::sides; ++k)

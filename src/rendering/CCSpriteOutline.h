@@ -19,6 +19,10 @@ struct CCSpriteOutline
     float innerRadius = 0.0f;
     // The part of the square the outline covers, 0 to 1.
     float coveredFraction = 1.0f;
+    // The smallest rectangle in texture coordinates (left, bottom, right, top) holding every
+    // place that can show; the whole texture when the outline cannot cut it at all. A square
+    // showing part of the texture is cut to it without any extra triangles.
+    float bounds[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 };
 
 // From 8-bit alpha values: pixel (x, y) has its alpha at

@@ -1,10 +1,12 @@
-// A blended square whose texture shows only in part is drawn as the outline of that part; the
-// picture must be the one the whole square gives, over a background that blending can show.
+// A blended square whose texture shows only in part is drawn as the outline of that part, or cut
+// to the part's bounds; the picture must be the one the whole square gives, over a background
+// that blending can show.
 #include "GLTestContext.h"
 #include "TestCamera.h"
 
 #include "engine/CCEngine.h"
 #include "rendering/CCDeviceRenderer.h"
+#include "rendering/CCOpenGL.h"
 #include "rendering/CCPrimitiveSquare.h"
 #include "rendering/CCRenderState.h"
 #include "rendering/CCTextureBase.h"
@@ -50,8 +52,9 @@ QImage stripes()
     return image;
 }
 
-// The striped background, then the sprite blended over it, tilted by the given angle.
-QImage drawOver(GLTestContext &gl, CCPrimitiveSquare &background, CCPrimitiveSquare &sprite, float tilt)
+// The striped background, then the sprite blended over it, tilted by the given angle. Drawn
+// whole, the sprite writes depth (which nothing reads: every fragment passes), so it is never cut.
+QImage drawOver(GLTestContext &gl, CCPrimitiveSquare &background, CCPrimitiveSquare &sprite, float tilt, bool whole)
 {
     gl.renderer->clear();
     TestCamera view(2.0f);
@@ -59,11 +62,22 @@ QImage drawOver(GLTestContext &gl, CCPrimitiveSquare &background, CCPrimitiveSqu
     CCSetColour(CCColour{1, 1, 1, 1});
     background.render();
     CCEnableBlend();
-    CCDisableDepthTest();
+    if (whole)
+    {
+        CCEnableDepthTest();
+        CCSetDepthWrite(true);
+        glDepthFunc(GL_ALWAYS);
+    }
+    else
+    {
+        CCDisableDepthTest();
+    }
     gCurrentCamera->pushMatrix();
     gCurrentCamera->rotate(tilt, 1.0f, 0.0f, 0.0f);
     sprite.render();
     gCurrentCamera->popMatrix();
+    glDepthFunc(GL_LEQUAL);
+    CCDisableDepthTest();
     CCDisableBlend();
     return gl.grab();
 }
@@ -98,32 +112,46 @@ TEST(CCSpriteOutlineGL, TheOutlineDrawsTheSamePictureAsTheWholeSquare)
         const char *name;
         float inner, outer;
         bool hole;
-    } cases[] = {{"disc", 0.0f, 0.6f, false}, {"ring", 0.5f, 0.85f, true}};
-    for (const auto &test : cases)
+    } textures[] = {{"disc", 0.0f, 0.6f, false}, {"ring", 0.5f, 0.85f, true}};
+    // Coordinates set by hand (left, bottom, right, top): the outline is not used, but the
+    // square is still cut to the texture's bounds, mirrored or showing a part.
+    const struct
+    {
+        const char *name;
+        bool byHand;
+        float uvs[4];
+    } coordinates[] = {{"whole texture", false, {}},
+                       {"by hand, whole", true, {0.0f, 0.0f, 1.0f, 1.0f}},
+                       {"by hand, mirrored", true, {1.0f, 0.0f, 0.0f, 1.0f}},
+                       {"by hand, a part", true, {0.1f, 0.3f, 0.55f, 0.95f}}};
+    for (const auto &test : textures)
     {
         SCOPED_TRACE(test.name);
         const QString path = QString("Resources/Textures/%1.png").arg(test.name);
         ASSERT_TRUE(gl.writeImage(path, ringImage(test.inner, test.outer)));
-        CCPrimitiveSquare sprite;
-        sprite.setupZFacing(1.8f, 1.8f);
-        sprite.setTexture(path.toUtf8().constData(), ResourcePackage, false, true, false);
-        const CCTextureBase *texture = gl.engine->textureManager->getTexture(sprite.textureInfo->textureIndex);
-        ASSERT_NE(texture, nullptr);
-        ASSERT_TRUE(texture->outline.trims);
-        EXPECT_EQ(texture->outline.innerRadius > 0.0f, test.hole);
-
-        // The same square with its coordinates set by hand is always drawn whole.
-        CCPrimitiveSquare whole;
-        whole.setupZFacing(1.8f, 1.8f);
-        whole.setTexture(path.toUtf8().constData(), ResourcePackage, false, true, false);
-        whole.setTextureUVs(0.0f, 0.0f, 1.0f, 1.0f);
-
-        for (const float tilt : {0.0f, 50.0f})
+        for (const auto &uv : coordinates)
         {
-            SCOPED_TRACE(tilt);
-            const QImage cut = drawOver(gl, background, sprite, tilt);
-            const QImage reference = drawOver(gl, background, whole, tilt);
-            EXPECT_LE(largestDifference(cut, reference), 1);
+            SCOPED_TRACE(uv.name);
+            CCPrimitiveSquare sprite;
+            sprite.setupZFacing(1.8f, 1.8f);
+            sprite.setTexture(path.toUtf8().constData(), ResourcePackage, false, true, false);
+            const CCTextureBase *texture =
+                gl.engine->textureManager->getTexture(sprite.textureInfo->textureIndex);
+            ASSERT_NE(texture, nullptr);
+            ASSERT_TRUE(texture->outline.trims);
+            EXPECT_EQ(texture->outline.innerRadius > 0.0f, test.hole);
+            EXPECT_GT(texture->outline.bounds[0], 0.05f);
+            if (uv.byHand)
+            {
+                sprite.setTextureUVs(uv.uvs[0], uv.uvs[1], uv.uvs[2], uv.uvs[3]);
+            }
+            for (const float tilt : {0.0f, 50.0f})
+            {
+                SCOPED_TRACE(tilt);
+                const QImage cut = drawOver(gl, background, sprite, tilt, false);
+                const QImage reference = drawOver(gl, background, sprite, tilt, true);
+                EXPECT_LE(largestDifference(cut, reference), 1);
+            }
         }
     }
 }

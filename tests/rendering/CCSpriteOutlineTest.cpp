@@ -81,16 +81,17 @@ TEST(CCSpriteOutline, CoversWhatCanShowAndCutsTheRest)
         std::function<bool(int, int)> shows;
         bool trims;
         bool hole;
+        bool cutToBounds;
     };
     const float c = kSize * 0.5f;
     const Case cases[] = {
-        {"disc", [c](int x, int y) { return within(x, y, c, c, 0.0f, 40.0f); }, true, false},
-        {"ring", [c](int x, int y) { return within(x, y, c, c, 36.0f, 60.0f); }, true, true},
-        {"blob off the centre", [](int x, int y) { return within(x, y, 30.0f, 30.0f, 0.0f, 10.0f); }, true, false},
-        {"near the border", [c](int x, int y) { return within(x, y, c, c, 0.0f, 63.0f); }, false, false},
+        {"disc", [c](int x, int y) { return within(x, y, c, c, 0.0f, 40.0f); }, true, false, true},
+        {"ring", [c](int x, int y) { return within(x, y, c, c, 36.0f, 60.0f); }, true, true, true},
+        {"blob off the centre", [](int x, int y) { return within(x, y, 30.0f, 30.0f, 0.0f, 10.0f); }, true, false, true},
+        {"near the border", [c](int x, int y) { return within(x, y, c, c, 0.0f, 63.0f); }, false, false, false},
         {"nearly the whole square", [](int x, int y) { return x > 2 && y > 2 && x < kSize - 3 && y < kSize - 3; },
-         false, false},
-        {"nothing", [](int, int) { return false; }, false, false},
+         false, false, true},
+        {"nothing", [](int, int) { return false; }, false, false, false},
     };
     for (const Case &test : cases)
     {
@@ -107,6 +108,28 @@ TEST(CCSpriteOutline, CoversWhatCanShowAndCutsTheRest)
             {
                 EXPECT_TRUE(corner[0] >= 0.0f && corner[0] <= 1.0f && corner[1] >= 0.0f && corner[1] <= 1.0f);
             }
+        }
+        // Alpha next to the border reaches the other side through the wrap, so only then is the
+        // whole texture the bounds; otherwise they hold every place that can show, and no more.
+        const float texel = 1.0f / kSize;
+        const bool whole = outline.bounds[0] == 0.0f && outline.bounds[1] == 0.0f && outline.bounds[2] == 1.0f &&
+                           outline.bounds[3] == 1.0f;
+        EXPECT_EQ(whole, !test.cutToBounds);
+        for (int y = 0; y < kSize && test.cutToBounds; ++y)
+        {
+            for (int x = 0; x < kSize; ++x)
+            {
+                if (pixels[(y * kSize + x) * 4 + 3] != 0)
+                {
+                    ASSERT_TRUE((x - 0.5f) * texel >= outline.bounds[0] && (x + 1.5f) * texel <= outline.bounds[2] &&
+                                (y - 0.5f) * texel >= outline.bounds[1] && (y + 1.5f) * texel <= outline.bounds[3])
+                        << x << "," << y;
+                }
+            }
+        }
+        if (test.cutToBounds)
+        {
+            EXPECT_LT(outline.bounds[2] - outline.bounds[0], 1.0f - 2.0f * texel);
         }
     }
 }
