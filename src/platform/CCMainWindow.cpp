@@ -31,21 +31,21 @@ CCMainWindow::CCMainWindow(CCEngineFactory createEngine)
 
 CCMainWindow::~CCMainWindow()
 {
-    if (gEngine)
+    if (CCEngine *engine = gEngine)
     {
         // Textures, buffers and shader programs belong to the view's context: they are freed
-        // while it is current.
+        // while it is current. Shutting down also clears gEngine, so the engine is held here.
         CCGLView *view = appManager->glView;
         if (view)
         {
             view->makeCurrent();
         }
-        gEngine->shutdown();
+        engine->shutdown();
         if (view)
         {
             view->doneCurrent();
         }
-        delete gEngine;
+        delete engine;
         gEngine = nullptr;
     }
 
