@@ -26,7 +26,9 @@ constexpr float MaxRowPitch = 7.0f;
 constexpr float RowShare = 0.8f;   // of a row's pitch; the rest is the gap
 constexpr float TextShare = 0.5f;  // of a row's height
 constexpr float MaxRowCharacters = 36.0f; // a key row at its longest: no text wider than the row
-constexpr float StatusShare = 0.4f; // the status lines' text, of a row's height
+constexpr float StatusLinePitch = 1.5f; // of the status text's height: the two lines apart
+constexpr float StatusPadding = 0.5f;   // of the status text's height, above and below the lines
+constexpr float MaxStatusWidth = ViewWidth * 0.96f;
 constexpr int ShadeDrawOrder = 210;
 constexpr int RowDrawOrder = 211;
 const CCColour RowColour{0.10f, 0.12f, 0.25f, 1.0f};
@@ -118,17 +120,25 @@ void SceneSettings::setup()
         rows[row] = tile;
     }
 
+    // The status lines on a backing of their own, so that the menu behind never shows through
+    // the words. Each line is a tile: the font sets lines edge to edge, too close to read.
     keysTile = new CCTile3DButton(this);
-    status = HelpText;
-    keysTile->setupTextTile(HelpText, MaxRowPitch * RowShare * StatusShare, true, false);
-    keysTile->setTextColour(White);
-    // On a backing of its own, so that the menu behind never shows through the words.
+    keysTile->setupTile(RowWidth, MaxRowPitch);
     keysTile->setColour(RowColour, false);
     keysTile->setTileScale(1.0f, false);
     keysTile->drawOrder = RowDrawOrder;
     keysTile->enabled = false;
+    for (CCTile3DButton *&line : statusLines)
+    {
+        line = new CCTile3DButton(this);
+        line->setupTextTile(" ", MaxRowPitch * RowShare * TextShare, true, false);
+        line->setTileScale(1.0f, false);
+        line->drawOrder = RowDrawOrder + 1;
+        line->enabled = false;
+    }
 
     layout();
+    setStatus(HelpText, White);
     refreshRows();
     lockCameraView();
 }
@@ -149,13 +159,33 @@ void SceneSettings::layout()
         }
         rows[row]->setPosition(0.0f, top - row * pitch, 0.0f);
     }
+    // The status block takes the row text's size, wider than the rows where its longest line
+    // needs it (a narrow window), and leaves a line's height between its two lines.
+    const float textHeight = statusTextHeight();
+    const float linePitch = textHeight * StatusLinePitch;
+    const float blockHeight = linePitch * 2.0f + textHeight * StatusPadding * 2.0f;
     if (resized)
     {
-        keysTile->setTextHeight(statusTextHeight());
-        keysTile->setTileSize(RowWidth, statusTextHeight() * 2.6f);
+        const float width = std::fmax(RowWidth, std::fmin(MaxStatusWidth, MaxStatusCharacters * textHeight));
+        keysTile->setTileSize(width, blockHeight);
+        for (CCTile3DButton *line : statusLines)
+        {
+            line->setTextHeight(textHeight);
+        }
     }
     const float below = top - (RowCount - 0.5f) * pitch;
-    keysTile->setPosition(0.0f, below - pitch * 0.2f - statusTextHeight() * 1.3f, 0.0f);
+    const float centre = below - pitch * 0.2f - blockHeight * 0.5f;
+    keysTile->setPosition(0.0f, centre, 0.0f);
+    placeStatusLines();
+}
+
+void SceneSettings::placeStatusLines()
+{
+    // One line stands in the middle of the block; two take its halves.
+    const float centre = keysTile->position.y;
+    const float offset = status.find('\n') != std::string::npos ? statusTextHeight() * StatusLinePitch * 0.5f : 0.0f;
+    statusLines[0]->setPosition(0.0f, centre + offset, 0.0f);
+    statusLines[1]->setPosition(0.0f, centre - offset, 0.0f);
 }
 
 void SceneSettings::rowText(int row, char *out, int size) const
@@ -321,11 +351,21 @@ void SceneSettings::keyPressed(int code)
 void SceneSettings::setStatus(const std::string &text, const CCColour &colour)
 {
     status = text;
-    if (keysTile)
+    if (!keysTile)
     {
-        keysTile->setText(text.c_str(), false, statusTextHeight());
-        keysTile->setTextColour(colour);
+        return;
     }
+    // A one-line text goes to the second tile, which then stands in the middle.
+    const std::size_t lineBreak = text.find('\n');
+    const bool twoLines = lineBreak != std::string::npos;
+    const std::string lines[2] = {twoLines ? text.substr(0, lineBreak) : std::string(),
+                                  twoLines ? text.substr(lineBreak + 1) : text};
+    for (int i = 0; i < 2; ++i)
+    {
+        statusLines[i]->setText(lines[i].empty() ? " " : lines[i].c_str(), false, statusTextHeight());
+        statusLines[i]->setTextColour(colour);
+    }
+    placeStatusLines();
 }
 
 void SceneSettings::readKeys()
@@ -466,11 +506,14 @@ void SceneSettings::close()
         tile->setTextAlpha(0.0f, true);
         tile->enabled = false;
     }
-    keysTile->setTextAlpha(0.0f, true);
     keysTile->setColourAlpha(0.0f, true);
+    for (CCTile3DButton *line : statusLines)
+    {
+        line->setTextAlpha(0.0f, true);
+    }
 }
 
 float SceneSettings::statusTextHeight() const
 {
-    return std::fmin(rowHeight * StatusShare, RowWidth / MaxStatusCharacters);
+    return std::fmin(rowHeight * TextShare, MaxStatusWidth / MaxStatusCharacters);
 }

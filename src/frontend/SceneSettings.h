@@ -62,7 +62,8 @@ public:
     int selectedSlot = 0;
     CCTile3DButton *shadeTile = nullptr;
     CCTile3DButton *rows[RowCount] = {};
-    CCTile3DButton *keysTile = nullptr; // the status line
+    CCTile3DButton *keysTile = nullptr;          // the status lines' backing
+    CCTile3DButton *statusLines[2] = {};         // the status text, a line each
 
 private:
     void readKeys();
@@ -71,6 +72,7 @@ private:
     void setStatus(const std::string &text, const CCColour &colour);
     void saveSettings();
     void layout();
+    void placeStatusLines();
     float statusTextHeight() const;
 
     int waitingRow = -1;

@@ -165,13 +165,20 @@ bool FlowLines::placeStatusLine(FlowState state)
     return true;
 }
 
+bool FlowLines::flagShownIn(FlowState state)
+{
+    // The flag stays off the arena and the boards.
+    return !isMatchState(state) && state != FlowState::Results;
+}
+
 void FlowLines::stateChanged(FlowState to, FlowState from)
 {
     const bool idle = to == FlowState::Idle;
     const bool menuOpens = to == FlowState::Menu && !isMenuState(from);
     const bool results = to == FlowState::Results;
-    // Every idle screen offers the project page, not only the first; the menu covers its corner.
-    if (infoButton && (idle || menuOpens))
+    // Every idle screen offers the project page, not only the first; the menu covers its
+    // corner, and a match loaded straight from the idle screen (still queued) takes it away too.
+    if (infoButton && (idle || from == FlowState::Idle))
     {
         infoButton->setColourAlpha(idle ? 1.0f : 0.0f, true);
         infoButton->enabled = idle;
@@ -181,10 +188,9 @@ void FlowLines::stateChanged(FlowState to, FlowState from)
         backButton->setColourAlpha(results ? 1.0f : 0.0f, true);
         backButton->enabled = results;
     }
-    // The flag stays off the arena and the boards.
-    if (flagTile && (idle || menuOpens || to == FlowState::Match || results))
+    if (flagTile && flagShownIn(to) != flagShownIn(from))
     {
-        flagTile->setTileScale(idle || menuOpens ? 1.0f : 0.0f);
+        flagTile->setTileScale(flagShownIn(to) ? 1.0f : 0.0f);
     }
 }
 
@@ -258,7 +264,7 @@ void FlowLines::hideHelp()
     leaving->deleteLater();
 }
 
-void FlowLines::showFlag(const char *path, bool hidden)
+void FlowLines::showFlag(const char *path, FlowState state)
 {
     const CCCameraAppUI *camera = scene.camera;
     if (!path || !camera)
@@ -274,5 +280,5 @@ void FlowLines::showFlag(const char *path, bool hidden)
         scene.addTile(flagTile);
         layout();
     }
-    flagTile->setTileScale(hidden ? 0.0f : 1.0f);
+    flagTile->setTileScale(flagShownIn(state) ? 1.0f : 0.0f);
 }

@@ -42,8 +42,10 @@ public:
     // The help card over the whole view, or away again when it is shown.
     void toggleHelp();
     void hideHelp();
-    // The country flag (made once, from the first path); hidden while `hidden`.
-    void showFlag(const char *path, bool hidden);
+    // The country flag (made once, from the first path), shown if the state's screen has it.
+    void showFlag(const char *path, FlowState state);
+    // The idle screen and the menus show the flag; the arena and the results do not.
+    static bool flagShownIn(FlowState state);
 
     // Tiles of the scene, null before create.
     CCTile3DButton *statusLine = nullptr;

@@ -228,7 +228,7 @@ void ScenePlayManager::hideHelp()
 
 void ScenePlayManager::showFlag(const char *path)
 {
-    lines.showFlag(path, isMatchState(currentState));
+    lines.showFlag(path, currentState);
 }
 
 // Front end states

@@ -33,6 +33,7 @@
 #include "frontend/SceneBackground.h"
 #include "frontend/ScenePlayScreen.h"
 #include "frontend/ScenePlayerView.h"
+#include "frontend/SceneSettings.h"
 #include "frontend/SceneProfile.h"
 #include "game/CharacterPlayer.h"
 #include "platform/CCFBWebView.h"
@@ -407,6 +408,64 @@ TEST_F(MenuWindowTest, MenusFitEveryWindowShape)
     }
     gPlay->closePlayerView();
     runFrames(0.1f);
+}
+
+// The settings overlay's two status lines under its rows, as drawn: two bands of white text
+// on their backing, each tall enough to read and apart by a clear gap, in a small window and
+// in a wide, low one.
+TEST_F(MenuWindowTest, SettingsStatusLinesReadInSmallAndWideWindows)
+{
+    gPlay->openSettings();
+    SceneSettings *overlay = gPlay->settingsScene;
+    ASSERT_NE(overlay, nullptr);
+    const struct
+    {
+        int width, height;
+    } sizes[] = {{640, 400}, {1280, 540}};
+    for (const auto &size : sizes)
+    {
+        const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+        SCOPED_TRACE(name);
+        window->resize(size.width, size.height);
+        runFrames(1.0f);
+        ASSERT_EQ(gGLView->width(), size.width);
+        const QImage shot = gGLView->grabFrameBuffer();
+        const QRect block(pixelOf(overlay, overlay->keysTile, -1.0f, 1.0f),
+                          pixelOf(overlay, overlay->keysTile, 1.0f, -1.0f));
+        EXPECT_TRUE(shot.rect().contains(block)) << "block " << block.top() << ".." << block.bottom();
+        const QRect back = QRect(pixelOf(overlay, overlay->rows[SceneSettings::RowBack], -1.0f, 1.0f),
+                                 pixelOf(overlay, overlay->rows[SceneSettings::RowBack], 1.0f, -1.0f));
+        EXPECT_GT(block.top(), back.bottom()) << "under the back row";
+        // Rows of the block that hold white text, gathered into bands.
+        std::vector<std::pair<int, int>> bands;
+        for (int y = std::max(0, block.top()); y <= std::min(shot.height() - 1, block.bottom()); ++y)
+        {
+            bool text = false;
+            for (int x = std::max(0, block.left()); x <= std::min(shot.width() - 1, block.right()) && !text; ++x)
+            {
+                const QRgb p = shot.pixel(x, y);
+                text = qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200;
+            }
+            if (text && !bands.empty() && bands.back().second == y - 1)
+            {
+                bands.back().second = y;
+            }
+            else if (text)
+            {
+                bands.emplace_back(y, y);
+            }
+        }
+        ASSERT_EQ(bands.size(), 2u) << "text bands in the status block";
+        for (const auto &band : bands)
+        {
+            EXPECT_GE(band.second - band.first + 1, 7) << "letters from row " << band.first;
+        }
+        EXPECT_GE(bands[1].first - bands[0].second - 1, (bands[0].second - bands[0].first + 1) / 2)
+            << "gap between the lines";
+    }
+    screenshot("frontend_settings.png");
+    gPlay->closeSettings();
+    runFrames(1.0f);
 }
 
 TEST_F(MenuWindowTest, ButtonsForwardTheirTapsToTheFlow)

@@ -620,6 +620,41 @@ TEST_F(PlayFlowTest, TheInfoButtonOpensTheProjectPageOnTheBackendHost)
     EXPECT_NEAR(flow->lines.infoButton->tileModel->colour->alpha, 1.0f, 1e-3f);
 }
 
+// The info button belongs to the idle screen and the flag to the idle screen and the menus,
+// however a screen is reached: a duel found while waiting on the idle screen goes straight to
+// the arena, and a flag named while the results show waits for the menu.
+TEST_F(PlayFlowTest, TheInfoButtonAndTheFlagFollowTheScreen)
+{
+    w.logIn();
+    flow->showFlag("Resources/common/flags/flag_de.png");
+    ASSERT_NE(flow->lines.flagTile, nullptr);
+    auto expectScreen = [&](const char *screen, FlowState state, bool info, bool flag) {
+        w.world.stepSeconds(1.0f);
+        EXPECT_EQ(flow->state(), state) << screen;
+        const CCTile3DButton *button = flow->lines.infoButton;
+        EXPECT_EQ(button->enabled, info) << screen;
+        EXPECT_NEAR(button->tileModel->colour->alpha, info ? 1.0f : 0.0f, 1e-3f) << screen;
+        const CCVector3 *scale = flow->lines.flagTile->scale;
+        EXPECT_NEAR(scale ? scale->x : 1.0f, flag ? 1.0f : 0.0f, 1e-3f) << screen;
+    };
+    auto back = [&] { flow->handleBackButton(); };
+    expectScreen("idle", FlowState::Idle, true, true);
+    flow->startFromIdle();
+    flow->queueDuel();
+    expectScreen("duel queue", FlowState::QueuedDuel, false, true);
+    back();
+    expectScreen("idle while queued", FlowState::Idle, true, true);
+    w.loadOnline("g1");
+    expectScreen("duel loaded from the idle screen", FlowState::Match, false, false);
+    flow->openResults();
+    flow->showFlag("Resources/common/flags/flag_de.png");
+    expectScreen("results, flag named late", FlowState::Results, false, false);
+    back();
+    expectScreen("menu after the results", FlowState::Menu, false, true);
+    back();
+    expectScreen("idle again", FlowState::Idle, true, true);
+}
+
 TEST_F(PlayFlowTest, HelpAndFeed)
 {
     flow->showHelp();
