@@ -77,7 +77,20 @@ SceneSettings::SceneSettings()
 void SceneSettings::setup()
 {
     camera->setCameraWidth(ViewWidth, false);
+    addShade();
+    for (int row = 0; row < RowCount; ++row)
+    {
+        addRow(row);
+    }
+    addStatusLines();
+    layout();
+    setStatus(HelpText, White);
+    refreshRows();
+    lockCameraView();
+}
 
+void SceneSettings::addShade()
+{
     shadeTile = new CCTile3DButton(this);
     shadeTile->setupTile(ViewWidth * 2.0f);
     shadeTile->setColour(CCColour{0.0f, 0.0f, 0.0f, 1.0f}, false);
@@ -88,38 +101,44 @@ void SceneSettings::setup()
     shadeTile->drawOrder = ShadeDrawOrder;
     shadeTile->releasedCallbacks.add(new CCLazyFunctionCallback(this, [this] { close(); }));
     tiles.insert(shadeTile, 0);
+}
 
-    for (int row = 0; row < RowCount; ++row)
+void SceneSettings::addRow(int row)
+{
+    CCTile3DButton *tile = new CCTile3DButton(this);
+    tile->setupTile(RowWidth, MaxRowPitch * RowShare);
+    tile->setText(" ", false, MaxRowPitch * RowShare * TextShare);
+    tile->setTextColour(White);
+    tile->setTileScale(1.0f, false);
+    tile->drawOrder = RowDrawOrder;
+    tile->depressDepth = 0.5f;
+    tile->releasedCallbacks.add(new CCLazyFunctionCallback(this, [this, row, tile] { rowTapped(row, *tile); }));
+    tiles.insert(tile, 0);
+    rows[row] = tile;
+}
+
+void SceneSettings::rowTapped(int row, const CCTile3DButton &tile)
+{
+    selected = row;
+    // A volume or key row: the half that was tapped says which way (or which key).
+    const CCScreenTouch &touch = gEngine->touchInput->screenTouches[0];
+    CCVector3 point;
+    int direction = 1;
+    const bool halves = row == RowEffects || row == RowMusic || isKeyRow(row);
+    if (halves && camera->project3DY(touch.position.x, touch.position.y, -1.0f, point))
     {
-        CCTile3DButton *tile = new CCTile3DButton(this);
-        tile->setupTile(RowWidth, MaxRowPitch * RowShare);
-        tile->setText(" ", false, MaxRowPitch * RowShare * TextShare);
-        tile->setTextColour(White);
-        tile->setTileScale(1.0f, false);
-        tile->drawOrder = RowDrawOrder;
-        tile->depressDepth = 0.5f;
-        tile->releasedCallbacks.add(new CCLazyFunctionCallback(this, [this, row, tile] {
-            selected = row;
-            // A volume row: the half that was tapped says which way.
-            const CCScreenTouch &touch = gEngine->touchInput->screenTouches[0];
-            CCVector3 point;
-            int direction = 1;
-            const bool halves = row == RowEffects || row == RowMusic || isKeyRow(row);
-            if (halves && camera->project3DY(touch.position.x, touch.position.y, -1.0f, point))
-            {
-                direction = point.x < tile->position.x ? -1 : 1;
-            }
-            if (isKeyRow(row))
-            {
-                startKeyChange(row, direction < 0 ? 0 : 1);
-                return;
-            }
-            change(row, direction);
-        }));
-        tiles.insert(tile, 0);
-        rows[row] = tile;
+        direction = point.x < tile.position.x ? -1 : 1;
     }
+    if (isKeyRow(row))
+    {
+        startKeyChange(row, direction < 0 ? 0 : 1);
+        return;
+    }
+    change(row, direction);
+}
 
+void SceneSettings::addStatusLines()
+{
     // The status lines on a backing of their own, so that the menu behind never shows through
     // the words. Each line is a tile: the font sets lines edge to edge, too close to read.
     keysTile = new CCTile3DButton(this);
@@ -136,11 +155,6 @@ void SceneSettings::setup()
         line->drawOrder = RowDrawOrder + 1;
         line->enabled = false;
     }
-
-    layout();
-    setStatus(HelpText, White);
-    refreshRows();
-    lockCameraView();
 }
 
 void SceneSettings::layout()

@@ -72,6 +72,10 @@ private:
     void setStatus(const std::string &text, const CCColour &colour);
     void saveSettings();
     void layout();
+    void addShade();
+    void addRow(int row);
+    void rowTapped(int row, const CCTile3DButton &tile);
+    void addStatusLines();
     void placeStatusLines();
     float statusTextHeight() const;
 
