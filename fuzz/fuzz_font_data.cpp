@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     text += "\n\xC2\xA3 two lines";
     const unsigned length = static_cast<unsigned>(text.size());
-    if (!std::isfinite(page.getWidth(text.data(), length, 10.0f)) || !std::isfinite(page.getHeight(text.data(), length, 10.0f)))
+    if (!std::isfinite(page.getWidth(text.data(), length, 10.0f)) ||
+        !std::isfinite(page.getHeight(text.data(), length, 10.0f)))
     {
         __builtin_trap();
     }

@@ -14,8 +14,8 @@
 #include "../tests/multiplayer/FlowTestWorld.h"
 
 #include "engine/CCAppManagerBase.h"
-#include "engine/CCFileManager.h"
 #include "engine/CCEngine.h"
+#include "engine/CCFileManager.h"
 #include "multiplayer/SceneTanksManager.h"
 
 #include <algorithm>

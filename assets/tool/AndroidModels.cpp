@@ -10,7 +10,8 @@
 #include <QPainter>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 const float kPi = 3.14159265f;
 
@@ -21,7 +22,8 @@ std::vector<Vec3> roundedLoop(float w, float h, float r, int cornerSegments, flo
     const float hx = w * 0.5f - r, hy = h * 0.5f - r;
     const float corners[4][3] = {{hx, -hy, -90.0f}, {hx, hy, 0.0f}, {-hx, hy, 90.0f}, {-hx, -hy, 180.0f}};
     for (const auto &c : corners)
-        for (int i = 0; i <= cornerSegments; ++i) {
+        for (int i = 0; i <= cornerSegments; ++i)
+        {
             const float a = (c[2] + 90.0f * float(i) / float(cornerSegments)) * kPi / 180.0f;
             loop.push_back(Vec3(cx + c[0] + r * std::cos(a), cy + c[1] + r * std::sin(a), z));
         }
@@ -46,13 +48,17 @@ Mesh armCannon(const ToonAtlas &atlas, int shell, int joint, int barrel, int glo
     a.beam(Vec3(0, 0.1f, -0.6f), Vec3(0, -0.2f, 0.4f), 0.85f, 0.85f, shell);
     a.cylinder(Vec3(0, -0.2f, 0.0f), Vec3(0, 0, length * 0.55f), 0.62f, 0.55f, 12, shell, shell);
     a.cylinder(Vec3(0, -0.2f, length * 0.55f), Vec3(0, 0, 0.25f), 0.66f, 0.66f, 12, glow, glow);
-    if (gatling) {
-        for (int k = 0; k < 3; ++k) {
+    if (gatling)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
             const float ang = 2.0f * kPi * float(k) / 3.0f + kPi / 2.0f;
             a.cylinder(Vec3(0.28f * std::cos(ang), -0.2f + 0.28f * std::sin(ang), length * 0.55f + 0.25f),
                        Vec3(0, 0, length * 0.4f), 0.16f, 0.16f, 8, barrel, barrel);
         }
-    } else {
+    }
+    else
+    {
         a.cylinder(Vec3(0, -0.2f, length * 0.55f + 0.25f), Vec3(0, 0, length * 0.4f), 0.34f, 0.3f, 10, barrel, barrel);
         a.cylinder(Vec3(0, -0.2f, length * 0.95f + 0.2f), Vec3(0, 0, 0.2f), 0.4f, 0.4f, 10, glow, barrel);
     }
@@ -76,7 +82,8 @@ void paintFace(QPainter &p, const QRect &r, const QColor &glass, const QColor &g
     p.drawPolygon(shine);
     // Two big eyes and a smile, glowing.
     const double ew = r.width() * 0.2, eh = r.height() * 0.3;
-    for (double fx : {0.3, 0.7}) {
+    for (double fx : {0.3, 0.7})
+    {
         const QPointF c(r.left() + r.width() * fx, r.top() + r.height() * 0.4);
         p.setBrush(UiKit::withAlpha(glow, 70));
         p.drawEllipse(c, ew * 0.75, eh * 0.7);
@@ -101,22 +108,25 @@ void paintGauges(QPainter &p, const QRect &r)
     const QColor green(120, 255, 140);
     p.setPen(Qt::NoPen);
     const double bars[] = {0.5, 0.8, 0.35, 0.95, 0.6};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
+    {
         const double bh = r.height() * 0.45 * bars[i];
         p.setBrush(i == 3 ? QColor(255, 200, 60) : green);
-        p.drawRect(QRectF(r.left() + r.width() * (0.08 + 0.09 * i), r.bottom() - r.height() * 0.1 - bh,
-                          r.width() * 0.06, bh));
+        p.drawRect(
+            QRectF(r.left() + r.width() * (0.08 + 0.09 * i), r.bottom() - r.height() * 0.1 - bh, r.width() * 0.06, bh));
     }
     p.setPen(QPen(green, r.height() * 0.05));
     QPolygonF pulse;
     const double y0 = r.top() + r.height() * 0.35;
     pulse << QPointF(r.left() + r.width() * 0.55, y0) << QPointF(r.left() + r.width() * 0.66, y0)
-          << QPointF(r.left() + r.width() * 0.71, y0 - r.height() * 0.2) << QPointF(r.left() + r.width() * 0.77, y0 + r.height() * 0.22)
-          << QPointF(r.left() + r.width() * 0.82, y0) << QPointF(r.left() + r.width() * 0.93, y0);
+          << QPointF(r.left() + r.width() * 0.71, y0 - r.height() * 0.2)
+          << QPointF(r.left() + r.width() * 0.77, y0 + r.height() * 0.22) << QPointF(r.left() + r.width() * 0.82, y0)
+          << QPointF(r.left() + r.width() * 0.93, y0);
     p.drawPolyline(pulse);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 90, 70));
-    p.drawEllipse(QPointF(r.left() + r.width() * 0.74, r.top() + r.height() * 0.75), r.height() * 0.09, r.height() * 0.09);
+    p.drawEllipse(QPointF(r.left() + r.width() * 0.74, r.top() + r.height() * 0.75), r.height() * 0.09,
+                  r.height() * 0.09);
 }
 
 // The left arm has its shoulder plate on +x in file space (the game turns every model half
@@ -154,15 +164,16 @@ void generateIBot(AssetWriter &out)
     const int trim = atlas.addMaterial(QColor(150, 200, 230), 0.5f);
 
     Mesh body(atlas);
-    for (int s : {-1, 1}) {
+    for (int s : {-1, 1})
+    {
         body.cylinder(Vec3(s * 0.9f, 0.35f, 0), Vec3(0, 0.75f, 0), 0.38f, 0.38f, 10, joint, -1);
         body.ellipsoid(Vec3(s * 0.9f, 0.3f, 0.05f), Vec3(0.62f, 0.34f, 0.7f), 12, 6, shell);
     }
     body.prism(roundedLoop(4.0f, 5.2f, 0.9f, 4, 0, 3.6f, -0.8f), Vec3(0, 0, 1.6f), shell, shell, shell);
     body.prism(roundedLoop(4.1f, 0.3f, 0.14f, 2, 0, 1.45f, -0.84f), Vec3(0, 0, 1.68f), trim, trim, trim);
-    body.box(Vec3(0, 5.65f, 0.82f), Vec3(1.2f, 0.18f, 0.06f), dark);        // earpiece
+    body.box(Vec3(0, 5.65f, 0.82f), Vec3(1.2f, 0.18f, 0.06f), dark); // earpiece
     body.ellipsoid(Vec3(-0.95f, 5.65f, 0.82f), Vec3(0.16f, 0.16f, 0.06f), 8, 4, dark);
-    body.ellipsoid(Vec3(1.0f, 4.6f, -0.84f), Vec3(0.5f, 0.5f, 0.08f), 12, 4, dark);  // camera on the back
+    body.ellipsoid(Vec3(1.0f, 4.6f, -0.84f), Vec3(0.5f, 0.5f, 0.08f), 12, 4, dark); // camera on the back
     body.centreOnBounds();
     out.opaqueObj(prefix + "body.obj", body);
 
@@ -177,9 +188,8 @@ void generateIBot(AssetWriter &out)
 
     writeArms(out, atlas, prefix, armCannon(atlas, shell, joint, dark, glow, 3.0f, false));
     out.png(prefix + "diffuse.png", atlas.render());
-    writeScreen(out, prefix, 3.2f, 3.5f, QColor(34, 38, 48), [](QPainter &p, const QRect &r) {
-        paintFace(p, r, QColor(18, 34, 58), QColor(90, 230, 255));
-    });
+    writeScreen(out, prefix, 3.2f, 3.5f, QColor(34, 38, 48),
+                [](QPainter &p, const QRect &r) { paintFace(p, r, QColor(18, 34, 58), QColor(90, 230, 255)); });
 }
 
 void generateABot(AssetWriter &out)
@@ -193,7 +203,8 @@ void generateABot(AssetWriter &out)
     const int steel = atlas.addMaterial(QColor(160, 166, 176), 0.7f);
 
     Mesh body(atlas);
-    for (int s : {-1, 1}) {
+    for (int s : {-1, 1})
+    {
         body.cylinder(Vec3(s * 1.1f, 0.4f, 0), Vec3(0, 1.0f, 0), 0.5f, 0.5f, 10, graphite, -1);
         body.box(Vec3(s * 1.1f, 0.3f, 0.2f), Vec3(1.3f, 0.6f, 1.8f), shell);
         body.box(Vec3(s * 1.1f, 0.64f, 0.95f), Vec3(1.1f, 0.1f, 0.3f), graphite);
@@ -202,11 +213,12 @@ void generateABot(AssetWriter &out)
     body.taperedBox(Vec3(0, 1.8f, 0), 3.0f, 3.6f, 2.4f, 4.4f, 2.8f, shell);
     for (int k = 0; k < 3; ++k)
         body.box(Vec3(0, 2.05f + 0.18f * float(k), 1.25f), Vec3(2.0f - 0.2f * float(k), 0.08f, 0.08f), graphite);
-    for (int s : {-1, 1}) {
-        body.ellipsoid(Vec3(s * 1.85f, 4.5f, 1.2f), Vec3(0.16f, 0.16f, 0.1f), 8, 4, steel);  // bolts
+    for (int s : {-1, 1})
+    {
+        body.ellipsoid(Vec3(s * 1.85f, 4.5f, 1.2f), Vec3(0.16f, 0.16f, 0.1f), 8, 4, steel); // bolts
         body.ellipsoid(Vec3(s * 1.85f, 2.1f, 1.15f), Vec3(0.16f, 0.16f, 0.1f), 8, 4, steel);
     }
-    body.box(Vec3(0, 3.4f, -1.35f), Vec3(2.4f, 1.8f, 0.5f), graphite);  // back pack
+    body.box(Vec3(0, 3.4f, -1.35f), Vec3(2.4f, 1.8f, 0.5f), graphite); // back pack
     for (int k = 0; k < 2; ++k)
         body.cylinder(Vec3(-0.5f + float(k), 4.3f, -1.35f), Vec3(0, 0.5f, 0), 0.2f, 0.2f, 8, steel, dark);
     body.centreOnBounds();
@@ -214,10 +226,12 @@ void generateABot(AssetWriter &out)
 
     Mesh head(atlas);
     head.cylinder(Vec3(0, 0, 0), Vec3(0, 0.35f, 0), 0.65f, 0.65f, 10, graphite, graphite);
-    head.lathe(Vec3(0, 0.3f, 0), {{1.45f, 0.0f}, {1.6f, 0.3f}, {1.55f, 1.0f}, {1.2f, 1.7f}, {0.6f, 2.0f}, {0.0f, 2.08f}},
-               18, shell, shell);
-    head.lathe(Vec3(0, 0.3f, 0), {{1.62f, 0.5f}, {1.64f, 1.15f}}, 18, dark, -1);  // visor band
-    for (int s : {-1, 1}) {
+    head.lathe(Vec3(0, 0.3f, 0),
+               {{1.45f, 0.0f}, {1.6f, 0.3f}, {1.55f, 1.0f}, {1.2f, 1.7f}, {0.6f, 2.0f}, {0.0f, 2.08f}}, 18, shell,
+               shell);
+    head.lathe(Vec3(0, 0.3f, 0), {{1.62f, 0.5f}, {1.64f, 1.15f}}, 18, dark, -1); // visor band
+    for (int s : {-1, 1})
+    {
         head.ellipsoid(Vec3(s * 0.55f, 1.15f, 1.5f), Vec3(0.36f, 0.3f, 0.2f), 10, 6, glow);
         head.cylinder(Vec3(s * 0.8f, 2.0f, -0.1f), Vec3(s * 0.5f, 0.9f, 0), 0.07f, 0.07f, 6, steel, -1);
         head.ellipsoid(Vec3(s * 1.3f, 2.95f, -0.1f), Vec3(0.2f, 0.2f, 0.2f), 8, 5, glow);
@@ -245,16 +259,18 @@ void generateWeBot(AssetWriter &out)
     // (the "head") on the top back corner of the body's box, so the tail's cup ends there.
     Mesh body(atlas);
     const float hullZ = 0.5f;
-    body.lathe(Vec3(0, 0, hullZ), {{0.0f, 0.85f}, {1.9f, 0.9f}, {2.45f, 1.25f}, {2.6f, 1.7f}, {2.3f, 2.2f},
-                                    {1.5f, 2.5f}, {0.0f, 2.62f}},
+    body.lathe(Vec3(0, 0, hullZ),
+               {{0.0f, 0.85f}, {1.9f, 0.9f}, {2.45f, 1.25f}, {2.6f, 1.7f}, {2.3f, 2.2f}, {1.5f, 2.5f}, {0.0f, 2.62f}},
                18, shell, -1, false, 1.1f);
     body.lathe(Vec3(0, 0, hullZ), {{2.62f, 1.45f}, {2.66f, 1.7f}}, 18, glow, -1, false, 1.1f);
-    for (int s : {-1, 1}) {
+    for (int s : {-1, 1})
+    {
         body.ellipsoid(Vec3(s * 0.5f, 2.05f, hullZ + 2.3f), Vec3(0.3f, 0.3f, 0.22f), 10, 6, glow);
         body.ellipsoid(Vec3(s * 1.15f, 1.8f, hullZ + 2.15f), Vec3(0.2f, 0.2f, 0.16f), 8, 5, glow);
     }
     for (int s : {-1, 1})
-        for (float z : {1.3f, 0.0f, -1.3f}) {
+        for (float z : {1.3f, 0.0f, -1.3f})
+        {
             const Vec3 hip(s * 2.0f, 1.5f, hullZ + z), knee(s * 3.0f, 2.4f, hullZ + z * 1.45f);
             const Vec3 foot(s * 3.45f, 0.05f, hullZ + z * 1.8f);
             body.ellipsoid(hip, Vec3(0.4f, 0.4f, 0.4f), 8, 5, belly);
@@ -265,7 +281,8 @@ void generateWeBot(AssetWriter &out)
         }
     const Vec3 tail[] = {{0, 1.9f, -1.7f}, {0, 2.5f, -2.45f}, {0, 3.15f, -2.95f}, {0, 3.8f, -3.3f}};
     const float tailRadius[] = {0.62f, 0.55f, 0.48f, 0.42f};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         body.ellipsoid(tail[i], Vec3(tailRadius[i], tailRadius[i], tailRadius[i]), 10, 6, i % 2 ? belly : shell);
         if (i > 0)
             body.beam(tail[i - 1], tail[i], tailRadius[i] * 1.1f, tailRadius[i] * 1.1f, shell);
@@ -277,9 +294,10 @@ void generateWeBot(AssetWriter &out)
 
     Mesh head(atlas);
     head.ellipsoid(Vec3(0, 1.8f, 0), Vec3(1.8f, 1.8f, 1.8f), 18, 10, globe);
-    head.lathe(Vec3(0, 1.8f, 0), {{1.85f, -0.13f}, {1.85f, 0.13f}}, 20, glow, -1);  // equator
-    for (float turn : {0.0f, 60.0f, 120.0f}) {
-        Mesh ring(atlas);  // meridians
+    head.lathe(Vec3(0, 1.8f, 0), {{1.85f, -0.13f}, {1.85f, 0.13f}}, 20, glow, -1); // equator
+    for (float turn : {0.0f, 60.0f, 120.0f})
+    {
+        Mesh ring(atlas); // meridians
         ring.lathe(Vec3(0, 0, 0), {{1.85f, -0.11f}, {1.85f, 0.11f}}, 20, glow, -1);
         head.append(ring, Mat3::rotY(turn) * Mat3::rotX(90.0f), Vec3(0, 1.8f, 0));
     }
@@ -298,9 +316,10 @@ void generateWeBot(AssetWriter &out)
     out.png(prefix + "diffuse.png", atlas.render());
 }
 
-}  // namespace
+} // namespace
 
-namespace AndroidModels {
+namespace AndroidModels
+{
 
 void generate(AssetWriter &out)
 {
@@ -309,4 +328,4 @@ void generate(AssetWriter &out)
     generateWeBot(out);
 }
 
-}  // namespace AndroidModels
+} // namespace AndroidModels

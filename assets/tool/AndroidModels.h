@@ -5,6 +5,7 @@
 
 class AssetWriter;
 
-namespace AndroidModels {
+namespace AndroidModels
+{
 void generate(AssetWriter &out);
 }

@@ -31,7 +31,8 @@ void AssetWriter::fail(const QString &message)
 bool AssetWriter::prepare(const QString &absolutePath)
 {
     const QString dir = QFileInfo(absolutePath).absolutePath();
-    if (!QDir().mkpath(dir)) {
+    if (!QDir().mkpath(dir))
+    {
         fail("cannot create " + dir);
         return false;
     }
@@ -42,13 +43,14 @@ void AssetWriter::savePng(const QString &path, const QImage &image)
 {
     if (!prepare(path))
         return;
-    if (image.isNull()) {
+    if (image.isNull())
+    {
         fail("empty image for " + path);
         return;
     }
     // Always 32-bit RGBA, so every texture loads the same way.
     const QImage rgba = image.convertToFormat(QImage::Format_ARGB32);
-    QImageWriter writer(path, "png");  // default zlib level: a good size for its time
+    QImageWriter writer(path, "png"); // default zlib level: a good size for its time
     if (!writer.write(rgba))
         fail("cannot write " + path + ": " + writer.errorString());
     else
@@ -59,7 +61,8 @@ void AssetWriter::saveObj(const QString &path, const Mesh &mesh)
 {
     if (!prepare(path))
         return;
-    if (mesh.empty()) {
+    if (mesh.empty())
+    {
         fail("empty mesh for " + path);
         return;
     }

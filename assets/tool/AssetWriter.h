@@ -8,7 +8,8 @@
 class QImage;
 class Mesh;
 
-class AssetWriter {
+class AssetWriter
+{
 public:
     AssetWriter(const QString &resourcesDir, const QString &servedDir);
 

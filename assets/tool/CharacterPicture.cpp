@@ -7,14 +7,16 @@
 #include <QPainter>
 #include <algorithm>
 
-namespace CharacterPicture {
+namespace CharacterPicture
+{
 
 QImage cropToContent(const QImage &picture, int margin)
 {
     int minX = picture.width(), minY = picture.height(), maxX = -1, maxY = -1;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
-            if (qAlpha(picture.pixel(x, y)) > 8) {
+            if (qAlpha(picture.pixel(x, y)) > 8)
+            {
                 minX = std::min(minX, x);
                 maxX = std::max(maxX, x);
                 minY = std::min(minY, y);
@@ -35,10 +37,12 @@ QImage outlined(const QImage &picture, int width)
     QImage out = UiKit::blank(w, h);
     const QRgb ink = UiKit::kInk.rgba();
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
+        for (int x = 0; x < w; ++x)
+        {
             int best = 0;
             for (int dy = -width; dy <= width && best < 255; ++dy)
-                for (int dx = -width; dx <= width && best < 255; ++dx) {
+                for (int dx = -width; dx <= width && best < 255; ++dx)
+                {
                     if (dx * dx + dy * dy > width * width)
                         continue;
                     const int sx = x + dx, sy = y + dy;
@@ -68,4 +72,4 @@ QImage render(const QString &resourcesDir, const QString &type, int maxWidth, in
     return outlined(padded, 5);
 }
 
-}  // namespace CharacterPicture
+} // namespace CharacterPicture

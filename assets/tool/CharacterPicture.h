@@ -5,7 +5,8 @@
 #include <QImage>
 #include <QString>
 
-namespace CharacterPicture {
+namespace CharacterPicture
+{
 
 // Null image (and the error) when the character's files cannot be read.
 QImage render(const QString &resourcesDir, const QString &type, int maxWidth, int maxHeight, QString *error);
@@ -16,4 +17,4 @@ QImage outlined(const QImage &picture, int width);
 // Crops to the non-transparent pixels.
 QImage cropToContent(const QImage &picture, int margin);
 
-}  // namespace CharacterPicture
+} // namespace CharacterPicture

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace CharacterPreview {
+namespace CharacterPreview
+{
 
 QImage render(const CharacterRig &rig, float heading, int width, int height, float tilt, float turn, float fill)
 {
@@ -24,4 +25,4 @@ QImage render(const CharacterRig &rig, float heading, int width, int height, flo
     return r.image();
 }
 
-}  // namespace CharacterPreview
+} // namespace CharacterPreview

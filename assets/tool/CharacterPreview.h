@@ -6,7 +6,8 @@
 
 #include <QImage>
 
-namespace CharacterPreview {
+namespace CharacterPreview
+{
 
 // The character seen from the camera's angle (tilt and turn) on a transparent background. The
 // framing is the same for every character (about 34 world units high at fill 0.8), so pictures
@@ -14,4 +15,4 @@ namespace CharacterPreview {
 QImage render(const CharacterRig &rig, float headingDegrees, int width, int height, float tiltDegrees = -30.0f,
               float turnDegrees = 0.0f, float fill = 0.8f);
 
-}  // namespace CharacterPreview
+} // namespace CharacterPreview

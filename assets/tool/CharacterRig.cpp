@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <cfloat>
 
-namespace {
-Vec3 sizeOf(const ObjModel &m) { return m.size(); }
+namespace
+{
+Vec3 sizeOf(const ObjModel &m)
+{
+    return m.size();
+}
 }
 
 int CharacterRig::addNode(int parent, int model)
@@ -14,7 +18,7 @@ int CharacterRig::addNode(int parent, int model)
     n.parent = parent;
     n.model = model;
     if (model >= 0)
-        n.rotationY = 180.0f;  // every OBJ model is turned to face the character's forward (-z)
+        n.rotationY = 180.0f; // every OBJ model is turned to face the character's forward (-z)
     nodes.push_back(n);
     return int(nodes.size()) - 1;
 }
@@ -28,7 +32,8 @@ int CharacterRig::loadPart(int parent, const QString &objPath, const QString &te
     if (!model->load(objPath, error))
         return -2;
     QImage texture(texturePath);
-    if (texture.isNull()) {
+    if (texture.isNull())
+    {
         *error = "cannot read " + texturePath;
         return -2;
     }
@@ -45,7 +50,8 @@ void CharacterRig::addWeapon(int node)
     const float maxZ = m.max.z;
     float lo = FLT_MAX, hi = -FLT_MAX;
     for (const ObjModel::Corner &c : m.corners)
-        if (c.position.z >= 0.9f * maxZ) {
+        if (c.position.z >= 0.9f * maxZ)
+        {
             lo = std::min(lo, c.position.y);
             hi = std::max(hi, c.position.y);
         }
@@ -72,32 +78,41 @@ bool CharacterRig::build(const QString &res, const QString &type, QString *error
     const int root = addNode(-1, -1);
     auto sz = [&](int node) { return sizeOf(*models[size_t(nodes[size_t(node)].model)]); };
 
-    if (type.contains("burger") || type.contains("fries")) {
+    if (type.contains("burger") || type.contains("fries"))
+    {
         const QString b = res + "/dedaduz/bots/";
         const QString bodyName = type == "doublefries" ? QString("fries") : type;
         const QString tex = type.contains("burger") ? "burger" : "fries";
         const int body = loadPart(root, b + bodyName + ".obj", b + tex + "_diffuse.png", false, error);
         const int right = loadPart(root, b + "bazooka.obj", b + "bazooka_diffuse.png", false, error);
-        const int left = type.contains("double") ? loadPart(root, b + "bazooka.obj", b + "bazooka_diffuse.png", false, error) : -1;
+        const int left = type.contains("double")
+                             ? loadPart(root, b + "bazooka.obj", b + "bazooka_diffuse.png", false, error)
+                             : -1;
         if (body < 0 || right < 0 || left == -2)
             return false;
         const Vec3 bs = sz(body);
-        for (int w : {right, left}) {
+        for (int w : {right, left})
+        {
             if (w < 0)
                 continue;
             const Vec3 ws = sz(w);
-            nodes[size_t(w)].position = Vec3((w == left ? -1.0f : 1.0f) * bs.x * 0.7f, bs.y * 0.25f - ws.y * 0.5f, -ws.z * 0.25f);
+            nodes[size_t(w)].position = Vec3((w == left ? -1.0f : 1.0f) * bs.x * 0.7f, bs.y * 0.25f - ws.y * 0.5f,
+                                             -ws.z * 0.25f);
         }
         scale = 15.0f / std::max(bs.y, bs.x);
         collision = Vec3(18.75f, bs.y * scale, 18.75f);
         addWeapon(right);
         if (left >= 0)
             addWeapon(left);
-    } else if (type.contains("iBot") || type.contains("aBot") || type.contains("weBot") ||
-               !(type.contains("soldier") || type.contains("miniche") || type.contains("tank"))) {
-        const QString t = (type.contains("iBot") || type.contains("aBot") || type.contains("weBot")) ? type : QString("aBot");
+    }
+    else if (type.contains("iBot") || type.contains("aBot") || type.contains("weBot") ||
+             !(type.contains("soldier") || type.contains("miniche") || type.contains("tank")))
+    {
+        const QString t = (type.contains("iBot") || type.contains("aBot") || type.contains("weBot")) ? type
+                                                                                                     : QString("aBot");
         const QString p = res + "/androids/bots/" + t + "/" + t + "_";
-        if (t == "weBot") {
+        if (t == "weBot")
+        {
             const int body = loadPart(root, p + "body.obj", p + "diffuse.png", false, error);
             const int head = loadPart(root, p + "head.obj", p + "diffuse.png", false, error);
             const int gun = loadPart(root, p + "bazooka.obj", p + "diffuse.png", false, error);
@@ -112,7 +127,9 @@ bool CharacterRig::build(const QString &res, const QString &type, QString *error
             nodes[size_t(gun)].position = Vec3(bs.x * 0.25f, -g.y * 0.75f, -g.z * 0.3f);
             collision = Vec3(18.75f, H * scale, 18.75f);
             addWeapon(gun);
-        } else {
+        }
+        else
+        {
             const int body = loadPart(root, p + "body.obj", p + "diffuse.png", false, error);
             const int screen = loadPart(root, p + "screen.obj", p + "screen_diffuse.png", true, error);
             const int head = loadPart(root, p + "head.obj", p + "diffuse.png", false, error);
@@ -128,7 +145,8 @@ bool CharacterRig::build(const QString &res, const QString &type, QString *error
                 scale = 20.0f / H;
             if (screen >= 0)
                 nodes[size_t(screen)].position = Vec3(0, nodes[size_t(body)].position.y, -bs.z * 0.5f);
-            for (int arm : {left, right}) {
+            for (int arm : {left, right})
+            {
                 if (arm < 0)
                     continue;
                 const Vec3 a = sz(arm);
@@ -140,12 +158,15 @@ bool CharacterRig::build(const QString &res, const QString &type, QString *error
             if (left >= 0)
                 addWeapon(left);
         }
-    } else if (type.contains("soldier") || type.contains("miniche")) {
+    }
+    else if (type.contains("soldier") || type.contains("miniche"))
+    {
         const QString s = res + "/tanks/bots/soldier/";
         const int body = loadPart(root, s + "soldier_body.obj", s + type + "_body_texture.png", false, error);
         const int head = loadPart(root, s + type + "_head.obj", s + type + "_head_texture.png", false, error);
         const QString weapon = type == "miniche" ? "weapon_bazooka" : "weapon_gun";
-        const int gun = loadPart(root, s + "soldier_" + weapon + ".obj", s + "soldier_" + weapon + "_texture.png", true, error);
+        const int gun = loadPart(root, s + "soldier_" + weapon + ".obj", s + "soldier_" + weapon + "_texture.png", true,
+                                 error);
         if (body < 0 || head < 0 || gun == -2)
             return false;
         const Vec3 bs = sz(body), hs = sz(head);
@@ -154,13 +175,16 @@ bool CharacterRig::build(const QString &res, const QString &type, QString *error
         const float H = bs.y + hs.y;
         scale = 15.0f / std::max(bs.x, hs.x);
         collision = Vec3(18.75f, H * scale, 18.75f);
-        if (gun >= 0) {
+        if (gun >= 0)
+        {
             // Centred on the root: minus the model's centre (turned with the model).
             const Vec3 c = models[size_t(nodes[size_t(gun)].model)]->centre();
             nodes[size_t(gun)].position = Vec3(c.x, -c.y, c.z);
             addWeapon(gun);
         }
-    } else {
+    }
+    else
+    {
         const QString t = res + "/tanks/bots/tank/tank_";
         const int body = loadPart(root, t + "body.obj", t + "texture.png", false, error);
         const int holder = addNode(root, -1);

@@ -11,13 +11,15 @@
 #include <memory>
 #include <vector>
 
-struct RigDrawable {
+struct RigDrawable
+{
     const ObjModel *model;
     const QImage *texture;
     Mat4 world;
 };
 
-class CharacterRig {
+class CharacterRig
+{
 public:
     bool build(const QString &resourcesDir, const QString &type, QString *error);
 
@@ -30,17 +32,19 @@ public:
     float rootScale() const { return scale; }
 
 private:
-    struct Node {
+    struct Node
+    {
         int parent = -1;
         Vec3 position;
         float rotationY = 0.0f;
         float scale = 1.0f;
-        int model = -1;      // index into models
-        bool aims = false;   // turns with the aim (the tank's turret holder)
+        int model = -1;    // index into models
+        bool aims = false; // turns with the aim (the tank's turret holder)
     };
-    struct Weapon {
+    struct Weapon
+    {
         int node;
-        Vec3 muzzleOffset;   // in the character's frame, as the game computes it
+        Vec3 muzzleOffset; // in the character's frame, as the game computes it
     };
 
     int addNode(int parent, int model);

@@ -19,15 +19,18 @@
 
 using namespace UiKit;
 
-namespace ContactSheet {
+namespace ContactSheet
+{
 
-namespace {
+namespace
+{
 
-const char *const kTypes[] = {"tank", "soldier", "miniche", "burger", "fries", "doubleburger", "doublefries",
-                              "iBot", "aBot", "weBot"};
+const char *const kTypes[] = {"tank",         "soldier",     "miniche", "burger", "fries",
+                              "doubleburger", "doublefries", "iBot",    "aBot",   "weBot"};
 
 // Files read back from the run directory, so the sheet shows what the game will load.
-class Files {
+class Files
+{
 public:
     Files(AssetWriter &writer) : out(writer) {}
     const ObjModel *model(const QString &path)
@@ -37,7 +40,8 @@ public:
             return it->get();
         auto m = std::make_shared<ObjModel>();
         QString error;
-        if (!m->load(path, &error)) {
+        if (!m->load(path, &error))
+        {
             out.fail("contact sheet: " + error);
             return nullptr;
         }
@@ -46,7 +50,8 @@ public:
     }
     QImage image(const QString &path)
     {
-        if (!images.contains(path)) {
+        if (!images.contains(path))
+        {
             QImage img(path);
             if (img.isNull())
                 out.fail("contact sheet: cannot read " + path);
@@ -87,8 +92,9 @@ void drawObstacle(Rasterizer &r, const ObjModel *m, const QImage &tex, float wid
     if (!m)
         return;
     const float s = width / m->size().x;
-    const Mat4 world = compose({Mat4::translation(Vec3(x, width * 0.5f, z)), Mat4::translation(Vec3(0, -s * m->size().y * 0.5f, 0)),
-                                Mat4::scale(Vec3(s, s, s)), Mat4::rotY(90), Mat4::rotY(180), Mat4::translation(-m->centre())});
+    const Mat4 world = compose({Mat4::translation(Vec3(x, width * 0.5f, z)),
+                                Mat4::translation(Vec3(0, -s * m->size().y * 0.5f, 0)), Mat4::scale(Vec3(s, s, s)),
+                                Mat4::rotY(90), Mat4::rotY(180), Mat4::translation(-m->centre())});
     r.draw(*m, tex, world);
 }
 
@@ -98,8 +104,8 @@ void drawPickup(Rasterizer &r, const ObjModel *m, const QImage &tex, float x, fl
         return;
     const Vec3 size = m->size();
     const float s = 10.0f / std::max({size.x, size.y, size.z});
-    const Mat4 world = compose({Mat4::translation(Vec3(x, size.y * s * 0.5f, z)), Mat4::rotY(180), Mat4::scale(Vec3(s, s, s)),
-                                Mat4::rotY(180 + spin), Mat4::translation(-m->centre())});
+    const Mat4 world = compose({Mat4::translation(Vec3(x, size.y * s * 0.5f, z)), Mat4::rotY(180),
+                                Mat4::scale(Vec3(s, s, s)), Mat4::rotY(180 + spin), Mat4::translation(-m->centre())});
     r.draw(*m, tex, world, Qt::white, Rasterizer::Blend::Opaque, false);
 }
 
@@ -111,8 +117,10 @@ void drawCharacter(Rasterizer &r, const CharacterRig &rig, const Vec3 &pos, floa
 
 void drawRing(Rasterizer &r, const QImage &tex, const Vec3 &pos, float width, float spin, const QColor &tint)
 {
-    r.drawGroundSquare(tex, compose({Mat4::translation(pos + Vec3(0, 0.08f, 0)), Mat4::rotY(spin), Mat4::scale(Vec3(width, 1, width))}),
-                       tint, Rasterizer::Blend::Alpha);
+    r.drawGroundSquare(
+        tex,
+        compose({Mat4::translation(pos + Vec3(0, 0.08f, 0)), Mat4::rotY(spin), Mat4::scale(Vec3(width, 1, width))}),
+        tint, Rasterizer::Blend::Alpha);
 }
 
 // An arena moment from the game camera: two fighters, obstacles, pickups, a volley in flight,
@@ -127,8 +135,8 @@ QImage arenaShot(Files &f, const PixelFont &font, const QString &theme, const QS
     cam.target = Vec3(0, 0, -25);
     cam.distance = 150;
     r.setCamera(cam.view(), cam.projection(float(w) / float(h)));
-    r.drawGroundSquare(f.image(f.res(theme + "/levels/level_" + theme + "_texture.png")), Mat4::scale(Vec3(500, 1, 500)),
-                       Qt::white, Rasterizer::Blend::Opaque);
+    r.drawGroundSquare(f.image(f.res(theme + "/levels/level_" + theme + "_texture.png")),
+                       Mat4::scale(Vec3(500, 1, 500)), Qt::white, Rasterizer::Blend::Opaque);
 
     const ObjModel *wire = f.model(f.res("common/levels/barbedwire.obj"));
     const QImage wireTex = f.image(f.res("common/levels/barbedwire_diffuse.png"));
@@ -137,13 +145,16 @@ QImage arenaShot(Files &f, const PixelFont &font, const QString &theme, const QS
     const float servedSpots[4][2] = {{-60, -95}, {40, -105}, {-115, -30}, {110, -50}};
     const char *const served[4] = {"crate", "barrel", "rock", "wallblock"};
     const float servedWidth[4] = {30, 24, 36, 40};
-    if (servedObjects) {
+    if (servedObjects)
+    {
         drawObstacle(r, wire, wireTex, 30, 0, 0);
         for (int i = 0; i < 4; ++i)
             drawObstacle(r, f.model(f.out.servedPath(QString(served[i]) + ".obj")),
-                         f.image(f.out.servedPath(QString(served[i]) + "_diffuse.png")), servedWidth[i], servedSpots[i][0],
-                         servedSpots[i][1]);
-    } else {
+                         f.image(f.out.servedPath(QString(served[i]) + "_diffuse.png")), servedWidth[i],
+                         servedSpots[i][0], servedSpots[i][1]);
+    }
+    else
+    {
         for (const auto &spot : spots)
             drawObstacle(r, wire, wireTex, 30, spot[0], spot[1]);
     }
@@ -154,18 +165,19 @@ QImage arenaShot(Files &f, const PixelFont &font, const QString &theme, const QS
 
     CharacterRig player, enemy;
     QString error;
-    if (!player.build(f.res(""), playerType, &error) || !enemy.build(f.res(""), enemyType, &error)) {
+    if (!player.build(f.res(""), playerType, &error) || !enemy.build(f.res(""), enemyType, &error))
+    {
         f.out.fail("contact sheet: " + error);
         return QImage();
     }
     const Vec3 pPos(-50, 0, 20), ePos(42, 0, -14);
-    const float pHeading = 250.0f, eHeading = 70.0f;  // facing each other
+    const float pHeading = 250.0f, eHeading = 70.0f; // facing each other
     const QImage highlight = f.image(f.res("common/fx/fx_character_highlight_texture.png"));
     const QImage shooting = f.image(f.res("common/fx/fx_character_shooting_texture.png"));
     drawRing(r, highlight, pPos, player.collisionSize().x * 2, 20, QColor::fromRgbF(0.35, 0.5, 0.75, 1.0));
     drawRing(r, highlight, ePos, enemy.collisionSize().x * 2, 60, QColor::fromRgbF(0.75, 0.25, 0.25, 0.5));
     drawRing(r, shooting, ePos, enemy.collisionSize().x * 3.2f, 10, QColor::fromRgbF(1.0, 0.75, 0.25, 0.9));
-    drawRing(r, highlight, Vec3(-20, 0, 60), 20, 45, QColor::fromRgbF(0.75, 0.75, 1.0, 0.8));  // tap marker
+    drawRing(r, highlight, Vec3(-20, 0, 60), 20, 45, QColor::fromRgbF(0.75, 0.75, 1.0, 0.8)); // tap marker
 
     drawCharacter(r, player, pPos, pHeading);
     drawCharacter(r, enemy, ePos, eHeading);
@@ -176,27 +188,31 @@ QImage arenaShot(Files &f, const PixelFont &font, const QString &theme, const QS
     const QImage glow = f.image(f.res("common/fx/fx_weapon_bullet_glow_texture.png"));
     const std::vector<Vec3> muzzles = enemy.muzzles(ePos, eHeading);
     const Vec3 dir = (pPos - ePos).normalized();
-    for (const Vec3 &mz : muzzles) {
-        for (int k = 1; k <= 3 && bullet; ++k) {
+    for (const Vec3 &mz : muzzles)
+    {
+        for (int k = 1; k <= 3 && bullet; ++k)
+        {
             const Vec3 at = mz + dir * (22.0f * float(k));
             r.drawGroundSquare(glow, compose({Mat4::translation(Vec3(at.x, 0.1f, at.z)), Mat4::scale(Vec3(25, 1, 25))}),
                                QColor(255, 255, 255, 128), Rasterizer::Blend::Alpha);
-            r.draw(*bullet, bulletTex, compose({Mat4::translation(at), Mat4::rotY(eHeading), Mat4::rotY(180)}), Qt::white,
-                   Rasterizer::Blend::Alpha);
+            r.draw(*bullet, bulletTex, compose({Mat4::translation(at), Mat4::rotY(eHeading), Mat4::rotY(180)}),
+                   Qt::white, Rasterizer::Blend::Alpha);
         }
         const ObjModel *flash = f.model(f.res("common/fx/fx_weapon_muzzleflash.obj"));
         if (flash)
             r.draw(*flash, f.image(f.res("common/fx/fx_weapon_muzzleflash_texture.png")),
-                   compose({Mat4::translation(mz), Mat4::rotY(eHeading), Mat4::translation(Vec3(0, 0, -flash->size().z * 0.5f)),
-                            Mat4::rotY(180)}),
+                   compose({Mat4::translation(mz), Mat4::rotY(eHeading),
+                            Mat4::translation(Vec3(0, 0, -flash->size().z * 0.5f)), Mat4::rotY(180)}),
                    Qt::white, Rasterizer::Blend::Alpha, false);
     }
     const ObjModel *motes = f.model(f.res("common/levels/level_particles.obj"));
-    if (motes) {
+    if (motes)
+    {
         const QImage moteTex = f.image(f.res("common/levels/level_particles_diffuse.png"));
         const float s = 500.0f / motes->size().x;
         r.draw(*motes, moteTex, Mat4::scale(Vec3(s, s, s)), Qt::white, Rasterizer::Blend::Alpha, false);
-        r.draw(*motes, moteTex, compose({Mat4::rotY(90), Mat4::scale(Vec3(s, s, s))}), Qt::white, Rasterizer::Blend::Alpha, false);
+        r.draw(*motes, moteTex, compose({Mat4::rotY(90), Mat4::scale(Vec3(s, s, s))}), Qt::white,
+               Rasterizer::Blend::Alpha, false);
     }
     QImage shot = r.image();
 
@@ -205,13 +221,15 @@ QImage arenaShot(Files &f, const PixelFont &font, const QString &theme, const QS
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     const double u = w / 100.0;
     auto img = [&](const QString &name) { return f.image(f.res("common/uigame/" + name)); };
-    const QImage heart = img("ui_health_icon.png"), bar = img("ui_health_bar.png"), energy = img("ui_health_bar_energy.png");
+    const QImage heart = img("ui_health_icon.png"), bar = img("ui_health_bar.png"),
+                 energy = img("ui_health_bar_energy.png");
     const QImage fire = img("ui_fire_icon.png"), cell = img("ui_fire_charge.png");
     const double icon = 5 * u, barW = icon * bar.width() / bar.height(), cellW = icon * cell.width() / cell.height();
     const double profile = 10 * u;
     const QImage faces[2] = {f.image(f.res("social/profile_happy.png")), f.image(f.res("social/profile_troll.png"))};
     const QImage flags[2] = {f.image(f.res("common/flags/flag_se.png")), f.image(f.res("common/flags/flag_br.png"))};
-    for (int row = 0; row < 2; ++row) {
+    for (int row = 0; row < 2; ++row)
+    {
         const bool mirror = row == 1;
         auto place = [&](double x, double width) { return mirror ? w - x - width : x; };
         const double y0 = h - profile;
@@ -221,7 +239,8 @@ QImage arenaShot(Files &f, const PixelFont &font, const QString &theme, const QS
         p.drawImage(QRectF(place(0, profile), y0 - flagH, profile, flagH), flags[row]);
         const double fx = profile;
         p.drawImage(QRectF(place(fx, icon), h - icon, icon, icon), mirror ? fire.mirrored(true, false) : fire);
-        for (int k = 0; k < 5; ++k) {
+        for (int k = 0; k < 5; ++k)
+        {
             p.setOpacity(k < 3 ? 1.0 : (k == 3 ? 0.5 : 0.0));
             p.drawImage(QRectF(place(fx + icon + k * cellW, cellW), h - icon, cellW, icon), cell);
         }
@@ -231,7 +250,8 @@ QImage arenaShot(Files &f, const PixelFont &font, const QString &theme, const QS
         const double ratio = row == 0 ? 0.8 : 0.45;
         const QImage part = energy.copy(0, 0, int(energy.width() * ratio), energy.height());
         p.setOpacity(ratio);
-        p.drawImage(QRectF(place(fx + icon, barW * ratio), h - 2 * icon, barW * ratio, icon), mirror ? part.mirrored(true, false) : part);
+        p.drawImage(QRectF(place(fx + icon, barW * ratio), h - 2 * icon, barW * ratio, icon),
+                    mirror ? part.mirrored(true, false) : part);
         p.setOpacity(1.0);
     }
     const double back = 7.5 * u;
@@ -256,10 +276,12 @@ QImage characterGrid(Files &f, const PixelFont &font)
     QImage sheet(cols * tile * 2, (rows + 1) / 2 * tile, QImage::Format_ARGB32);
     sheet.fill(QColor(92, 96, 104));
     QPainter p(&sheet);
-    for (int i = 0; i < rows; ++i) {
+    for (int i = 0; i < rows; ++i)
+    {
         CharacterRig rig;
         QString error;
-        if (!rig.build(f.res(""), kTypes[i], &error)) {
+        if (!rig.build(f.res(""), kTypes[i], &error))
+        {
             f.out.fail("contact sheet: " + error);
             continue;
         }
@@ -284,12 +306,14 @@ QImage playScreen(Files &f, const QString &theme, const QString &type)
     // Player view on the left 80%: the character turning slowly.
     CharacterRig rig;
     QString error;
-    if (rig.build(f.res(""), type, &error)) {
+    if (rig.build(f.res(""), type, &error))
+    {
         const QImage view = CharacterPreview::render(rig, 200, 560, 560, -8, 0, 0.75f);
         p.drawImage(QPointF(0.4 * Wc - 280, Hc / 2 - 300), view);
     }
     const QImage side = ui("ui_sidebackground.png");
-    p.drawImage(QRectF(Wc - W, Hc / 2 - W * side.height() / side.width() / 2, W, W * side.height() / side.width()), side);
+    p.drawImage(QRectF(Wc - W, Hc / 2 - W * side.height() / side.width() / 2, W, W * side.height() / side.width()),
+                side);
     auto heightFor = [&](const QImage &i, double width) { return width * i.height() / i.width(); };
     const QImage practice = ui("ui_practice.png"), boards = ui("ui_leaderboards.png"), help = ui("ui_help.png");
     const double profile = 0.75 * W;
@@ -297,9 +321,11 @@ QImage playScreen(Files &f, const QString &theme, const QString &type)
     double y = std::min((Hc - S) / 2, 0.075125 * Hc);
     const double cx = Wc - W / 2;
     p.fillRect(QRectF(cx - profile / 2, y, profile, profile), QColor(255, 255, 255, 128));
-    p.drawImage(QRectF(cx - profile / 2 + 1, y + 1, profile - 2, profile - 2), f.image(f.res("social/profile_rich.png")));
+    p.drawImage(QRectF(cx - profile / 2 + 1, y + 1, profile - 2, profile - 2),
+                f.image(f.res("social/profile_rich.png")));
     y += profile;
-    for (const QImage &b : {practice, boards, help}) {
+    for (const QImage &b : {practice, boards, help})
+    {
         p.drawImage(QRectF(cx - W / 2, y, W, heightFor(b, W)), b);
         y += heightFor(b, W);
     }
@@ -323,7 +349,8 @@ QImage splash(Files &f, const QString &theme, const QString &type1, const QStrin
     const QImage bg = f.image(f.res(theme + "/uimenu/ui_" + theme + "_background.png"));
     p.drawImage(QPointF(0, (Hc - bg.height()) / 2), bg);
     auto ui = [&](const QString &n) { return f.image(f.res("common/uimenu/" + n)); };
-    const QImage white = ui("ui_vs_whitestripe.png"), blue = ui("ui_vs_bluestripe.png"), red = ui("ui_vs_redstripe.png");
+    const QImage white = ui("ui_vs_whitestripe.png"), blue = ui("ui_vs_bluestripe.png"),
+                 red = ui("ui_vs_redstripe.png");
     const double cy = Hc / 2, hw = white.height();
     const double blueTop = cy - hw / 2 - blue.height(), redTop = cy + hw / 2;
     p.setOpacity(0.9);
@@ -334,11 +361,16 @@ QImage splash(Files &f, const QString &theme, const QString &type1, const QStrin
         p.fillRect(QRectF(0, yy, Wc, hw), Qt::black);
     p.setOpacity(1.0);
     auto picture = [&](const QString &t) {
-        if (t.contains("aBot")) return f.image(f.res("androids/uimenu/ui_aBot_cropped.png"));
-        if (t.contains("burger")) return f.image(f.res("dedaduz/uimenu/ui_burger_cropped.png"));
-        if (t.contains("fries")) return f.image(f.res("dedaduz/uimenu/ui_fries_cropped.png"));
-        if (t.contains("soldier") || t.contains("miniche")) return f.image(f.res("tanks/uimenu/ui_soldier_cropped.png"));
-        if (t.contains("tank")) return f.image(f.res("tanks/uimenu/ui_tank_cropped.png"));
+        if (t.contains("aBot"))
+            return f.image(f.res("androids/uimenu/ui_aBot_cropped.png"));
+        if (t.contains("burger"))
+            return f.image(f.res("dedaduz/uimenu/ui_burger_cropped.png"));
+        if (t.contains("fries"))
+            return f.image(f.res("dedaduz/uimenu/ui_fries_cropped.png"));
+        if (t.contains("soldier") || t.contains("miniche"))
+            return f.image(f.res("tanks/uimenu/ui_soldier_cropped.png"));
+        if (t.contains("tank"))
+            return f.image(f.res("tanks/uimenu/ui_tank_cropped.png"));
         return f.image(f.res("androids/uimenu/ui_iBot_cropped.png"));
     };
     const QImage p1 = picture(type1), p2 = picture(type2).mirrored(true, false);
@@ -362,19 +394,26 @@ QImage leaderboards(Files &f, const PixelFont &font)
     p.drawImage(QPointF(0, (Hc - bg.height()) / 2), bg);
     const QString tabs[3] = {"daily", "weekly", "alltime"};
     const double tw = 0.3 * Wc;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         const QImage t = f.image(f.res("common/uimenu/ui_leaderboards_" + tabs[i] + ".png"));
         p.setOpacity(i == 2 ? 1.0 : 0.5);
         p.drawImage(QRectF(Wc / 2 - 1.5 * tw + i * tw, 20, tw, tw * t.height() / t.width()), t);
     }
     p.setOpacity(1.0);
-    struct Row { const char *rank, *flag, *face, *name, *platform, *score; };
-    const Row rows[] = {{"1st", "se", "girl", "Astrid", "windows", "42/7"}, {"2nd", "us", "rich", "Guest 1742", "linux", "39/12"},
-                        {"3rd", "za", "poker", "Thabo", "android", "30/9"},  {"4th", "uk", "grandma", "Margaret", "ios", "18/18"},
+    struct Row
+    {
+        const char *rank, *flag, *face, *name, *platform, *score;
+    };
+    const Row rows[] = {{"1st", "se", "girl", "Astrid", "windows", "42/7"},
+                        {"2nd", "us", "rich", "Guest 1742", "linux", "39/12"},
+                        {"3rd", "za", "poker", "Thabo", "android", "30/9"},
+                        {"4th", "uk", "grandma", "Margaret", "ios", "18/18"},
                         {"5th", "kr", "derp", "Guest 20931", "mac", "9/3"}};
     const double rowH = 0.1 * Hc + 10;
     const double xs[6] = {-0.8, -0.6, -0.4, 0.1, 0.55, 0.75};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
+    {
         const double cy = 160 + i * rowH;
         auto at = [&](int col) { return Wc / 2 + xs[col] * h; };
         const int textScale = std::max(1, int(0.05 * Hc / 8));
@@ -387,9 +426,11 @@ QImage leaderboards(Files &f, const PixelFont &font)
         p.drawImage(QRectF(at(1) - fw / 2, cy - fh / 2, fw, fh), flag);
         const double ph = 0.1 * Hc;
         p.fillRect(QRectF(at(2) - ph / 2, cy - ph / 2, ph, ph), QColor(255, 255, 255, 128));
-        p.drawImage(QRectF(at(2) - ph / 2 + 1, cy - ph / 2 + 1, ph - 2, ph - 2), f.image(f.res(QString("social/profile_") + rows[i].face + ".png")));
+        p.drawImage(QRectF(at(2) - ph / 2 + 1, cy - ph / 2 + 1, ph - 2, ph - 2),
+                    f.image(f.res(QString("social/profile_") + rows[i].face + ".png")));
         drawLabelStyled(p, font, QRectF(at(3) - 200, cy - 20, 400, 40), rows[i].name, textScale, s);
-        p.drawImage(QRectF(at(4) - ph / 2, cy - ph / 2, ph, ph), f.image(f.res(QString("common/uimenu/icon_platform_") + rows[i].platform + ".png")));
+        p.drawImage(QRectF(at(4) - ph / 2, cy - ph / 2, ph, ph),
+                    f.image(f.res(QString("common/uimenu/icon_platform_") + rows[i].platform + ".png")));
         drawLabelStyled(p, font, QRectF(at(5) - 80, cy - 20, 160, 40), rows[i].score, textScale, s);
     }
     return img;
@@ -400,7 +441,8 @@ QImage fontSample(Files &f)
 {
     const QImage page = f.image(f.res("common/fonts/PressStartK.png"));
     QFile data(f.res("common/fonts/PressStartK.data"));
-    if (!data.open(QIODevice::ReadOnly)) {
+    if (!data.open(QIODevice::ReadOnly))
+    {
         f.out.fail("contact sheet: cannot read the font data");
         return QImage();
     }
@@ -408,16 +450,22 @@ QImage fontSample(Files &f)
     QImage img(1024, 284, QImage::Format_ARGB32);
     img.fill(QColor(30, 34, 44));
     QPainter p(&img);
-    const QByteArray samples[] = {"KORVELIN - tap to start", "Tanks 3 - 2 Soldiers  1st 2nd 3rd",
-                                  "!\"#$%&'()*+,-./0123456789:;<=>?@", "ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`",
-                                  "abcdefghijklmnopqrstuvwxyz{|}~ \xC2\xA3" "5",
-                                  u8"Zo\u00eb \u00c5ngstr\u00f6m \u0141\u00f3d\u017a \u010cech \u00c6\u00d8\u00df\u00bf\u00a1 \u674e"};
+    const QByteArray samples[] = {
+        "KORVELIN - tap to start",
+        "Tanks 3 - 2 Soldiers  1st 2nd 3rd",
+        "!\"#$%&'()*+,-./0123456789:;<=>?@",
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`",
+        "abcdefghijklmnopqrstuvwxyz{|}~ \xC2\xA3"
+        "5",
+        u8"Zo\u00eb \u00c5ngstr\u00f6m \u0141\u00f3d\u017a \u010cech \u00c6\u00d8\u00df\u00bf\u00a1 \u674e"};
     int y = 12;
-    for (const QByteArray &s : samples) {
+    for (const QByteArray &s : samples)
+    {
         double x = 12;
         const double height = 28;
         // As the game draws it: a code point without a glyph draws glyph 0, the stand-in.
-        for (const uint code : QString::fromUtf8(s).toUcs4()) {
+        for (const uint code : QString::fromUtf8(s).toUcs4())
+        {
             int c = int(code);
             if (c >= lines.size() || lines[c].split(',').size() < 6 || lines[c].startsWith("0,0,0,0"))
                 c = 0;
@@ -425,7 +473,8 @@ QImage fontSample(Files &f)
             if (v.size() < 6)
                 continue;
             const QRectF src(v[0].toDouble() * page.width(), v[1].toDouble() * page.height(),
-                             (v[2].toDouble() - v[0].toDouble()) * page.width(), (v[3].toDouble() - v[1].toDouble()) * page.height());
+                             (v[2].toDouble() - v[0].toDouble()) * page.width(),
+                             (v[3].toDouble() - v[1].toDouble()) * page.height());
             const double gw = v[4].toDouble() * height;
             p.drawImage(QRectF(x, y, gw, height), page, src);
             x += gw;
@@ -437,14 +486,15 @@ QImage fontSample(Files &f)
 
 QImage flagSample(Files &f)
 {
-    const char *codes[] = {"gb", "uk", "us", "br", "np", "ch", "ca", "za", "jp", "kr", "in", "mx", "se", "dz", "cn", "th",
-                           "id", "co", "my", "il", "fr", "de", "sa", "ke"};
+    const char *codes[] = {"gb", "uk", "us", "br", "np", "ch", "ca", "za", "jp", "kr", "in", "mx",
+                           "se", "dz", "cn", "th", "id", "co", "my", "il", "fr", "de", "sa", "ke"};
     QImage img(1024, 180, QImage::Format_ARGB32);
     img.fill(QColor(120, 124, 132));
     QPainter p(&img);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     int i = 0;
-    for (const char *c : codes) {
+    for (const char *c : codes)
+    {
         const QImage flag = f.image(f.res(QString("common/flags/flag_") + c + ".png"));
         const double fw = 80, fh = flag.isNull() ? 0 : fw * flag.height() / flag.width();
         p.drawImage(QRectF(8 + (i % 12) * 84, 8 + (i / 12) * 86, fw, fh), flag);
@@ -462,7 +512,8 @@ QImage stack(const QList<QImage> &parts, int width)
     img.fill(QColor(24, 26, 32));
     QPainter p(&img);
     int y = 0;
-    for (const QImage &i : parts) {
+    for (const QImage &i : parts)
+    {
         p.drawImage((width - i.width()) / 2, y, i);
         y += i.height() + 12;
     }
@@ -472,7 +523,8 @@ QImage stack(const QList<QImage> &parts, int width)
 QImage row(const QList<QImage> &parts)
 {
     int width = 0, height = 0;
-    for (const QImage &i : parts) {
+    for (const QImage &i : parts)
+    {
         width += i.width() + 12;
         height = std::max(height, i.height());
     }
@@ -480,16 +532,20 @@ QImage row(const QList<QImage> &parts)
     img.fill(QColor(24, 26, 32));
     QPainter p(&img);
     int x = 0;
-    for (const QImage &i : parts) {
+    for (const QImage &i : parts)
+    {
         p.drawImage(x, 0, i);
         x += i.width() + 12;
     }
     return img;
 }
 
-QImage half(const QImage &i) { return i.scaled(i.width() / 2, i.height() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); }
+QImage half(const QImage &i)
+{
+    return i.scaled(i.width() / 2, i.height() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
 
-}  // namespace
+} // namespace
 
 void write(AssetWriter &out, const PixelFont &font, const QString &path)
 {
@@ -518,4 +574,4 @@ void write(AssetWriter &out, const PixelFont &font, const QString &path)
         out.fail("cannot write " + path);
 }
 
-}  // namespace ContactSheet
+} // namespace ContactSheet

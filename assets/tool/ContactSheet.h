@@ -7,6 +7,7 @@
 class AssetWriter;
 class PixelFont;
 
-namespace ContactSheet {
+namespace ContactSheet
+{
 void write(AssetWriter &out, const PixelFont &font, const QString &path);
 }

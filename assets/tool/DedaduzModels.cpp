@@ -9,12 +9,14 @@
 #include <QPainter>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 const float kPi = 3.14159265f;
-const float kHandleHalf = 1.8f;  // half the bazooka's cross handle
+const float kHandleHalf = 1.8f; // half the bazooka's cross handle
 
-struct Mascot {
+struct Mascot
+{
     int eyeWhite, pupil, mouth, tongue, glove, shoe, limb;
 };
 
@@ -49,15 +51,17 @@ void smile(Mesh &m, const Mascot &c, const Vec3 &at, float width)
 // Stubby legs with big shoes, standing on y = 0.
 void legs(Mesh &m, const Mascot &c, float spread, float top)
 {
-    for (int s : {-1, 1}) {
+    for (int s : {-1, 1})
+    {
         m.cylinder(Vec3(s * spread, 0.3f, 0.0f), Vec3(0, top - 0.3f, 0), 0.26f, 0.26f, 8, c.limb, -1);
         m.ellipsoid(Vec3(s * spread, 0.32f, 0.3f), Vec3(0.62f, 0.36f, 0.85f), 12, 6, c.shoe);
     }
 }
 
-struct Bazooka {
+struct Bazooka
+{
     Mesh mesh;
-    Vec3 handle;  // centre of the cross handle, in the (centred) model
+    Vec3 handle; // centre of the cross handle, in the (centred) model
 };
 
 // Arms out to gloved hands where the bazooka's cross handle will be once the game has laid the
@@ -74,7 +78,8 @@ void arms(Mesh &m, const Mascot &c, const Bazooka &bazooka, float shoulderX, flo
     // Widest the hands can go without widening the body; further out only while the handle's
     // inner end would still miss the glove.
     float handX = std::max(shoulderX + 0.3f, bsize.x * 0.5f - gloveRadius + 0.05f);
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 100; ++i)
+    {
         const float width = std::max(bsize.x, 2.0f * (handX + gloveRadius));
         if (0.7f * width - kHandleHalf <= handX + 0.3f)
             break;
@@ -82,14 +87,16 @@ void arms(Mesh &m, const Mascot &c, const Bazooka &bazooka, float shoulderX, flo
     }
     const float handY = bcentre.y + bsize.y * 0.25f - zsize.y * 0.5f + bazooka.handle.y;
     const float handZ = bcentre.z + bazooka.handle.z + zsize.z * 0.25f;
-    for (int s : {-1, 1}) {
+    for (int s : {-1, 1})
+    {
         const Vec3 hand(s * handX, handY, handZ);
         m.beam(Vec3(s * shoulderX, shoulderY, 0.2f), hand, 0.3f, 0.3f, c.limb);
         m.ellipsoid(hand, Vec3(gloveRadius, gloveRadius, gloveRadius), 10, 6, c.glove);
     }
 }
 
-struct BurgerMaterials {
+struct BurgerMaterials
+{
     int bun, bunBottom, sesame, patty, cheese, lettuce, tomato;
     Mascot face;
 };
@@ -102,7 +109,8 @@ float burgerFilling(Mesh &m, const ToonAtlas &atlas, const BurgerMaterials &c, f
     y += 0.84f;
     Mesh cheese(atlas);
     cheese.box(Vec3(0, 0.09f, 0), Vec3(4.9f, 0.18f, 4.9f), c.cheese);
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 4; ++k)
+    {
         // Drooping corners.
         const float a = float(k) * 90.0f;
         Mesh corner(atlas);
@@ -113,10 +121,11 @@ float burgerFilling(Mesh &m, const ToonAtlas &atlas, const BurgerMaterials &c, f
     y += 0.18f;
     // Lettuce: a disc with lumps round its rim.
     m.lathe(Vec3(0, y, 0), {{3.2f, 0.0f}, {3.42f, 0.1f}, {3.2f, 0.22f}}, 20, c.lettuce, c.lettuce);
-    for (int k = 0; k < 14; ++k) {
+    for (int k = 0; k < 14; ++k)
+    {
         const float a = 2.0f * kPi * (float(k) + 0.5f) / 14.0f;
-        m.ellipsoid(Vec3(3.3f * std::cos(a), y + 0.05f, -3.3f * std::sin(a)), Vec3(0.55f, 0.2f, 0.55f), 8, 4,
-                    c.lettuce, true);
+        m.ellipsoid(Vec3(3.3f * std::cos(a), y + 0.05f, -3.3f * std::sin(a)), Vec3(0.55f, 0.2f, 0.55f), 8, 4, c.lettuce,
+                    true);
     }
     y += 0.22f;
     for (int s : {-1, 1})
@@ -126,16 +135,17 @@ float burgerFilling(Mesh &m, const ToonAtlas &atlas, const BurgerMaterials &c, f
 
 void sesameDome(Mesh &m, const BurgerMaterials &c, float y, uint64_t seed)
 {
-    m.lathe(Vec3(0, y, 0), {{3.1f, 0.0f}, {3.3f, 0.25f}, {3.24f, 0.75f}, {2.95f, 1.45f}, {2.3f, 2.05f},
-                            {1.4f, 2.45f}, {0.0f, 2.6f}},
+    m.lathe(Vec3(0, y, 0),
+            {{3.1f, 0.0f}, {3.3f, 0.25f}, {3.24f, 0.75f}, {2.95f, 1.45f}, {2.3f, 2.05f}, {1.4f, 2.45f}, {0.0f, 2.6f}},
             22, c.bun, c.bun);
     Rng rng(seed);
-    for (int i = 0; i < 34; ++i) {
+    for (int i = 0; i < 34; ++i)
+    {
         const float a = rng.range(0.0f, 2.0f * kPi);
-        const float t = rng.range(0.35f, 0.97f);  // 0 at the rim, 1 at the top
+        const float t = rng.range(0.35f, 0.97f); // 0 at the rim, 1 at the top
         const Vec3 dir(std::cos(a), 0, -std::sin(a));
         if (dir.z > 0.45f && t < 0.75f)
-            continue;  // keep the face clear
+            continue; // keep the face clear
         const float r = 3.05f * std::sqrt(std::max(0.0f, 1.0f - t * t)) + 0.02f;
         m.ellipsoid(Vec3(dir.x * r, y + 0.35f + 2.25f * t, dir.z * r), Vec3(0.2f, 0.11f, 0.13f), 6, 3, c.sesame);
     }
@@ -146,9 +156,11 @@ Mesh buildBurger(const ToonAtlas &atlas, const BurgerMaterials &c, bool isDouble
     Mesh m(atlas);
     legs(m, c.face, 1.1f, 1.2f);
     // Bottom bun.
-    m.lathe(Vec3(0, 1.0f, 0), {{2.4f, 0.0f}, {2.9f, 0.12f}, {3.08f, 0.45f}, {3.1f, 0.95f}}, 20, c.bunBottom, c.bunBottom);
+    m.lathe(Vec3(0, 1.0f, 0), {{2.4f, 0.0f}, {2.9f, 0.12f}, {3.08f, 0.45f}, {3.1f, 0.95f}}, 20, c.bunBottom,
+            c.bunBottom);
     float y = burgerFilling(m, atlas, c, 1.95f, 10.0f);
-    if (isDouble) {
+    if (isDouble)
+    {
         m.lathe(Vec3(0, y, 0), {{3.05f, 0.0f}, {3.15f, 0.2f}, {3.15f, 0.55f}, {3.05f, 0.7f}}, 20, c.bunBottom,
                 c.bunBottom);
         y = burgerFilling(m, atlas, c, y + 0.7f, -12.0f);
@@ -164,7 +176,8 @@ Mesh buildBurger(const ToonAtlas &atlas, const BurgerMaterials &c, bool isDouble
     return m;
 }
 
-struct FriesMaterials {
+struct FriesMaterials
+{
     int carton, fry, fryTip, cartonDecal, rim;
     Mascot face;
 };
@@ -200,7 +213,8 @@ Mesh buildFries(const ToonAtlas &atlas, const FriesMaterials &c, const Bazooka &
     m.polygon({t0, t1, t2, t3}, c.fryTip);
     m.box(Vec3(0, y1 - 0.12f, 0), Vec3(tw + 0.15f, 0.3f, td + 0.15f), c.rim);
     Rng rng(21);
-    for (int i = 0; i < 26; ++i) {
+    for (int i = 0; i < 26; ++i)
+    {
         const float x = rng.range(-tw * 0.42f, tw * 0.42f);
         const float z = rng.range(-td * 0.38f, td * 0.38f);
         const float h = rng.range(1.6f, 3.3f) - (z > 0.6f ? 0.5f : 0.0f);
@@ -211,7 +225,8 @@ Mesh buildFries(const ToonAtlas &atlas, const FriesMaterials &c, const Bazooka &
     // Face on the carton front: the front leans back a little, so follow its slope.
     const float slope = (td - bd) * 0.5f / (y1 - y0);
     auto frontZ = [&](float y) { return bd * 0.5f + (y - y0) * slope; };
-    for (int s : {-1, 1}) {
+    for (int s : {-1, 1})
+    {
         const float ey = 3.9f;
         eye(m, c.face, Vec3(s * 0.85f, ey, frontZ(ey) + 0.05f), 1.05f, float(s));
     }
@@ -227,23 +242,24 @@ Bazooka buildBazooka(const ToonAtlas &atlas, int tube, int stripe, int tip, int 
     z.cylinder(Vec3(0, 0, -2.6f), Vec3(0, 0, 5.2f), 0.62f, 0.62f, 14, tube, grip);
     for (float at : {-2.2f, -1.2f, 1.4f})
         z.cylinder(Vec3(0, 0, at), Vec3(0, 0, 0.35f), 0.68f, 0.68f, 14, stripe, stripe);
-    z.cylinder(Vec3(0, 0, 2.6f), Vec3(0, 0, 0.5f), 0.62f, 0.82f, 14, stripe, stripe);  // muzzle bell
+    z.cylinder(Vec3(0, 0, 2.6f), Vec3(0, 0, 0.5f), 0.62f, 0.82f, 14, stripe, stripe); // muzzle bell
     z.cylinder(Vec3(0, 0, 3.1f), Vec3(0, 0, 0.2f), 0.82f, 0.82f, 14, stripe, grip);
-    z.cylinder(Vec3(0, 0, 2.8f), Vec3(0, 0, 1.1f), 0.5f, 0.0f, 12, tip, -1);          // rocket nose
-    z.cylinder(Vec3(0, 0, -3.1f), Vec3(0, 0, 0.5f), 0.8f, 0.62f, 14, stripe, grip);   // rear flare
+    z.cylinder(Vec3(0, 0, 2.8f), Vec3(0, 0, 1.1f), 0.5f, 0.0f, 12, tip, -1);        // rocket nose
+    z.cylinder(Vec3(0, 0, -3.1f), Vec3(0, 0, 0.5f), 0.8f, 0.62f, 14, stripe, grip); // rear flare
     // Cross handle through the tube: whichever side the bazooka is carried on, one end meets
     // the carrier's glove.
     z.cylinder(Vec3(-kHandleHalf, -0.15f, 0.3f), Vec3(2.0f * kHandleHalf, 0, 0), 0.2f, 0.2f, 8, grip, grip);
-    z.box(Vec3(0, 0.78f, -0.4f), Vec3(0.3f, 0.4f, 0.9f), grip);                        // sight
+    z.box(Vec3(0, 0.78f, -0.4f), Vec3(0.3f, 0.4f, 0.9f), grip); // sight
     Vec3 mn, mx;
     z.bounds(mn, mx);
     z.centreOnBounds();
     return {z, Vec3(0, -0.15f, 0.3f) - (mn + mx) * 0.5f};
 }
 
-}  // namespace
+} // namespace
 
-namespace DedaduzModels {
+namespace DedaduzModels
+{
 
 void generate(AssetWriter &out)
 {
@@ -289,4 +305,4 @@ void generate(AssetWriter &out)
     }
 }
 
-}  // namespace DedaduzModels
+} // namespace DedaduzModels

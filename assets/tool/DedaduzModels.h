@@ -4,6 +4,7 @@
 
 class AssetWriter;
 
-namespace DedaduzModels {
+namespace DedaduzModels
+{
 void generate(AssetWriter &out);
 }

@@ -7,14 +7,15 @@
 #include <QImage>
 #include <QPainter>
 
-namespace {
+namespace
+{
 
 // Flags are shown at their own pixel size on the versus splash: fit them in 150 x 100 with a
 // thin dark edge so white flags stay visible on light backgrounds.
 QImage framed(const QImage &source)
 {
-    const QImage scaled = source.convertToFormat(QImage::Format_ARGB32)
-                              .scaled(144, 94, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled =
+        source.convertToFormat(QImage::Format_ARGB32).scaled(144, 94, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QImage img = UiKit::blank(scaled.width() + 6, scaled.height() + 6);
     QPainter p(&img);
     p.fillRect(img.rect(), QColor(16, 20, 31, 200));
@@ -22,21 +23,25 @@ QImage framed(const QImage &source)
     return img;
 }
 
-}  // namespace
+} // namespace
 
-namespace FlagAssets {
+namespace FlagAssets
+{
 
 void generate(AssetWriter &out, const QString &flagDir)
 {
     const QStringList files = QDir(flagDir).entryList({"??.png"}, QDir::Files, QDir::Name);
-    if (files.size() < 249) {
+    if (files.size() < 249)
+    {
         out.fail(QString("only %1 two-letter flags in %2; run scripts/setup.sh").arg(files.size()).arg(flagDir));
         return;
     }
-    for (const QString &file : files) {
+    for (const QString &file : files)
+    {
         const QString code = file.left(2).toLower();
         const QImage source(flagDir + "/" + file);
-        if (source.isNull()) {
+        if (source.isNull())
+        {
             out.fail("cannot read flag " + file);
             continue;
         }
@@ -47,4 +52,4 @@ void generate(AssetWriter &out, const QString &flagDir)
     }
 }
 
-}  // namespace FlagAssets
+} // namespace FlagAssets

@@ -6,6 +6,7 @@
 
 class AssetWriter;
 
-namespace FlagAssets {
+namespace FlagAssets
+{
 void generate(AssetWriter &out, const QString &flagDir);
 }

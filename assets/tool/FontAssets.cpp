@@ -5,15 +5,16 @@
 
 #include <QFile>
 
-
-namespace FontAssets {
+namespace FontAssets
+{
 
 void generate(AssetWriter &out, const PixelFont &font, const QString &licenceFile)
 {
     out.png("common/fonts/PressStartK.png", font.fontPage());
     out.text("common/fonts/PressStartK.data", font.fontData());
     // The page is a rendering of an SIL Open Font Licence font: its licence travels with it.
-    if (!licenceFile.isEmpty()) {
+    if (!licenceFile.isEmpty())
+    {
         QFile licence(licenceFile);
         if (licence.open(QIODevice::ReadOnly))
             out.text("common/fonts/PressStartK-OFL.txt", licence.readAll());
@@ -22,4 +23,4 @@ void generate(AssetWriter &out, const PixelFont &font, const QString &licenceFil
     }
 }
 
-}  // namespace FontAssets
+} // namespace FontAssets

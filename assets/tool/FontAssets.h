@@ -6,6 +6,7 @@
 class AssetWriter;
 class PixelFont;
 
-namespace FontAssets {
+namespace FontAssets
+{
 void generate(AssetWriter &out, const PixelFont &font, const QString &licenceFile);
 }

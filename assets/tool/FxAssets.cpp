@@ -9,7 +9,8 @@
 #include <QRadialGradient>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 const float kPi = 3.14159265f;
 
@@ -80,7 +81,8 @@ QImage shootingRing()
     p.drawEllipse(c, 92, 92);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 240));
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         p.save();
         p.translate(c);
         p.rotate(i * 90.0);
@@ -89,7 +91,8 @@ QImage shootingRing()
         p.drawPolygon(arrow);
         p.restore();
     }
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         p.save();
         p.translate(c);
         p.rotate(45.0 + i * 90.0);
@@ -134,7 +137,8 @@ Mesh muzzleFlash(const ToonAtlas &atlas)
     Mesh m(atlas);
     const float length = 9.0f, half = 2.6f;
     const float flameUV[8] = {0.0f, 0.5f, 1.0f, 0.5f, 1.0f, 1.0f, 0.0f, 1.0f};
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 3; ++k)
+    {
         const float a = float(k) * kPi / 3.0f;
         const Vec3 across(std::cos(a) * half, std::sin(a) * half, 0);
         const Vec3 q[4] = {-across, -across + Vec3(0, 0, length), across + Vec3(0, 0, length), across};
@@ -162,9 +166,10 @@ QImage bulletGlow()
     return img;
 }
 
-}  // namespace
+} // namespace
 
-namespace FxAssets {
+namespace FxAssets
+{
 
 void generate(AssetWriter &out)
 {
@@ -172,7 +177,7 @@ void generate(AssetWriter &out)
     out.png("common/fx/fx_character_highlight_texture.png", highlightRing());
     out.png("common/fx/fx_character_shooting_texture.png", shootingRing());
     {
-        ToonAtlas none(4, 4);  // the flash maps its own texture directly
+        ToonAtlas none(4, 4); // the flash maps its own texture directly
         out.obj("common/fx/fx_weapon_muzzleflash.obj", muzzleFlash(none));
         out.png("common/fx/fx_weapon_muzzleflash_texture.png", flashTexture());
     }
@@ -185,6 +190,7 @@ void generate(AssetWriter &out)
         out.obj("common/fx/fx_weapon_bullet.obj", bullet);
         out.png("common/fx/fx_weapon_bullet_texture.png", atlas.render());
     }
-    out.png("common/fx/fx_weapon_bullet_glow_texture.png", bulletGlow());}
+    out.png("common/fx/fx_weapon_bullet_glow_texture.png", bulletGlow());
+}
 
-}  // namespace FxAssets
+} // namespace FxAssets

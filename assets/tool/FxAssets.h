@@ -4,6 +4,7 @@
 
 class AssetWriter;
 
-namespace FxAssets {
+namespace FxAssets
+{
 void generate(AssetWriter &out);
 }

@@ -9,7 +9,8 @@
 
 using namespace UiKit;
 
-namespace {
+namespace
+{
 
 // The bar and its fill share one frame, so the fill lies exactly inside the trough.
 const QRectF kBarOuter(4, 4, 504, 88);
@@ -47,7 +48,8 @@ QImage healthBar()
     p.drawPath(roundedRect(kBarInner, 12));
     // Quarter marks.
     p.setPen(QPen(QColor(90, 98, 120), 3));
-    for (int i = 1; i < 4; ++i) {
+    for (int i = 1; i < 4; ++i)
+    {
         const double x = kBarInner.left() + kBarInner.width() * i / 4.0;
         p.drawLine(QPointF(x, kBarInner.top() + 8), QPointF(x, kBarInner.bottom() - 8));
     }
@@ -106,8 +108,7 @@ QImage fireCharge()
     return img;
 }
 
-QImage banner(const PixelFont &font, const QString &text, const QColor &top, const QColor &bottom,
-              const QColor &burst)
+QImage banner(const PixelFont &font, const QString &text, const QColor &top, const QColor &bottom, const QColor &burst)
 {
     QImage img = blank(512, 160);
     QPainter p(&img);
@@ -123,9 +124,10 @@ QImage banner(const PixelFont &font, const QString &text, const QColor &top, con
     return img;
 }
 
-}  // namespace
+} // namespace
 
-namespace HudAssets {
+namespace HudAssets
+{
 
 void generate(AssetWriter &out, const PixelFont &font)
 {
@@ -135,9 +137,12 @@ void generate(AssetWriter &out, const PixelFont &font)
     out.png(dir + "ui_health_bar_energy.png", healthEnergy());
     out.png(dir + "ui_fire_icon.png", fireIcon());
     out.png(dir + "ui_fire_charge.png", fireCharge());
-    out.png(dir + "ui_win.png", banner(font, "YOU WIN!", QColor(255, 246, 170), QColor(255, 176, 20), QColor(70, 140, 230, 230)));
-    out.png(dir + "ui_lose.png", banner(font, "YOU LOSE", QColor(240, 240, 240), QColor(170, 176, 190), QColor(150, 40, 50, 230)));
-    out.png(dir + "ui_fight.png", banner(font, "FIGHT!", QColor(255, 250, 220), QColor(255, 150, 30), QColor(220, 50, 40, 230)));
+    out.png(dir + "ui_win.png",
+            banner(font, "YOU WIN!", QColor(255, 246, 170), QColor(255, 176, 20), QColor(70, 140, 230, 230)));
+    out.png(dir + "ui_lose.png",
+            banner(font, "YOU LOSE", QColor(240, 240, 240), QColor(170, 176, 190), QColor(150, 40, 50, 230)));
+    out.png(dir + "ui_fight.png",
+            banner(font, "FIGHT!", QColor(255, 250, 220), QColor(255, 150, 30), QColor(220, 50, 40, 230)));
 }
 
-}  // namespace HudAssets
+} // namespace HudAssets

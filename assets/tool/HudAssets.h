@@ -5,6 +5,7 @@
 class AssetWriter;
 class PixelFont;
 
-namespace HudAssets {
+namespace HudAssets
+{
 void generate(AssetWriter &out, const PixelFont &font);
 }

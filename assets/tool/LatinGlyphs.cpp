@@ -2,13 +2,16 @@
 
 #include <cstring>
 
-namespace LatinGlyphs {
-namespace {
+namespace LatinGlyphs
+{
+namespace
+{
 
 // Letters and signs without an ASCII letter to build on, drawn here: rows from the top, '#'
 // for ink. Capitals stand on row 6, small letters have their x-height on rows 2 to 6 and
 // descenders on row 7, and the last column is spacing, as in the ASCII glyphs.
-struct Drawn {
+struct Drawn
+{
     int code;
     const char *rows;
 };
@@ -80,194 +83,64 @@ const Drawn kDrawn[] = {
 //   below: , cedilla (or comma)  ; ogonek
 //   other: r the caron of letters with an ascender (a stroke at the top right)
 //          m middle dot  / stroke
-struct Composed {
+struct Composed
+{
     int code;
     char base;
     char mark;
 };
 const Composed kComposed[] = {
-{0xC0, 'A', '`'},
-    {0xC1, 'A', '\''},
-    {0xC2, 'A', '^'},
-    {0xC3, 'A', '~'},
-    {0xC4, 'A', ':'},
-    {0xC5, 'A', 'o'},
-    {0xC7, 'C', ','},
-    {0xC8, 'E', '`'},
-    {0xC9, 'E', '\''},
-    {0xCA, 'E', '^'},
-    {0xCB, 'E', ':'},
-    {0xCC, 'I', '`'},
-    {0xCD, 'I', '\''},
-    {0xCE, 'I', '^'},
-    {0xCF, 'I', ':'},
-    {0xD1, 'N', '~'},
-    {0xD2, 'O', '`'},
-    {0xD3, 'O', '\''},
-    {0xD4, 'O', '^'},
-    {0xD5, 'O', '~'},
-    {0xD6, 'O', ':'},
-    {0xD9, 'U', '`'},
-    {0xDA, 'U', '\''},
-    {0xDB, 'U', '^'},
-    {0xDC, 'U', ':'},
-    {0xDD, 'Y', '\''},
-    {0xE0, 'a', '`'},
-    {0xE1, 'a', '\''},
-    {0xE2, 'a', '^'},
-    {0xE3, 'a', '~'},
-    {0xE4, 'a', ':'},
-    {0xE5, 'a', 'o'},
-    {0xE7, 'c', ','},
-    {0xE8, 'e', '`'},
-    {0xE9, 'e', '\''},
-    {0xEA, 'e', '^'},
-    {0xEB, 'e', ':'},
-    {0xEC, 'i', '`'},
-    {0xED, 'i', '\''},
-    {0xEE, 'i', '^'},
-    {0xEF, 'i', ':'},
-    {0xF1, 'n', '~'},
-    {0xF2, 'o', '`'},
-    {0xF3, 'o', '\''},
-    {0xF4, 'o', '^'},
-    {0xF5, 'o', '~'},
-    {0xF6, 'o', ':'},
-    {0xF9, 'u', '`'},
-    {0xFA, 'u', '\''},
-    {0xFB, 'u', '^'},
-    {0xFC, 'u', ':'},
-    {0xFD, 'y', '\''},
-    {0xFF, 'y', ':'},
-    {0x100, 'A', '-'},
-    {0x101, 'a', '-'},
-    {0x102, 'A', 'u'},
-    {0x103, 'a', 'u'},
-    {0x104, 'A', ';'},
-    {0x105, 'a', ';'},
-    {0x106, 'C', '\''},
-    {0x107, 'c', '\''},
-    {0x108, 'C', '^'},
-    {0x109, 'c', '^'},
-    {0x10A, 'C', '.'},
-    {0x10B, 'c', '.'},
-    {0x10C, 'C', 'v'},
-    {0x10D, 'c', 'v'},
-    {0x10E, 'D', 'v'},
-    {0x10F, 'd', 'r'},
-    {0x112, 'E', '-'},
-    {0x113, 'e', '-'},
-    {0x114, 'E', 'u'},
-    {0x115, 'e', 'u'},
-    {0x116, 'E', '.'},
-    {0x117, 'e', '.'},
-    {0x118, 'E', ';'},
-    {0x119, 'e', ';'},
-    {0x11A, 'E', 'v'},
-    {0x11B, 'e', 'v'},
-    {0x11C, 'G', '^'},
-    {0x11D, 'g', '^'},
-    {0x11E, 'G', 'u'},
-    {0x11F, 'g', 'u'},
-    {0x120, 'G', '.'},
-    {0x121, 'g', '.'},
-    {0x122, 'G', ','},
-    {0x123, 'g', '\''},
-    {0x124, 'H', '^'},
-    {0x125, 'h', '^'},
-    {0x128, 'I', '~'},
-    {0x129, 'i', '~'},
-    {0x12A, 'I', '-'},
-    {0x12B, 'i', '-'},
-    {0x12C, 'I', 'u'},
-    {0x12D, 'i', 'u'},
-    {0x12E, 'I', ';'},
-    {0x12F, 'i', ';'},
-    {0x130, 'I', '.'},
-    {0x134, 'J', '^'},
-    {0x135, 'j', '^'},
-    {0x136, 'K', ','},
-    {0x137, 'k', ','},
-    {0x139, 'L', '\''},
-    {0x13A, 'l', '\''},
-    {0x13B, 'L', ','},
-    {0x13C, 'l', ','},
-    {0x13D, 'L', 'r'},
-    {0x13E, 'l', 'r'},
-    {0x13F, 'L', 'm'},
-    {0x140, 'l', 'm'},
-    {0x143, 'N', '\''},
-    {0x144, 'n', '\''},
-    {0x145, 'N', ','},
-    {0x146, 'n', ','},
-    {0x147, 'N', 'v'},
-    {0x148, 'n', 'v'},
-    {0x14C, 'O', '-'},
-    {0x14D, 'o', '-'},
-    {0x14E, 'O', 'u'},
-    {0x14F, 'o', 'u'},
-    {0x150, 'O', '"'},
-    {0x151, 'o', '"'},
-    {0x154, 'R', '\''},
-    {0x155, 'r', '\''},
-    {0x156, 'R', ','},
-    {0x157, 'r', ','},
-    {0x158, 'R', 'v'},
-    {0x159, 'r', 'v'},
-    {0x15A, 'S', '\''},
-    {0x15B, 's', '\''},
-    {0x15C, 'S', '^'},
-    {0x15D, 's', '^'},
-    {0x15E, 'S', ','},
-    {0x15F, 's', ','},
-    {0x160, 'S', 'v'},
-    {0x161, 's', 'v'},
-    {0x162, 'T', ','},
-    {0x163, 't', ','},
-    {0x164, 'T', 'v'},
-    {0x165, 't', 'r'},
-    {0x166, 'T', '/'},
-    {0x167, 't', '/'},
-    {0x168, 'U', '~'},
-    {0x169, 'u', '~'},
-    {0x16A, 'U', '-'},
-    {0x16B, 'u', '-'},
-    {0x16C, 'U', 'u'},
-    {0x16D, 'u', 'u'},
-    {0x16E, 'U', 'o'},
-    {0x16F, 'u', 'o'},
-    {0x170, 'U', '"'},
-    {0x171, 'u', '"'},
-    {0x172, 'U', ';'},
-    {0x173, 'u', ';'},
-    {0x174, 'W', '^'},
-    {0x175, 'w', '^'},
-    {0x176, 'Y', '^'},
-    {0x177, 'y', '^'},
-    {0x178, 'Y', ':'},
-    {0x179, 'Z', '\''},
-    {0x17A, 'z', '\''},
-    {0x17B, 'Z', '.'},
-    {0x17C, 'z', '.'},
-    {0x17D, 'Z', 'v'},
-    {0x17E, 'z', 'v'}
-};
+    {0xC0, 'A', '`'},   {0xC1, 'A', '\''},  {0xC2, 'A', '^'},   {0xC3, 'A', '~'},   {0xC4, 'A', ':'},
+    {0xC5, 'A', 'o'},   {0xC7, 'C', ','},   {0xC8, 'E', '`'},   {0xC9, 'E', '\''},  {0xCA, 'E', '^'},
+    {0xCB, 'E', ':'},   {0xCC, 'I', '`'},   {0xCD, 'I', '\''},  {0xCE, 'I', '^'},   {0xCF, 'I', ':'},
+    {0xD1, 'N', '~'},   {0xD2, 'O', '`'},   {0xD3, 'O', '\''},  {0xD4, 'O', '^'},   {0xD5, 'O', '~'},
+    {0xD6, 'O', ':'},   {0xD9, 'U', '`'},   {0xDA, 'U', '\''},  {0xDB, 'U', '^'},   {0xDC, 'U', ':'},
+    {0xDD, 'Y', '\''},  {0xE0, 'a', '`'},   {0xE1, 'a', '\''},  {0xE2, 'a', '^'},   {0xE3, 'a', '~'},
+    {0xE4, 'a', ':'},   {0xE5, 'a', 'o'},   {0xE7, 'c', ','},   {0xE8, 'e', '`'},   {0xE9, 'e', '\''},
+    {0xEA, 'e', '^'},   {0xEB, 'e', ':'},   {0xEC, 'i', '`'},   {0xED, 'i', '\''},  {0xEE, 'i', '^'},
+    {0xEF, 'i', ':'},   {0xF1, 'n', '~'},   {0xF2, 'o', '`'},   {0xF3, 'o', '\''},  {0xF4, 'o', '^'},
+    {0xF5, 'o', '~'},   {0xF6, 'o', ':'},   {0xF9, 'u', '`'},   {0xFA, 'u', '\''},  {0xFB, 'u', '^'},
+    {0xFC, 'u', ':'},   {0xFD, 'y', '\''},  {0xFF, 'y', ':'},   {0x100, 'A', '-'},  {0x101, 'a', '-'},
+    {0x102, 'A', 'u'},  {0x103, 'a', 'u'},  {0x104, 'A', ';'},  {0x105, 'a', ';'},  {0x106, 'C', '\''},
+    {0x107, 'c', '\''}, {0x108, 'C', '^'},  {0x109, 'c', '^'},  {0x10A, 'C', '.'},  {0x10B, 'c', '.'},
+    {0x10C, 'C', 'v'},  {0x10D, 'c', 'v'},  {0x10E, 'D', 'v'},  {0x10F, 'd', 'r'},  {0x112, 'E', '-'},
+    {0x113, 'e', '-'},  {0x114, 'E', 'u'},  {0x115, 'e', 'u'},  {0x116, 'E', '.'},  {0x117, 'e', '.'},
+    {0x118, 'E', ';'},  {0x119, 'e', ';'},  {0x11A, 'E', 'v'},  {0x11B, 'e', 'v'},  {0x11C, 'G', '^'},
+    {0x11D, 'g', '^'},  {0x11E, 'G', 'u'},  {0x11F, 'g', 'u'},  {0x120, 'G', '.'},  {0x121, 'g', '.'},
+    {0x122, 'G', ','},  {0x123, 'g', '\''}, {0x124, 'H', '^'},  {0x125, 'h', '^'},  {0x128, 'I', '~'},
+    {0x129, 'i', '~'},  {0x12A, 'I', '-'},  {0x12B, 'i', '-'},  {0x12C, 'I', 'u'},  {0x12D, 'i', 'u'},
+    {0x12E, 'I', ';'},  {0x12F, 'i', ';'},  {0x130, 'I', '.'},  {0x134, 'J', '^'},  {0x135, 'j', '^'},
+    {0x136, 'K', ','},  {0x137, 'k', ','},  {0x139, 'L', '\''}, {0x13A, 'l', '\''}, {0x13B, 'L', ','},
+    {0x13C, 'l', ','},  {0x13D, 'L', 'r'},  {0x13E, 'l', 'r'},  {0x13F, 'L', 'm'},  {0x140, 'l', 'm'},
+    {0x143, 'N', '\''}, {0x144, 'n', '\''}, {0x145, 'N', ','},  {0x146, 'n', ','},  {0x147, 'N', 'v'},
+    {0x148, 'n', 'v'},  {0x14C, 'O', '-'},  {0x14D, 'o', '-'},  {0x14E, 'O', 'u'},  {0x14F, 'o', 'u'},
+    {0x150, 'O', '"'},  {0x151, 'o', '"'},  {0x154, 'R', '\''}, {0x155, 'r', '\''}, {0x156, 'R', ','},
+    {0x157, 'r', ','},  {0x158, 'R', 'v'},  {0x159, 'r', 'v'},  {0x15A, 'S', '\''}, {0x15B, 's', '\''},
+    {0x15C, 'S', '^'},  {0x15D, 's', '^'},  {0x15E, 'S', ','},  {0x15F, 's', ','},  {0x160, 'S', 'v'},
+    {0x161, 's', 'v'},  {0x162, 'T', ','},  {0x163, 't', ','},  {0x164, 'T', 'v'},  {0x165, 't', 'r'},
+    {0x166, 'T', '/'},  {0x167, 't', '/'},  {0x168, 'U', '~'},  {0x169, 'u', '~'},  {0x16A, 'U', '-'},
+    {0x16B, 'u', '-'},  {0x16C, 'U', 'u'},  {0x16D, 'u', 'u'},  {0x16E, 'U', 'o'},  {0x16F, 'u', 'o'},
+    {0x170, 'U', '"'},  {0x171, 'u', '"'},  {0x172, 'U', ';'},  {0x173, 'u', ';'},  {0x174, 'W', '^'},
+    {0x175, 'w', '^'},  {0x176, 'Y', '^'},  {0x177, 'y', '^'},  {0x178, 'Y', ':'},  {0x179, 'Z', '\''},
+    {0x17A, 'z', '\''}, {0x17B, 'Z', '.'},  {0x17C, 'z', '.'},  {0x17D, 'Z', 'v'},  {0x17E, 'z', 'v'}};
 
 // Two rows drawn above a letter.
-struct Mark {
+struct Mark
+{
     char mark;
     const char *rows;
 };
 const Mark kAbove[] = {
-    {'`', "..##.... ...##..."}, {'\'', "....##.. ...##..."}, {'^', "..###... .##.##.."},
-    {'~', ".###.#.. #.###..."}, {':', ".##.##.. ........"}, {'o', "..###... ..#.#..."},
-    {'v', ".##.##.. ..###..."}, {'u', ".#...#.. ..###..."}, {'-', ".#####.. ........"},
-    {'.', "...##... ........"}, {'"', "..##.##. .##.##.."},
+    {'`', "..##.... ...##..."}, {'\'', "....##.. ...##..."}, {'^', "..###... .##.##.."}, {'~', ".###.#.. #.###..."},
+    {':', ".##.##.. ........"}, {'o', "..###... ..#.#..."},  {'v', ".##.##.. ..###..."}, {'u', ".#...#.. ..###..."},
+    {'-', ".#####.. ........"}, {'.', "...##... ........"},  {'"', "..##.##. .##.##.."},
 };
 
-Bitmap parse(const char *rows) {
+Bitmap parse(const char *rows)
+{
     Bitmap bits{};
-    for (int y = 0, i = 0; y < 8 && rows[i]; ++y) {
+    for (int y = 0, i = 0; y < 8 && rows[i]; ++y)
+    {
         for (int x = 0; x < 8 && rows[i] && rows[i] != ' '; ++x, ++i)
             if (rows[i] == '#')
                 bits[size_t(y)] |= uint8_t(0x80 >> x);
@@ -277,7 +150,8 @@ Bitmap parse(const char *rows) {
     return bits;
 }
 
-const char *aboveRows(char mark) {
+const char *aboveRows(char mark)
+{
     for (const Mark &m : kAbove)
         if (m.mark == mark)
             return m.rows;
@@ -287,18 +161,22 @@ const char *aboveRows(char mark) {
 // Fits a letter that uses rows 0 to 6 into rows 2 to 6, so that a mark fits above it: rows
 // that repeat a neighbour go first (nearest the middle first), which keeps strokes and
 // counters; a letter with no repeated rows loses its second and second-to-last rows.
-Bitmap squash(const Bitmap &letter) {
+Bitmap squash(const Bitmap &letter)
+{
     uint8_t rows[7];
     int count = 7;
     std::memcpy(rows, letter.data(), 7);
-    while (count > 5) {
+    while (count > 5)
+    {
         int drop = -1;
         float best = 1e9f;
-        for (int i = 1; i < count - 1; ++i) {
+        for (int i = 1; i < count - 1; ++i)
+        {
             if (rows[i] != rows[i - 1] && rows[i] != rows[i + 1])
                 continue;
             const float distance = i > (count - 1) * 0.5f ? i - (count - 1) * 0.5f : (count - 1) * 0.5f - i;
-            if (distance < best) {
+            if (distance < best)
+            {
                 best = distance;
                 drop = i;
             }
@@ -315,14 +193,22 @@ Bitmap squash(const Bitmap &letter) {
     return out;
 }
 
-bool inkInTopRows(const Bitmap &b) { return b[0] || b[1]; }
+bool inkInTopRows(const Bitmap &b)
+{
+    return b[0] || b[1];
+}
 
-Bitmap compose(const Bitmap &letter, char base, char mark) {
+Bitmap compose(const Bitmap &letter, char base, char mark)
+{
     Bitmap out = letter;
-    if (const char *rows = aboveRows(mark)) {
-        if (base == 'i' || base == 'j') {
-            out[0] = out[1] = 0;  // the mark takes the dot's place
-        } else if (inkInTopRows(out)) {
+    if (const char *rows = aboveRows(mark))
+    {
+        if (base == 'i' || base == 'j')
+        {
+            out[0] = out[1] = 0; // the mark takes the dot's place
+        }
+        else if (inkInTopRows(out))
+        {
             out = squash(out);
         }
         const Bitmap markBits = parse(rows);
@@ -330,12 +216,13 @@ Bitmap compose(const Bitmap &letter, char base, char mark) {
         out[1] |= markBits[1];
         return out;
     }
-    switch (mark) {
+    switch (mark)
+    {
     case ',':
-        out[7] |= 0x18;  // ...##...
+        out[7] |= 0x18; // ...##...
         break;
     case ';':
-        out[7] |= 0x06;  // .....##.
+        out[7] |= 0x06; // .....##.
         break;
     case 'r': {
         // Two columns right of the letter's top, clipped to the cell.
@@ -353,7 +240,7 @@ Bitmap compose(const Bitmap &letter, char base, char mark) {
         out[3] |= base == 'L' ? 0x0C : 0x03;
         break;
     case '/':
-        out[base == 'T' ? 3 : 4] |= 0x3C;  // ..####..
+        out[base == 'T' ? 3 : 4] |= 0x3C; // ..####..
         break;
     default:
         break;
@@ -361,17 +248,20 @@ Bitmap compose(const Bitmap &letter, char base, char mark) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
-void build(Bitmap *glyphs, bool *present) {
-    for (const Composed &c : kComposed) {
+void build(Bitmap *glyphs, bool *present)
+{
+    for (const Composed &c : kComposed)
+    {
         glyphs[c.code] = compose(glyphs[int(c.base)], c.base, c.mark);
         present[c.code] = true;
     }
-    for (const Drawn &d : kDrawn) {
+    for (const Drawn &d : kDrawn)
+    {
         glyphs[d.code] = parse(d.rows);
         present[d.code] = true;
     }
 }
 
-}  // namespace LatinGlyphs
+} // namespace LatinGlyphs

@@ -6,7 +6,8 @@
 #include <array>
 #include <cstdint>
 
-namespace LatinGlyphs {
+namespace LatinGlyphs
+{
 
 using Bitmap = std::array<uint8_t, 8>; // one byte per row, bit 7 = leftmost
 
@@ -17,4 +18,4 @@ static constexpr int kLast = 0x17F;
 // filled. The table has kLast + 1 entries.
 void build(Bitmap *glyphs, bool *present);
 
-}  // namespace LatinGlyphs
+} // namespace LatinGlyphs

@@ -13,7 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 const int kFloor = 2048;
 // The arena's walls stand at 80% of the floor's half size: the playable square runs from 10%
@@ -46,7 +47,8 @@ void wallBand(QPainter &p, const QColor &a, const QColor &b, double width)
     p.fillRect(outer, a);
     p.setPen(Qt::NoPen);
     p.setBrush(b);
-    for (double d = -kFloor; d < 2 * kFloor; d += width * 2) {
+    for (double d = -kFloor; d < 2 * kFloor; d += width * 2)
+    {
         QPolygonF stripe;
         stripe << QPointF(d, 0) << QPointF(d + width, 0) << QPointF(d + width + kFloor, kFloor)
                << QPointF(d + kFloor, kFloor);
@@ -65,9 +67,11 @@ QImage tanksFloor()
     QImage img(kFloor, kFloor, QImage::Format_ARGB32);
     const Noise large(11), fine(12), patches(13);
     const QRgb sandLight = qRgb(196, 174, 124), sandDark = qRgb(160, 136, 92), grass = qRgb(128, 134, 70);
-    for (int y = 0; y < kFloor; ++y) {
+    for (int y = 0; y < kFloor; ++y)
+    {
         QRgb *row = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < kFloor; ++x) {
+        for (int x = 0; x < kFloor; ++x)
+        {
             const float n = large.fbm(x / 260.0f, y / 260.0f, 4);
             const float f = fine.value(x / 6.0f, y / 6.0f);
             QRgb c = mixRgb(sandDark, sandLight, n * 1.2f - 0.1f + (f - 0.5f) * 0.25f);
@@ -83,16 +87,20 @@ QImage tanksFloor()
     p.setRenderHint(QPainter::Antialiasing, true);
     // Tyre tracks crossing the field.
     Rng rng(5);
-    for (int t = 0; t < 6; ++t) {
+    for (int t = 0; t < 6; ++t)
+    {
         QPainterPath path;
         QPointF a(rng.range(0, kFloor), 0), b(rng.range(0, kFloor), kFloor);
-        if (t % 2) {
+        if (t % 2)
+        {
             a = QPointF(0, rng.range(0, kFloor));
             b = QPointF(kFloor, rng.range(0, kFloor));
         }
         path.moveTo(a);
-        path.cubicTo(QPointF(rng.range(0, kFloor), rng.range(0, kFloor)), QPointF(rng.range(0, kFloor), rng.range(0, kFloor)), b);
-        for (double off : {-22.0, 22.0}) {
+        path.cubicTo(QPointF(rng.range(0, kFloor), rng.range(0, kFloor)),
+                     QPointF(rng.range(0, kFloor), rng.range(0, kFloor)), b);
+        for (double off : {-22.0, 22.0})
+        {
             p.save();
             p.translate(off, off * 0.3);
             p.setPen(QPen(QColor(110, 92, 62, 70), 16, Qt::DashLine, Qt::FlatCap));
@@ -102,14 +110,16 @@ QImage tanksFloor()
     }
     // Pebbles.
     p.setPen(Qt::NoPen);
-    for (int i = 0; i < 1400; ++i) {
+    for (int i = 0; i < 1400; ++i)
+    {
         const double s = rng.range(3, 9);
         p.setBrush(rng.unit() < 0.5f ? QColor(120, 108, 90, 200) : QColor(225, 210, 175, 200));
         p.drawEllipse(QPointF(rng.range(0, kFloor), rng.range(0, kFloor)), s, s * 0.7);
     }
     // Survey grid every 50 units and a centre mark.
     p.setPen(QPen(QColor(90, 80, 56, 46), 3));
-    for (int i = 1; i < 10; ++i) {
+    for (int i = 1; i < 10; ++i)
+    {
         const double v = kFloor * i / 10.0;
         p.drawLine(QPointF(v, kWallLow), QPointF(v, kWallHigh));
         p.drawLine(QPointF(kWallLow, v), QPointF(kWallHigh, v));
@@ -130,9 +140,11 @@ QImage dedaduzFloor()
     const Noise wear(21);
     const int tile = 128;
     const QRgb mint = qRgb(176, 222, 206), cream = qRgb(246, 236, 214), grout = qRgb(210, 200, 182);
-    for (int y = 0; y < kFloor; ++y) {
+    for (int y = 0; y < kFloor; ++y)
+    {
         QRgb *row = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < kFloor; ++x) {
+        for (int x = 0; x < kFloor; ++x)
+        {
             const bool odd = ((x / tile) + (y / tile)) % 2;
             QRgb c = odd ? mint : cream;
             if (x % tile < 3 || y % tile < 3)
@@ -151,12 +163,14 @@ QImage dedaduzFloor()
     p.setRenderHint(QPainter::Antialiasing, true);
     // Ketchup and mustard splats.
     Rng rng(8);
-    for (int i = 0; i < 18; ++i) {
+    for (int i = 0; i < 18; ++i)
+    {
         const QPointF c(rng.range(kWallLow, kWallHigh), rng.range(kWallLow, kWallHigh));
         const QColor colour = i % 2 ? QColor(214, 50, 40, 120) : QColor(240, 190, 40, 120);
         p.setPen(Qt::NoPen);
         p.setBrush(colour);
-        p.drawPath(UiKit::star(c, float(rng.range(30, 60)), float(rng.range(18, 30)), 7 + i % 4, float(rng.range(0, 90))));
+        p.drawPath(
+            UiKit::star(c, float(rng.range(30, 60)), float(rng.range(18, 30)), 7 + i % 4, float(rng.range(0, 90))));
         for (int k = 0; k < 5; ++k)
             p.drawEllipse(c + QPointF(rng.range(-90, 90), rng.range(-90, 90)), 8, 8);
     }
@@ -176,9 +190,11 @@ QImage androidsFloor()
     QImage img(kFloor, kFloor, QImage::Format_ARGB32);
     const Noise grime(31);
     const int panel = 256;
-    for (int y = 0; y < kFloor; ++y) {
+    for (int y = 0; y < kFloor; ++y)
+    {
         QRgb *row = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < kFloor; ++x) {
+        for (int x = 0; x < kFloor; ++x)
+        {
             const int px = x % panel, py = y % panel;
             const float g = grime.fbm(x / 140.0f, y / 140.0f, 4);
             QRgb c = mixRgb(qRgb(52, 60, 78), qRgb(74, 84, 104), g);
@@ -200,7 +216,9 @@ QImage androidsFloor()
     p.setPen(Qt::NoPen);
     for (int y = 0; y < kFloor; y += panel)
         for (int x = 0; x < kFloor; x += panel)
-            for (QPointF o : {QPointF(24, 24), QPointF(panel - 24, 24), QPointF(24, panel - 24), QPointF(panel - 24, panel - 24)}) {
+            for (QPointF o :
+                 {QPointF(24, 24), QPointF(panel - 24, 24), QPointF(24, panel - 24), QPointF(panel - 24, panel - 24)})
+            {
                 p.setBrush(QColor(30, 34, 46));
                 p.drawEllipse(QPointF(x, y) + o, 9, 9);
                 p.setBrush(QColor(140, 150, 170));
@@ -208,14 +226,20 @@ QImage androidsFloor()
             }
     // Glowing circuit traces between the panels.
     Rng rng(3);
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 40; ++i)
+    {
         QPainterPath trace;
-        QPointF at(std::round(rng.range(kWallLow, kWallHigh) / 32) * 32, std::round(rng.range(kWallLow, kWallHigh) / 32) * 32);
+        QPointF at(std::round(rng.range(kWallLow, kWallHigh) / 32) * 32,
+                   std::round(rng.range(kWallLow, kWallHigh) / 32) * 32);
         trace.moveTo(at);
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 4; ++k)
+        {
             const double len = rng.range(60, 260);
             const int dir = rng.below(4);
-            at += dir == 0 ? QPointF(len, 0) : dir == 1 ? QPointF(-len, 0) : dir == 2 ? QPointF(0, len) : QPointF(0, -len);
+            at += dir == 0   ? QPointF(len, 0)
+                  : dir == 1 ? QPointF(-len, 0)
+                  : dir == 2 ? QPointF(0, len)
+                             : QPointF(0, -len);
             at.setX(std::clamp(at.x(), kWallLow + 40, kWallHigh - 40));
             at.setY(std::clamp(at.y(), kWallLow + 40, kWallHigh - 40));
             trace.lineTo(at);
@@ -247,10 +271,11 @@ void particles(AssetWriter &out)
     Mesh m(none);
     Rng rng(77);
     const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
-    for (int i = 0; i < 110; ++i) {
+    for (int i = 0; i < 110; ++i)
+    {
         Vec3 c(rng.range(-1.0f, 1.0f), rng.range(0.02f, 0.1f), rng.range(-1.0f, 1.0f));
         if (i == 0)
-            c.x = -0.996f;  // span the full width
+            c.x = -0.996f; // span the full width
         if (i == 1)
             c.x = 0.996f;
         const float s = rng.range(0.002f, 0.0035f);
@@ -288,7 +313,8 @@ void barbedWire(AssetWriter &out)
     const int wire = atlas.addMaterial(QColor(150, 154, 160), 0.8f);
     const float kPi = 3.14159265f;
     Mesh m(atlas);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 8; ++i)
+    {
         const float a = 2.0f * kPi * (float(i) + 0.5f) / 8.0f;
         Mesh sack(atlas);
         sack.ellipsoid(Vec3(0, 0.32f, 0), Vec3(0.7f, 0.34f, 0.42f), 10, 6, i % 2 ? bag : bagDark, true);
@@ -296,7 +322,8 @@ void barbedWire(AssetWriter &out)
     }
     // Hedgehog: three beams crossing at one point, each tipped to a different side.
     const Vec3 centre(0, 1.45f, 0);
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 3; ++k)
+    {
         const float a = 2.0f * kPi * float(k) / 3.0f;
         const Vec3 dir = Vec3(std::cos(a) * 0.72f, 0.7f, -std::sin(a) * 0.72f).normalized();
         m.beam(centre - dir * 2.05f, centre + dir * 2.05f, 0.32f, 0.32f, steel);
@@ -306,11 +333,13 @@ void barbedWire(AssetWriter &out)
     const float ringRadius = 2.55f, coilRadius = 0.42f, coilHeight = 0.95f;
     Vec3 prev;
     const int steps = 360;
-    for (int i = 0; i <= steps; ++i) {
+    for (int i = 0; i <= steps; ++i)
+    {
         const float t = float(i) / float(steps);
         const float a = t * 2.0f * kPi, turn = t * 2.0f * kPi * 22.0f;
         const Vec3 radial(std::cos(a), 0, -std::sin(a));
-        const Vec3 pt = radial * (ringRadius + coilRadius * std::cos(turn)) + Vec3(0, coilHeight + coilRadius * std::sin(turn), 0);
+        const Vec3 pt = radial * (ringRadius + coilRadius * std::cos(turn)) +
+                        Vec3(0, coilHeight + coilRadius * std::sin(turn), 0);
         if (i > 0)
             m.beam(prev, pt, 0.06f, 0.06f, wire, false);
         if (i % 9 == 0)
@@ -334,7 +363,7 @@ void healthPack(AssetWriter &out)
     const int dark = atlas.addMaterial(QColor(34, 60, 44), 0.4f);
     Mesh m(atlas);
     m.box(Vec3(0, 1.3f, 0), Vec3(4.0f, 2.6f, 3.0f), green);
-    m.box(Vec3(0, 1.3f, 0), Vec3(4.08f, 0.25f, 3.08f), dark);  // lid seam
+    m.box(Vec3(0, 1.3f, 0), Vec3(4.08f, 0.25f, 3.08f), dark); // lid seam
     // Crosses, slightly raised.
     m.box(Vec3(0, 2.63f, 0), Vec3(2.0f, 0.08f, 0.62f), white);
     m.box(Vec3(0, 2.63f, 0), Vec3(0.62f, 0.08f, 2.0f), white);
@@ -351,9 +380,10 @@ void healthPack(AssetWriter &out)
     out.png("common/pickups/healthpack_diffuse.png", atlas.render());
 }
 
-}  // namespace
+} // namespace
 
-namespace LevelAssets {
+namespace LevelAssets
+{
 
 void generate(AssetWriter &out)
 {
@@ -365,4 +395,4 @@ void generate(AssetWriter &out)
     healthPack(out);
 }
 
-}  // namespace LevelAssets
+} // namespace LevelAssets

@@ -4,6 +4,7 @@
 
 class AssetWriter;
 
-namespace LevelAssets {
+namespace LevelAssets
+{
 void generate(AssetWriter &out);
 }

@@ -11,7 +11,8 @@
 
 using namespace UiKit;
 
-namespace {
+namespace
+{
 
 QImage roundButton(const QColor &base, const std::function<void(QPainter &, const QRectF &)> &glyph)
 {
@@ -86,7 +87,8 @@ QImage arrow()
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 90));
     QPolygonF shine;
-    shine << QPointF(24, 62) << QPointF(58, 28) << QPointF(58, 48) << QPointF(108, 48) << QPointF(108, 58) << QPointF(30, 62);
+    shine << QPointF(24, 62) << QPointF(58, 28) << QPointF(58, 48) << QPointF(108, 48) << QPointF(108, 58)
+          << QPointF(30, 62);
     p.drawPolygon(shine);
     return img;
 }
@@ -103,7 +105,8 @@ QImage stripe(const QColor &base)
     // Speed lines.
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(Qt::NoPen);
-    for (int i = 0; i < 22; ++i) {
+    for (int i = 0; i < 22; ++i)
+    {
         const double y = 10 + (i * 53) % 124;
         const double x = (i * 211) % 1024;
         const double len = 120 + (i * 37) % 200;
@@ -144,7 +147,7 @@ QImage tab(const PixelFont &font, const QString &text)
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(4, 6, 312, 100), 24, 24);  // bottom corners cut off by the image edge
+    shape.addRoundedRect(QRectF(4, 6, 312, 100), 24, 24); // bottom corners cut off by the image edge
     p.setPen(QPen(kInk, 6));
     QLinearGradient g(QPointF(0, 6), QPointF(0, 96));
     g.setColorAt(0, kSlateLight);
@@ -167,14 +170,17 @@ QImage platformIcon(const QString &name)
     p.drawEllipse(QPointF(64, 64), 60, 60);
     p.setPen(Qt::NoPen);
     p.setBrush(kCream);
-    if (name == "windows") {
+    if (name == "windows")
+    {
         // A desktop window with a title bar.
         p.drawRoundedRect(QRectF(26, 32, 76, 62), 6, 6);
         p.setBrush(kSlateLight);
         p.drawRect(QRectF(32, 48, 64, 40));
         p.setBrush(kAmber);
         p.drawEllipse(QPointF(90, 40), 4, 4);
-    } else if (name == "linux") {
+    }
+    else if (name == "linux")
+    {
         // A terminal prompt.
         p.drawRoundedRect(QRectF(24, 30, 80, 66), 8, 8);
         p.setBrush(kSlateDark);
@@ -182,14 +188,18 @@ QImage platformIcon(const QString &name)
         p.setPen(QPen(kCream, 6, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         p.drawPolyline(QPolygonF() << QPointF(40, 50) << QPointF(52, 62) << QPointF(40, 74));
         p.drawLine(QPointF(58, 78), QPointF(80, 78));
-    } else if (name == "mac" || name == "osx") {
+    }
+    else if (name == "mac" || name == "osx")
+    {
         // A laptop.
         p.drawRoundedRect(QRectF(32, 34, 64, 44), 5, 5);
         p.setBrush(kSlateDark);
         p.drawRect(QRectF(38, 40, 52, 32));
         p.setBrush(kCream);
         p.drawRoundedRect(QRectF(22, 80, 84, 10), 4, 4);
-    } else if (name == "android") {
+    }
+    else if (name == "android")
+    {
         // A little robot head.
         p.drawChord(QRectF(30, 40, 68, 60), 0, 180 * 16);
         p.drawRect(QRectF(30, 70, 68, 22));
@@ -200,14 +210,18 @@ QImage platformIcon(const QString &name)
         p.setBrush(kSlateLight);
         p.drawEllipse(QPointF(52, 58), 5, 5);
         p.drawEllipse(QPointF(76, 58), 5, 5);
-    } else if (name == "ios") {
+    }
+    else if (name == "ios")
+    {
         // A handset.
         p.drawRoundedRect(QRectF(42, 22, 44, 84), 10, 10);
         p.setBrush(kSlateDark);
         p.drawRect(QRectF(47, 34, 34, 58));
         p.setBrush(kSlateLight);
         p.drawEllipse(QPointF(64, 99), 3.5, 3.5);
-    } else {
+    }
+    else
+    {
         // The web: a globe.
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(kCream, 6));
@@ -218,9 +232,10 @@ QImage platformIcon(const QString &name)
     return img;
 }
 
-}  // namespace
+} // namespace
 
-namespace MenuAssets {
+namespace MenuAssets
+{
 
 void generate(AssetWriter &out, const PixelFont &font)
 {
@@ -246,4 +261,4 @@ void generate(AssetWriter &out, const PixelFont &font)
         out.png(dir + "icon_platform_" + platform + ".png", platformIcon(platform));
 }
 
-}  // namespace MenuAssets
+} // namespace MenuAssets

@@ -6,6 +6,7 @@
 class AssetWriter;
 class PixelFont;
 
-namespace MenuAssets {
+namespace MenuAssets
+{
 void generate(AssetWriter &out, const PixelFont &font);
 }

@@ -12,12 +12,14 @@
 
 class ToonAtlas;
 
-struct ProfilePoint {
+struct ProfilePoint
+{
     float radius;
     float y;
 };
 
-class Mesh {
+class Mesh
+{
 public:
     explicit Mesh(const ToonAtlas &atlas);
 
@@ -40,18 +42,16 @@ public:
     // faces across the beam are left out: for a chain of beams, whose joints hide them.
     void beam(const Vec3 &from, const Vec3 &to, float width, float height, int material, bool ends = true);
     // Cylinder or cone along axis (its length is the axis length). capMaterial < 0: open.
-    void cylinder(const Vec3 &base, const Vec3 &axis, float radiusBase, float radiusTop, int segments,
-                  int sideMaterial, int capMaterial, bool smooth = true);
+    void cylinder(const Vec3 &base, const Vec3 &axis, float radiusBase, float radiusTop, int segments, int sideMaterial,
+                  int capMaterial, bool smooth = true);
     // Surface of revolution about +y through centre; profile from bottom to top. A zero radius
     // closes the end; otherwise open ends get a flat cap when capMaterial >= 0.
     void lathe(const Vec3 &centre, const std::vector<ProfilePoint> &profile, int segments, int material,
                int capMaterial = -1, bool faceted = false, float radiusScaleZ = 1.0f);
-    void ellipsoid(const Vec3 &centre, const Vec3 &radii, int segments, int rings, int material,
-                   bool faceted = false);
+    void ellipsoid(const Vec3 &centre, const Vec3 &radii, int segments, int rings, int material, bool faceted = false);
     // Prism: the loop (counter-clockwise seen from +extrusion) swept by the extrusion vector.
     // Cap surfaces follow the box convention (material, or -(decal + 1), or kNoCap).
-    void prism(const std::vector<Vec3> &loop, const Vec3 &extrusion, int sideMaterial, int startCap,
-               int endCap);
+    void prism(const std::vector<Vec3> &loop, const Vec3 &extrusion, int sideMaterial, int startCap, int endCap);
 
     void append(const Mesh &other, const Mat3 &rotation = Mat3(), const Vec3 &offset = Vec3());
     void appendMirroredX(const Mesh &other);
@@ -81,10 +81,11 @@ public:
     static constexpr int kNoCap = 1 << 20;
 
 private:
-    struct Vertex {
+    struct Vertex
+    {
         Vec3 position;
         Vec3 normal;
-        int material;  // ramp row, or -1 when u, v are a decal's
+        int material; // ramp row, or -1 when u, v are a decal's
         float u, v;
     };
     using Face = std::vector<Vertex>;
@@ -93,7 +94,8 @@ private:
     static Vec3 faceNormal(const std::vector<Vec3> &points);
 
     // Faces [first, last) that close a convex solid; kept through transforms and appends.
-    struct Solid {
+    struct Solid
+    {
         size_t first, last;
     };
     void addSolid(size_t first);

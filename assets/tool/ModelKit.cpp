@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QRectF>
 
-namespace ModelKit {
+namespace ModelKit
+{
 
 QColor lit(const QColor &base, const Vec3 &normal, float gloss)
 {
@@ -18,7 +19,8 @@ void grain(QPainter &p, const QRectF &r, int seed, int count, float size, int al
     Rng rng(uint64_t(seed) * 7919u + 17u);
     p.save();
     p.setPen(Qt::NoPen);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         const bool dark = rng.unit() < 0.6f;
         p.setBrush(dark ? QColor(0, 0, 0, alpha) : QColor(255, 255, 255, alpha / 2));
         const double s = double(size) * (0.5 + rng.unit());
@@ -27,4 +29,4 @@ void grain(QPainter &p, const QRectF &r, int seed, int count, float size, int al
     p.restore();
 }
 
-}  // namespace ModelKit
+} // namespace ModelKit

@@ -9,7 +9,8 @@
 class QPainter;
 class QRectF;
 
-namespace ModelKit {
+namespace ModelKit
+{
 
 // Colour of a flat face with the given normal under the toon lighting.
 QColor lit(const QColor &base, const Vec3 &normal, float gloss = 0.2f);
@@ -17,4 +18,4 @@ QColor lit(const QColor &base, const Vec3 &normal, float gloss = 0.2f);
 // Soft grain so large painted areas do not look flat.
 void grain(QPainter &p, const QRectF &r, int seed, int count, float size, int alpha);
 
-}  // namespace ModelKit
+} // namespace ModelKit

@@ -24,7 +24,8 @@ float Noise::value(float x, float y) const
 float Noise::fbm(float x, float y, int octaves) const
 {
     float sum = 0, amplitude = 0.5f, norm = 0;
-    for (int i = 0; i < octaves; ++i) {
+    for (int i = 0; i < octaves; ++i)
+    {
         sum += value(x, y) * amplitude;
         norm += amplitude;
         x = x * 2.03f + 17.1f;

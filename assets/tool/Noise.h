@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-class Noise {
+class Noise
+{
 public:
     explicit Noise(uint32_t seed) : seed(seed) {}
     // Smooth noise in [0, 1] with features one unit apart.

@@ -7,13 +7,15 @@
 #include <QString>
 #include <vector>
 
-struct ObjModel {
-    struct Corner {
+struct ObjModel
+{
+    struct Corner
+    {
         Vec3 position;
         Vec3 normal;
-        float u = 0.0f, v = 0.0f;  // v already flipped: 0 is the image's top row
+        float u = 0.0f, v = 0.0f; // v already flipped: 0 is the image's top row
     };
-    std::vector<Corner> corners;  // three per triangle
+    std::vector<Corner> corners; // three per triangle
     Vec3 min, max;
 
     Vec3 size() const { return max - min; }

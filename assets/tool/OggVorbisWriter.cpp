@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 void appendPage(QByteArray &out, const ogg_page &page)
 {
     out.append(reinterpret_cast<const char *>(page.header), int(page.header_len));
@@ -17,7 +18,8 @@ QByteArray OggVorbisWriter::encode(const std::vector<float> &samples, int sample
     QByteArray out;
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 1, sampleRate, quality) != 0) {
+    if (vorbis_encode_init_vbr(&info, 1, sampleRate, quality) != 0)
+    {
         vorbis_info_clear(&info);
         return out;
     }
@@ -43,24 +45,31 @@ QByteArray OggVorbisWriter::encode(const std::vector<float> &samples, int sample
     const size_t chunk = 1024;
     size_t done = 0;
     bool finished = false;
-    while (!finished) {
+    while (!finished)
+    {
         const size_t n = std::min(chunk, samples.size() - done);
-        if (n == 0) {
+        if (n == 0)
+        {
             vorbis_analysis_wrote(&dsp, 0); // end of stream
-        } else {
+        }
+        else
+        {
             float **buffer = vorbis_analysis_buffer(&dsp, int(n));
             for (size_t i = 0; i < n; ++i)
                 buffer[0][i] = std::clamp(samples[done + i], -1.0f, 1.0f);
             vorbis_analysis_wrote(&dsp, int(n));
             done += n;
         }
-        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+        while (vorbis_analysis_blockout(&dsp, &block) == 1)
+        {
             vorbis_analysis(&block, nullptr);
             vorbis_bitrate_addblock(&block);
             ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1)
+            {
                 ogg_stream_packetin(&stream, &packet);
-                while (ogg_stream_pageout(&stream, &page) != 0) {
+                while (ogg_stream_pageout(&stream, &page) != 0)
+                {
                     appendPage(out, page);
                     if (ogg_page_eos(&page))
                         finished = true;

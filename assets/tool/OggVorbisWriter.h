@@ -6,7 +6,8 @@
 
 #include <vector>
 
-class OggVorbisWriter {
+class OggVorbisWriter
+{
 public:
     // quality: libvorbisenc's VBR quality, -0.1 (smallest) to 1.0.
     static QByteArray encode(const std::vector<float> &samples, int sampleRate, float quality);

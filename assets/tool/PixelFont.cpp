@@ -12,7 +12,8 @@ bool PixelFont::load(const QString &fontFile, QString *error)
 {
     const int id = QFontDatabase::addApplicationFont(fontFile);
     const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-    if (families.isEmpty()) {
+    if (families.isEmpty())
+    {
         *error = "cannot load the font " + fontFile;
         return false;
     }
@@ -21,11 +22,13 @@ bool PixelFont::load(const QString &fontFile, QString *error)
     font.setStyleStrategy(QFont::NoAntialias);
     font.setHintingPreference(QFont::PreferNoHinting);
     const QFontMetrics metrics(font);
-    if (metrics.horizontalAdvance('M') != kGlyphSize || metrics.ascent() + metrics.descent() != kGlyphSize) {
+    if (metrics.horizontalAdvance('M') != kGlyphSize || metrics.ascent() + metrics.descent() != kGlyphSize)
+    {
         *error = "the font " + fontFile + " is not an 8x8 pixel font";
         return false;
     }
-    for (int c = 32; c < 127; ++c) {
+    for (int c = 32; c < 127; ++c)
+    {
         QImage img(kGlyphSize, kGlyphSize, QImage::Format_ARGB32);
         img.fill(Qt::transparent);
         {
@@ -41,7 +44,8 @@ bool PixelFont::load(const QString &fontFile, QString *error)
                     bits[size_t(y)] |= uint8_t(0x80 >> x);
         glyphs[size_t(c)] = bits;
         present[size_t(c)] = true;
-        if (c != ' ' && !hasInk(c)) {
+        if (c != ' ' && !hasInk(c))
+        {
             *error = QString("the font has no glyph for '%1'").arg(QChar(c));
             return false;
         }
@@ -52,8 +56,10 @@ bool PixelFont::load(const QString &fontFile, QString *error)
     present[0] = true;
     static_assert(LatinGlyphs::kLast + 1 == kGlyphCount, "the page holds exactly the Latin glyphs");
     LatinGlyphs::build(glyphs.data(), present.data());
-    for (int c = LatinGlyphs::kFirst; c <= LatinGlyphs::kLast; ++c) {
-        if (!present[size_t(c)] || (c != 0xA0 && !hasInk(c))) {
+    for (int c = LatinGlyphs::kFirst; c <= LatinGlyphs::kLast; ++c)
+    {
+        if (!present[size_t(c)] || (c != 0xA0 && !hasInk(c)))
+        {
             *error = QString("no glyph drawn for U+%1").arg(c, 4, 16, QChar('0'));
             return false;
         }
@@ -81,9 +87,10 @@ bool PixelFont::pixel(int code, int x, int y) const
 QImage PixelFont::fontPage() const
 {
     QImage page(kPageWidth, kPageHeight, QImage::Format_ARGB32);
-    page.fill(qRgba(255, 255, 255, 0));  // white even where transparent, so filtering stays white
+    page.fill(qRgba(255, 255, 255, 0)); // white even where transparent, so filtering stays white
     const int cell = kBox / kGlyphSize;
-    for (int c = 0; c < kGlyphCount; ++c) {
+    for (int c = 0; c < kGlyphCount; ++c)
+    {
         if (!present[size_t(c)])
             continue;
         const int x0 = (c % kColumns) * kPitch + (kPitch - kBox) / 2;
@@ -101,10 +108,12 @@ QImage PixelFont::fontPage() const
 QByteArray PixelFont::fontData() const
 {
     QByteArray data;
-    for (int c = 0; c < kGlyphCount; ++c) {
+    for (int c = 0; c < kGlyphCount; ++c)
+    {
         if (c > 0)
             data += "\n";
-        if (!present[size_t(c)]) {
+        if (!present[size_t(c)])
+        {
             data += "0,0,0,0";
             continue;
         }
@@ -129,7 +138,8 @@ int PixelFont::fitScale(const QString &text, int maxWidth, int maxHeight, int ma
     int widest = 0;
     for (const QString &l : lines)
         widest = std::max(widest, int(l.size()));
-    for (int s = maxScale; s > 1; --s) {
+    for (int s = maxScale; s > 1; --s)
+    {
         const int w = std::max(0, widest * kGlyphSize - 1) * s;
         const int h = int(lines.size()) * (kGlyphSize + 2) * s;
         if (w <= maxWidth && h <= maxHeight)
@@ -144,7 +154,7 @@ QImage PixelFont::renderText(const QString &text, int scale, const TextStyle &st
     int widest = 0;
     for (const QString &l : lines)
         widest = std::max(widest, textWidth(l, scale));
-    const int lineHeight = (kGlyphSize - 1) * scale;  // the bottom row is spacing for capitals
+    const int lineHeight = (kGlyphSize - 1) * scale; // the bottom row is spacing for capitals
     const int lineStep = lineHeight + lineSpacing * scale;
     const int textHeight = int(lines.size()) * lineStep - lineSpacing * scale;
     const int margin = style.outlineWidth + style.shadowOffset + 1;
@@ -152,18 +162,21 @@ QImage PixelFont::renderText(const QString &text, int scale, const TextStyle &st
 
     // Coverage mask of the glyphs.
     std::vector<uint8_t> mask(size_t(w) * size_t(h), 0);
-    for (int li = 0; li < lines.size(); ++li) {
+    for (int li = 0; li < lines.size(); ++li)
+    {
         const QString &line = lines[li];
         const int x0 = margin + (widest - textWidth(line, scale)) / 2;
         const int y0 = margin + li * lineStep;
-        for (int i = 0; i < line.size(); ++i) {
+        for (int i = 0; i < line.size(); ++i)
+        {
             const int unicode = line[i].unicode();
             const int code = unicode < kGlyphCount && present[size_t(unicode)] ? unicode : 0;
             for (int gy = 0; gy < kGlyphSize; ++gy)
                 for (int gx = 0; gx < kGlyphSize; ++gx)
                     if (pixel(code, gx, gy))
                         for (int dy = 0; dy < scale; ++dy)
-                            for (int dx = 0; dx < scale; ++dx) {
+                            for (int dx = 0; dx < scale; ++dx)
+                            {
                                 const int px = x0 + (i * kGlyphSize + gx) * scale + dx;
                                 const int py = y0 + gy * scale + dy;
                                 if (px < w && py < h)
@@ -177,9 +190,11 @@ QImage PixelFont::renderText(const QString &text, int scale, const TextStyle &st
     // Square dilation for the outline keeps the pixel look.
     std::vector<uint8_t> grown(mask);
     const int r = style.outlineWidth;
-    if (r > 0) {
+    if (r > 0)
+    {
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
+            for (int x = 0; x < w; ++x)
+            {
                 bool hit = false;
                 for (int dy = -r; dy <= r && !hit; ++dy)
                     for (int dx = -r; dx <= r && !hit; ++dx)
@@ -190,15 +205,18 @@ QImage PixelFont::renderText(const QString &text, int scale, const TextStyle &st
     QImage out(w, h, QImage::Format_ARGB32);
     out.fill(Qt::transparent);
     const int so = style.shadowOffset;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < h; ++y)
+    {
+        for (int x = 0; x < w; ++x)
+        {
             QRgb c = qRgba(0, 0, 0, 0);
             const int sx = x - so, sy = y - so;
             if (so > 0 && sx >= 0 && sy >= 0 && grown[size_t(sy) * size_t(w) + size_t(sx)])
                 c = style.shadow.rgba();
             if (r > 0 && grown[size_t(y) * size_t(w) + size_t(x)])
                 c = style.outline.rgba();
-            if (maskAt(x, y)) {
+            if (maskAt(x, y))
+            {
                 // Gradient over each line's glyph height.
                 const int lineIndex = std::clamp((y - margin) / std::max(1, lineStep), 0, int(lines.size()) - 1);
                 const float t = std::clamp(float(y - margin - lineIndex * lineStep) / float(std::max(1, lineHeight)),

@@ -9,16 +9,18 @@
 #include <array>
 #include <cstdint>
 
-struct TextStyle {
-    QColor top = Qt::white;         // fill, top of the glyphs
-    QColor bottom = Qt::white;      // fill, bottom of the glyphs (vertical gradient)
+struct TextStyle
+{
+    QColor top = Qt::white;    // fill, top of the glyphs
+    QColor bottom = Qt::white; // fill, bottom of the glyphs (vertical gradient)
     QColor outline = Qt::transparent;
-    int outlineWidth = 0;           // in output pixels
+    int outlineWidth = 0; // in output pixels
     QColor shadow = Qt::transparent;
-    int shadowOffset = 0;           // down and right, in output pixels
+    int shadowOffset = 0; // down and right, in output pixels
 };
 
-class PixelFont {
+class PixelFont
+{
 public:
     static const int kGlyphSize = 8;
 
@@ -44,15 +46,15 @@ public:
     // Largest scale at which the text fits the box.
     int fitScale(const QString &text, int maxWidth, int maxHeight, int maxScale = 16) const;
 
-    static const int kGlyphCount = 0x180;  // U+0000..U+017F
+    static const int kGlyphCount = 0x180; // U+0000..U+017F
     static const int kPageWidth = 2048;
     static const int kPageHeight = 1024;
-    static const int kBox = 64;             // 8 page pixels per glyph pixel
+    static const int kBox = 64; // 8 page pixels per glyph pixel
     static const int kPitch = 72;
     static const int kColumns = kPageWidth / kPitch;
 
 private:
-    using Bitmap = std::array<uint8_t, kGlyphSize>;  // one byte per row, bit 7 = leftmost
+    using Bitmap = std::array<uint8_t, kGlyphSize>; // one byte per row, bit 7 = leftmost
     std::array<Bitmap, kGlyphCount> glyphs{};
     std::array<bool, kGlyphCount> present{};
 };

@@ -4,7 +4,8 @@
 
 #include "Vec3.h"
 
-struct PreviewCamera {
+struct PreviewCamera
+{
     Vec3 target;
     float distance = 100.0f;
     float tiltDegrees = -30.0f;

@@ -6,8 +6,8 @@
 #include <cmath>
 
 Rasterizer::Rasterizer(int w, int h, int supersample)
-    : width(w * supersample), height(h * supersample), ss(supersample),
-      depth(size_t(width) * size_t(height), FLT_MAX), colour(width, height, QImage::Format_ARGB32)
+    : width(w * supersample), height(h * supersample), ss(supersample), depth(size_t(width) * size_t(height), FLT_MAX),
+      colour(width, height, QImage::Format_ARGB32)
 {
     colour.fill(Qt::transparent);
 }
@@ -34,7 +34,8 @@ QRgb Rasterizer::sample(const QImage &t, float u, float v) const
 {
     const float fx = std::clamp(u, 0.0f, 1.0f) * float(t.width()) - 0.5f;
     const float fy = std::clamp(v, 0.0f, 1.0f) * float(t.height()) - 0.5f;
-    const int x0 = std::clamp(int(std::floor(fx)), 0, t.width() - 1), y0 = std::clamp(int(std::floor(fy)), 0, t.height() - 1);
+    const int x0 = std::clamp(int(std::floor(fx)), 0, t.width() - 1),
+              y0 = std::clamp(int(std::floor(fy)), 0, t.height() - 1);
     const int x1 = std::min(x0 + 1, t.width() - 1), y1 = std::min(y0 + 1, t.height() - 1);
     const float ax = std::clamp(fx - float(x0), 0.0f, 1.0f), ay = std::clamp(fy - float(y0), 0.0f, 1.0f);
     const QRgb *r0 = reinterpret_cast<const QRgb *>(t.constScanLine(y0));
@@ -59,10 +60,12 @@ void Rasterizer::triangle(const ScreenVertex &a, const ScreenVertex &b, const Sc
     const int minY = std::max(0, int(std::floor(std::min({a.y, b.y, c.y}))));
     const int maxY = std::min(height - 1, int(std::ceil(std::max({a.y, b.y, c.y}))));
     const float tr = tint.redF(), tg = tint.greenF(), tb = tint.blueF(), ta = tint.alphaF();
-    for (int y = minY; y <= maxY; ++y) {
+    for (int y = minY; y <= maxY; ++y)
+    {
         QRgb *row = reinterpret_cast<QRgb *>(colour.scanLine(y));
         const float py = float(y) + 0.5f;
-        for (int x = minX; x <= maxX; ++x) {
+        for (int x = minX; x <= maxX; ++x)
+        {
             const float px = float(x) + 0.5f;
             const float w0 = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) / area;
             const float w1 = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
@@ -80,12 +83,15 @@ void Rasterizer::triangle(const ScreenVertex &a, const ScreenVertex &b, const Sc
             const float sr = float(qRed(s)) * tr, sg = float(qGreen(s)) * tg, sb = float(qBlue(s)) * tb;
             const float sa = float(qAlpha(s)) / 255.0f * ta;
             QRgb &dst = row[x];
-            if (blend == Blend::Opaque) {
+            if (blend == Blend::Opaque)
+            {
                 if (sa < 0.5f)
                     continue;
                 dst = qRgba(int(sr), int(sg), int(sb), 255);
                 d = z;
-            } else {
+            }
+            else
+            {
                 const float da = float(qAlpha(dst)) / 255.0f;
                 const float oa = sa + da * (1 - sa);
                 auto mixc = [&](float sc, int dc) {
@@ -102,14 +108,17 @@ void Rasterizer::draw(const ObjModel &model, const QImage &texture, const Mat4 &
 {
     const QImage tex = texture.convertToFormat(QImage::Format_ARGB32);
     const Mat4 mvp = viewProjection * modelMatrix;
-    struct Clip {
+    struct Clip
+    {
         float c[4];
         float u, v;
     };
     const float nearW = 0.05f;
-    for (size_t i = 0; i + 2 < model.corners.size(); i += 3) {
+    for (size_t i = 0; i + 2 < model.corners.size(); i += 3)
+    {
         Clip in[3];
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < 3; ++k)
+        {
             const ObjModel::Corner &c = model.corners[i + size_t(k)];
             mvp.transform4(c.position, in[k].c);
             in[k].u = c.u;
@@ -118,12 +127,14 @@ void Rasterizer::draw(const ObjModel &model, const QImage &texture, const Mat4 &
         // Clip against the near plane (w >= nearW): up to four corners remain.
         Clip poly[4];
         int n = 0;
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < 3; ++k)
+        {
             const Clip &a = in[k], &b = in[(k + 1) % 3];
             const bool aIn = a.c[3] >= nearW, bIn = b.c[3] >= nearW;
             if (aIn)
                 poly[n++] = a;
-            if (aIn != bIn) {
+            if (aIn != bIn)
+            {
                 const float t = (nearW - a.c[3]) / (b.c[3] - a.c[3]);
                 Clip m;
                 for (int j = 0; j < 4; ++j)
@@ -136,7 +147,8 @@ void Rasterizer::draw(const ObjModel &model, const QImage &texture, const Mat4 &
         if (n < 3)
             continue;
         ScreenVertex sv[4];
-        for (int k = 0; k < n; ++k) {
+        for (int k = 0; k < n; ++k)
+        {
             const float w = poly[k].c[3];
             sv[k].x = (poly[k].c[0] / w * 0.5f + 0.5f) * float(width);
             sv[k].y = (0.5f - poly[k].c[1] / w * 0.5f) * float(height);

@@ -9,15 +9,20 @@
 #include <QImage>
 #include <vector>
 
-class Rasterizer {
+class Rasterizer
+{
 public:
     Rasterizer(int width, int height, int supersample = 2);
 
     void clear(const QColor &colour);
-    void setBackground(const QImage &image);  // scaled to the whole target
+    void setBackground(const QImage &image); // scaled to the whole target
     void setCamera(const Mat4 &view, const Mat4 &projection);
 
-    enum class Blend { Opaque, Alpha };
+    enum class Blend
+    {
+        Opaque,
+        Alpha
+    };
     void draw(const ObjModel &model, const QImage &texture, const Mat4 &modelMatrix, const QColor &tint = Qt::white,
               Blend blend = Blend::Opaque, bool cullBack = true);
     // A textured square in the xz plane (y up normal), like the game's ground indicators.
@@ -26,7 +31,8 @@ public:
     QImage image() const;
 
 private:
-    struct ScreenVertex {
+    struct ScreenVertex
+    {
         float x, y, z, invW, uOverW, vOverW;
     };
     void triangle(const ScreenVertex &a, const ScreenVertex &b, const ScreenVertex &c, const QImage &texture,

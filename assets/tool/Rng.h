@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-class Rng {
+class Rng
+{
 public:
     explicit Rng(uint64_t seed) : state(seed) {}
 

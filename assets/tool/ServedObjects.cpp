@@ -10,7 +10,8 @@
 #include <QPainter>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // Level objects rest on the floor only when their height is half their width (the game lifts
 // the object by half its box and lowers the model by half its scaled height).
@@ -29,7 +30,8 @@ void paintCrateFace(QPainter &p, const QRect &r, const Vec3 &normal)
     p.fillRect(r, plank);
     p.setPen(QPen(UiKit::darker(plank, 0.3f), 2));
     for (int i = 1; i < 4; ++i)
-        p.drawLine(QPointF(r.left(), r.top() + r.height() * i / 4.0), QPointF(r.right(), r.top() + r.height() * i / 4.0));
+        p.drawLine(QPointF(r.left(), r.top() + r.height() * i / 4.0),
+                   QPointF(r.right(), r.top() + r.height() * i / 4.0));
     const double b = r.width() * 0.12;
     p.setPen(Qt::NoPen);
     p.setBrush(frame);
@@ -50,8 +52,10 @@ void crate(AssetWriter &out)
 {
     ToonAtlas atlas(256, 128, 12);
     const int top = atlas.addDecal(60, 60, [](QPainter &p, const QRect &r) { paintCrateFace(p, r, Vec3(0, 1, 0)); });
-    const int lit = atlas.addDecal(60, 60, [](QPainter &p, const QRect &r) { paintCrateFace(p, r, Vec3(-0.5f, 0, 0.8f)); });
-    const int dim = atlas.addDecal(60, 60, [](QPainter &p, const QRect &r) { paintCrateFace(p, r, Vec3(0.7f, 0, -0.7f)); });
+    const int lit = atlas.addDecal(60, 60,
+                                   [](QPainter &p, const QRect &r) { paintCrateFace(p, r, Vec3(-0.5f, 0, 0.8f)); });
+    const int dim = atlas.addDecal(60, 60,
+                                   [](QPainter &p, const QRect &r) { paintCrateFace(p, r, Vec3(0.7f, 0, -0.7f)); });
     const int faces[6] = {-(dim + 1), -(lit + 1), -(top + 1), -(dim + 1), -(lit + 1), -(dim + 1)};
     Mesh m(atlas);
     m.box(Vec3(-0.52f, 0.5f, 0), Vec3(1.0f, 1.0f, 1.0f), faces);
@@ -70,11 +74,21 @@ void barrels(AssetWriter &out)
     const int band = atlas.addMaterial(QColor(250, 200, 40), 0.5f);
     Mesh m(atlas);
     const float r = 0.45f, h = 1.35f;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         const Vec3 c(-0.92f + 0.92f * float(i), 0, (i == 1) ? 0.1f : -0.05f);
         const int body = i == 1 ? blue : red;
-        m.lathe(c, {{r * 0.92f, 0.0f}, {r, 0.08f}, {r, h * 0.3f}, {r * 1.04f, h * 0.33f}, {r, h * 0.36f},
-                    {r, h * 0.64f}, {r * 1.04f, h * 0.67f}, {r, h * 0.7f}, {r, h - 0.08f}, {r * 0.92f, h}},
+        m.lathe(c,
+                {{r * 0.92f, 0.0f},
+                 {r, 0.08f},
+                 {r, h * 0.3f},
+                 {r * 1.04f, h * 0.33f},
+                 {r, h * 0.36f},
+                 {r, h * 0.64f},
+                 {r * 1.04f, h * 0.67f},
+                 {r, h * 0.7f},
+                 {r, h - 0.08f},
+                 {r * 0.92f, h}},
                 16, body, rim);
         m.lathe(c, {{r * 1.01f, h * 0.44f}, {r * 1.01f, h * 0.56f}}, 16, band, -1);
         m.cylinder(c + Vec3(0.2f, h, 0.1f), Vec3(0, 0.05f, 0), 0.08f, 0.08f, 8, rim, rim);
@@ -111,7 +125,8 @@ void paintHazard(QPainter &p, const QRect &r, const Vec3 &normal)
     p.fillRect(band, ModelKit::lit(QColor(250, 196, 30), normal));
     p.setPen(Qt::NoPen);
     p.setBrush(ModelKit::lit(QColor(40, 40, 44), normal));
-    for (double x = r.left() - band.height(); x < r.right(); x += band.height() * 1.2) {
+    for (double x = r.left() - band.height(); x < r.right(); x += band.height() * 1.2)
+    {
         QPolygonF s;
         s << QPointF(x, band.bottom()) << QPointF(x + band.height() * 0.6, band.bottom())
           << QPointF(x + band.height() * 1.2, band.top()) << QPointF(x + band.height() * 0.6, band.top());
@@ -142,9 +157,10 @@ void wallBlock(AssetWriter &out)
     out.servedPng("wallblock_diffuse.png", atlas.render());
 }
 
-}  // namespace
+} // namespace
 
-namespace ServedObjects {
+namespace ServedObjects
+{
 
 void generate(AssetWriter &out)
 {
@@ -154,4 +170,4 @@ void generate(AssetWriter &out)
     wallBlock(out);
 }
 
-}  // namespace ServedObjects
+} // namespace ServedObjects

@@ -4,6 +4,7 @@
 
 class AssetWriter;
 
-namespace ServedObjects {
+namespace ServedObjects
+{
 void generate(AssetWriter &out);
 }

@@ -9,9 +9,11 @@
 
 using namespace UiKit;
 
-namespace {
+namespace
+{
 
-struct FaceStyle {
+struct FaceStyle
+{
     QColor background;
     QColor skin;
 };
@@ -27,7 +29,8 @@ void faceBase(QPainter &p, const FaceStyle &s)
 
 void eyes(QPainter &p, double y, double spread, double r, const QPointF &look = QPointF())
 {
-    for (int side : {-1, 1}) {
+    for (int side : {-1, 1})
+    {
         const QPointF c(64 + side * spread, y);
         p.setPen(QPen(kInk, 3));
         p.setBrush(Qt::white);
@@ -50,9 +53,11 @@ QImage face(const QString &name)
     QImage img = blank(128, 128);
     QPainter p(&img);
     const QColor skin(246, 206, 164);
-    if (name == "derp") {
+    if (name == "derp")
+    {
         faceBase(p, {QColor(120, 190, 240), skin});
-        for (int side : {-1, 1}) {  // eyes of different sizes, looking apart
+        for (int side : {-1, 1})
+        { // eyes of different sizes, looking apart
             const QPointF c(64 + side * 18, 62);
             const double r = side < 0 ? 13 : 9;
             p.setPen(QPen(kInk, 3));
@@ -67,7 +72,9 @@ QImage face(const QString &name)
         p.drawChord(QRectF(44, 80, 40, 26), 180 * 16, 180 * 16);
         p.setBrush(QColor(250, 250, 250));
         p.drawRect(QRectF(58, 92, 10, 7));
-    } else if (name == "f7u12") {
+    }
+    else if (name == "f7u12")
+    {
         faceBase(p, {QColor(250, 170, 60), QColor(236, 110, 90)});
         p.setPen(QPen(kInk, 6, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(38, 48), QPointF(58, 58));
@@ -79,7 +86,9 @@ QImage face(const QString &name)
         p.drawLine(QPointF(40, 94), QPointF(88, 94));
         for (int x = 48; x < 88; x += 8)
             p.drawLine(QPointF(x, 84), QPointF(x, 104));
-    } else if (name == "girl") {
+    }
+    else if (name == "girl")
+    {
         faceBase(p, {QColor(240, 150, 190), skin});
         p.setPen(QPen(kInk, 4));
         p.setBrush(QColor(120, 66, 40));
@@ -101,15 +110,17 @@ QImage face(const QString &name)
         p.drawEllipse(QPointF(40, 84), 7, 5);
         p.drawEllipse(QPointF(88, 84), 7, 5);
         mouthArc(p, QRectF(52, 78, 24, 16), 200, 140, 4);
-    } else if (name == "grandma") {
+    }
+    else if (name == "grandma")
+    {
         faceBase(p, {QColor(170, 140, 210), skin});
         p.setPen(QPen(kInk, 4));
         p.setBrush(QColor(220, 222, 230));
-        p.drawEllipse(QPointF(64, 20), 20, 15);  // bun
+        p.drawEllipse(QPointF(64, 20), 20, 15); // bun
         p.drawChord(QRectF(22, 22, 84, 56), 0, 180 * 16);
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(kInk, 4));
-        p.drawEllipse(QPointF(48, 70), 12, 11);  // glasses
+        p.drawEllipse(QPointF(48, 70), 12, 11); // glasses
         p.drawEllipse(QPointF(80, 70), 12, 11);
         p.drawLine(QPointF(60, 70), QPointF(68, 70));
         p.setPen(Qt::NoPen);
@@ -117,7 +128,9 @@ QImage face(const QString &name)
         p.drawEllipse(QPointF(48, 71), 3.5, 3.5);
         p.drawEllipse(QPointF(80, 71), 3.5, 3.5);
         mouthArc(p, QRectF(50, 86, 28, 14), 200, 140, 4);
-    } else if (name == "happy") {
+    }
+    else if (name == "happy")
+    {
         faceBase(p, {QColor(120, 210, 120), skin});
         p.setPen(QPen(kInk, 5, Qt::SolidLine, Qt::RoundCap));
         p.setBrush(Qt::NoBrush);
@@ -129,7 +142,9 @@ QImage face(const QString &name)
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(240, 120, 130));
         p.drawEllipse(QPointF(64, 100), 10, 4);
-    } else if (name == "poker") {
+    }
+    else if (name == "poker")
+    {
         faceBase(p, {QColor(140, 150, 170), skin});
         p.setPen(QPen(kInk, 5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(38, 62), QPointF(56, 62));
@@ -140,18 +155,20 @@ QImage face(const QString &name)
         p.drawEllipse(QPointF(81, 69), 4, 4);
         p.setPen(QPen(kInk, 5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(50, 94), QPointF(78, 94));
-    } else if (name == "rich") {
+    }
+    else if (name == "rich")
+    {
         faceBase(p, {QColor(250, 210, 80), skin});
         p.setPen(QPen(kInk, 4));
         p.setBrush(QColor(40, 40, 48));
-        p.drawRect(QRectF(40, 4, 48, 30));  // top hat
+        p.drawRect(QRectF(40, 4, 48, 30)); // top hat
         p.drawRoundedRect(QRectF(28, 30, 72, 8), 3, 3);
         p.setBrush(QColor(200, 40, 50));
         p.drawRect(QRectF(41, 24, 46, 6));
         eyes(p, 66, 17, 7);
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(QColor(220, 170, 40), 4));
-        p.drawEllipse(QPointF(81, 66), 13, 13);  // monocle
+        p.drawEllipse(QPointF(81, 66), 13, 13); // monocle
         p.drawLine(QPointF(92, 74), QPointF(100, 104));
         p.setPen(QPen(kInk, 4));
         p.setBrush(QColor(120, 80, 50));
@@ -162,7 +179,9 @@ QImage face(const QString &name)
         moustache.cubicTo(70, 90, 80, 86, 90, 92);
         moustache.cubicTo(92, 80, 72, 76, 64, 84);
         p.drawPath(moustache);
-    } else {  // troll
+    }
+    else
+    { // troll
         faceBase(p, {QColor(230, 90, 80), skin});
         p.setPen(QPen(kInk, 5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(36, 54), QPointF(56, 60));
@@ -194,9 +213,10 @@ QImage signInIcon(const PixelFont &font, const QColor &colour, const QString &ma
     return img;
 }
 
-}  // namespace
+} // namespace
 
-namespace SocialAssets {
+namespace SocialAssets
+{
 
 void generate(AssetWriter &out, const PixelFont &font)
 {
@@ -207,4 +227,4 @@ void generate(AssetWriter &out, const PixelFont &font)
     out.png("social/icon_googleplus.png", signInIcon(font, QColor(214, 72, 54), "G+"));
 }
 
-}  // namespace SocialAssets
+} // namespace SocialAssets

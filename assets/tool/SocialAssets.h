@@ -4,6 +4,7 @@
 class AssetWriter;
 class PixelFont;
 
-namespace SocialAssets {
+namespace SocialAssets
+{
 void generate(AssetWriter &out, const PixelFont &font);
 }

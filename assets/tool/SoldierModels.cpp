@@ -6,18 +6,23 @@
 
 #include <QColor>
 
-namespace {
+namespace
+{
 
-struct BodyPalette {
+struct BodyPalette
+{
     QColor shirt, pants, boots, belt, vest, skin, pack, metal;
 };
 
-const BodyPalette kSoldierBody{QColor(94, 122, 58), QColor(77, 99, 48), QColor(59, 47, 39), QColor(107, 79, 46),
-                               QColor(164, 146, 92), QColor(241, 192, 143), QColor(108, 106, 60), QColor(138, 143, 150)};
-const BodyPalette kMinicheBody{QColor(200, 166, 106), QColor(140, 116, 72), QColor(74, 53, 40), QColor(61, 61, 61),
-                               QColor(170, 72, 52), QColor(201, 143, 98), QColor(125, 106, 72), QColor(138, 143, 150)};
+const BodyPalette kSoldierBody{QColor(94, 122, 58),  QColor(77, 99, 48),   QColor(59, 47, 39),
+                               QColor(107, 79, 46),  QColor(164, 146, 92), QColor(241, 192, 143),
+                               QColor(108, 106, 60), QColor(138, 143, 150)};
+const BodyPalette kMinicheBody{QColor(200, 166, 106), QColor(140, 116, 72), QColor(74, 53, 40),
+                               QColor(61, 61, 61),    QColor(170, 72, 52),  QColor(201, 143, 98),
+                               QColor(125, 106, 72),  QColor(138, 143, 150)};
 
-struct BodyMaterials {
+struct BodyMaterials
+{
     int shirt, pants, boots, belt, vest, skin, pack, metal;
 };
 
@@ -52,7 +57,8 @@ void repaint(ToonAtlas &atlas, const BodyMaterials &m, const BodyPalette &c)
 Mesh buildBody(const ToonAtlas &atlas, const BodyMaterials &m)
 {
     Mesh b(atlas);
-    for (int s : {-1, 1}) {
+    for (int s : {-1, 1})
+    {
         b.box(Vec3(s * 0.8f, 0.4f, 0.25f), Vec3(1.25f, 0.8f, 1.9f), m.boots);
         b.box(Vec3(s * 0.8f, 1.6f, 0.0f), Vec3(1.15f, 1.7f, 1.3f), m.pants);
     }
@@ -65,9 +71,11 @@ Mesh buildBody(const ToonAtlas &atlas, const BodyMaterials &m)
         b.box(Vec3(s * 0.7f, 3.5f, 1.22f), Vec3(0.85f, 0.65f, 0.3f), m.vest);
     // Arms: shoulder, upper arm down and forward, forearm in to the weapon.
     const float gunY = 4.25f;
-    for (int s : {-1, 1}) {
+    for (int s : {-1, 1})
+    {
         b.ellipsoid(Vec3(s * 2.05f, 4.85f, 0.05f), Vec3(0.62f, 0.55f, 0.62f), 10, 6, m.shirt);
-        const Vec3 shoulder(s * 2.15f, 4.8f, 0.1f), elbow(s * 2.0f, 3.7f, 1.0f), hand(s * 0.55f, gunY - 0.1f, s > 0 ? 2.1f : 1.2f);
+        const Vec3 shoulder(s * 2.15f, 4.8f, 0.1f), elbow(s * 2.0f, 3.7f, 1.0f),
+            hand(s * 0.55f, gunY - 0.1f, s > 0 ? 2.1f : 1.2f);
         b.beam(shoulder, elbow, 0.85f, 0.85f, m.shirt);
         b.beam(elbow, hand, 0.75f, 0.75f, m.shirt);
         b.ellipsoid(hand, Vec3(0.42f, 0.42f, 0.42f), 8, 5, m.skin);
@@ -86,16 +94,17 @@ Mesh buildSoldierHead(const ToonAtlas &atlas, int skin, int helmet, int dark, in
 {
     Mesh h(atlas);
     h.ellipsoid(Vec3(0, 1.45f, 0), Vec3(1.6f, 1.45f, 1.45f), 14, 9, skin);
-    for (int s : {-1, 1}) {
+    for (int s : {-1, 1})
+    {
         h.ellipsoid(Vec3(s * 0.55f, 1.2f, 1.34f), Vec3(0.22f, 0.3f, 0.15f), 8, 5, dark);
-        h.beam(Vec3(s * 0.92f, 1.62f, 1.2f), Vec3(s * 0.24f, 1.52f, 1.38f), 0.18f, 0.15f, dark);  // frowning brows
+        h.beam(Vec3(s * 0.92f, 1.62f, 1.2f), Vec3(s * 0.24f, 1.52f, 1.38f), 0.18f, 0.15f, dark); // frowning brows
         h.ellipsoid(Vec3(s * 1.57f, 1.3f, 0.0f), Vec3(0.22f, 0.38f, 0.3f), 6, 4, skin);
     }
     h.ellipsoid(Vec3(0, 0.86f, 1.45f), Vec3(0.22f, 0.2f, 0.18f), 6, 4, skin);
     h.box(Vec3(0, 0.48f, 1.26f), Vec3(0.66f, 0.11f, 0.12f), dark);
     // Helmet with a brim and a strap band, worn high so the face shows from above.
-    h.lathe(Vec3(0, 0, -0.08f), {{2.02f, 1.78f}, {2.08f, 1.94f}, {1.82f, 2.06f}, {1.76f, 2.5f}, {1.36f, 3.0f},
-                                  {0.7f, 3.24f}, {0.0f, 3.3f}},
+    h.lathe(Vec3(0, 0, -0.08f),
+            {{2.02f, 1.78f}, {2.08f, 1.94f}, {1.82f, 2.06f}, {1.76f, 2.5f}, {1.36f, 3.0f}, {0.7f, 3.24f}, {0.0f, 3.3f}},
             16, helmet, helmet, false, 1.05f);
     h.lathe(Vec3(0, 0, -0.08f), {{1.79f, 2.08f}, {1.79f, 2.3f}}, 16, strap, -1, false, 1.05f);
     h.centreOnBounds();
@@ -107,7 +116,8 @@ Mesh buildMinicheHead(const ToonAtlas &atlas, int skin, int bandana, int dark, i
     Mesh h(atlas);
     h.ellipsoid(Vec3(0, 1.3f, 0), Vec3(1.4f, 1.35f, 1.3f), 14, 9, skin);
     // Spiky hair on top.
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 7; ++i)
+    {
         const float a = -0.9f + 0.3f * float(i);
         h.cylinder(Vec3(a, 2.2f, -0.1f + 0.12f * float(i % 2)), Vec3(a * 0.35f, 0.95f, -0.25f), 0.45f, 0.0f, 6, hair,
                    -1, false);
@@ -122,7 +132,7 @@ Mesh buildMinicheHead(const ToonAtlas &atlas, int skin, int bandana, int dark, i
     for (int s : {-1, 1})
         h.box(Vec3(s * 0.5f, 1.22f, 1.33f), Vec3(0.78f, 0.5f, 0.16f), lens);
     h.ellipsoid(Vec3(0, 0.92f, 1.34f), Vec3(0.22f, 0.2f, 0.18f), 6, 4, skin);
-    h.box(Vec3(0.15f, 0.5f, 1.18f), Vec3(0.7f, 0.11f, 0.12f), dark);  // smirk
+    h.box(Vec3(0.15f, 0.5f, 1.18f), Vec3(0.7f, 0.11f, 0.12f), dark); // smirk
     for (int s : {-1, 1})
         h.ellipsoid(Vec3(s * 1.38f, 1.15f, 0.0f), Vec3(0.2f, 0.35f, 0.28f), 6, 4, skin);
     h.centreOnBounds();
@@ -134,14 +144,14 @@ Mesh buildRifle(const ToonAtlas &atlas, int metal, int wood, int black)
     // Long enough to show well in front of the chest once centred on the body's axis; the stock
     // end stays inside the backpack.
     Mesh g(atlas);
-    g.box(Vec3(0, 0, 0.2f), Vec3(0.55f, 0.75f, 2.4f), metal);            // receiver
-    g.box(Vec3(0, -0.12f, -1.6f), Vec3(0.45f, 0.75f, 1.3f), wood);       // stock
-    g.box(Vec3(0, 0.02f, 2.05f), Vec3(0.55f, 0.55f, 1.4f), wood);        // handguard
+    g.box(Vec3(0, 0, 0.2f), Vec3(0.55f, 0.75f, 2.4f), metal);      // receiver
+    g.box(Vec3(0, -0.12f, -1.6f), Vec3(0.45f, 0.75f, 1.3f), wood); // stock
+    g.box(Vec3(0, 0.02f, 2.05f), Vec3(0.55f, 0.55f, 1.4f), wood);  // handguard
     g.cylinder(Vec3(0, 0.05f, 2.7f), Vec3(0, 0, 1.55f), 0.15f, 0.15f, 8, black, black);
-    g.box(Vec3(0, 0.05f, 4.2f), Vec3(0.3f, 0.3f, 0.16f), black);          // muzzle
-    g.box(Vec3(0, -0.75f, 0.65f), Vec3(0.36f, 0.95f, 0.48f), black);     // magazine
-    g.box(Vec3(0, -0.58f, -0.35f), Vec3(0.32f, 0.62f, 0.38f), black);    // grip
-    g.box(Vec3(0, 0.52f, 0.25f), Vec3(0.26f, 0.3f, 1.1f), black);        // sight rail
+    g.box(Vec3(0, 0.05f, 4.2f), Vec3(0.3f, 0.3f, 0.16f), black);      // muzzle
+    g.box(Vec3(0, -0.75f, 0.65f), Vec3(0.36f, 0.95f, 0.48f), black);  // magazine
+    g.box(Vec3(0, -0.58f, -0.35f), Vec3(0.32f, 0.62f, 0.38f), black); // grip
+    g.box(Vec3(0, 0.52f, 0.25f), Vec3(0.26f, 0.3f, 1.1f), black);     // sight rail
     g.centreOnBounds();
     return g;
 }
@@ -150,19 +160,20 @@ Mesh buildBazooka(const ToonAtlas &atlas, int tube, int band, int warhead, int b
 {
     Mesh z(atlas);
     z.cylinder(Vec3(0, 0, -3.0f), Vec3(0, 0, 5.8f), 0.52f, 0.52f, 12, tube, black);
-    z.cylinder(Vec3(0, 0, -3.3f), Vec3(0, 0, 0.6f), 0.72f, 0.6f, 12, band, black);   // rear flare
-    z.cylinder(Vec3(0, 0, 2.4f), Vec3(0, 0, 0.6f), 0.62f, 0.72f, 12, band, black);   // front ring
-    z.cylinder(Vec3(0, 0, 3.0f), Vec3(0, 0, 0.9f), 0.42f, 0.0f, 10, warhead, -1);    // rocket tip
+    z.cylinder(Vec3(0, 0, -3.3f), Vec3(0, 0, 0.6f), 0.72f, 0.6f, 12, band, black); // rear flare
+    z.cylinder(Vec3(0, 0, 2.4f), Vec3(0, 0, 0.6f), 0.62f, 0.72f, 12, band, black); // front ring
+    z.cylinder(Vec3(0, 0, 3.0f), Vec3(0, 0, 0.9f), 0.42f, 0.0f, 10, warhead, -1);  // rocket tip
     z.box(Vec3(0, -0.7f, 0.6f), Vec3(0.3f, 0.8f, 0.4f), black);
     z.box(Vec3(0, -0.7f, -0.7f), Vec3(0.3f, 0.7f, 0.4f), black);
-    z.box(Vec3(0.62f, 0.3f, 0.9f), Vec3(0.22f, 0.5f, 0.6f), black);                 // sight
+    z.box(Vec3(0.62f, 0.3f, 0.9f), Vec3(0.22f, 0.5f, 0.6f), black); // sight
     z.centreOnBounds();
     return z;
 }
 
-}  // namespace
+} // namespace
 
-namespace SoldierModels {
+namespace SoldierModels
+{
 
 void generate(AssetWriter &out)
 {
@@ -215,4 +226,4 @@ void generate(AssetWriter &out)
     }
 }
 
-}  // namespace SoldierModels
+} // namespace SoldierModels

@@ -4,6 +4,7 @@
 
 class AssetWriter;
 
-namespace SoldierModels {
+namespace SoldierModels
+{
 void generate(AssetWriter &out);
 }

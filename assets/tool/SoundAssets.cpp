@@ -8,7 +8,8 @@
 #include <cmath>
 #include <functional>
 
-namespace {
+namespace
+{
 constexpr float kEffectQuality = 0.3f;
 constexpr float kMusicQuality = 0.0f;
 
@@ -22,7 +23,8 @@ void effect(AssetWriter &out, const char *name, float seconds, const std::functi
     Synth s(seconds);
     make(s);
     s.normalise(0.9f);
-    out.text(QString("common/sounds/sfx_%1.ogg").arg(name), OggVorbisWriter::encode(s.samples, Synth::rate, kEffectQuality));
+    out.text(QString("common/sounds/sfx_%1.ogg").arg(name),
+             OggVorbisWriter::encode(s.samples, Synth::rate, kEffectQuality));
 }
 
 void effects(AssetWriter &out)
@@ -101,8 +103,8 @@ void effects(AssetWriter &out)
     effect(out, "lose", 1.6f, [](Synth &s) {
         const float notes[] = {67, 63, 60, 55};
         for (int i = 0; i < 4; ++i)
-            s.tone(Synth::Triangle, 0.3f * i, i == 3 ? 0.9f : 0.32f, noteHz(notes[i]), noteHz(notes[i] - (i == 3 ? 1.0f : 0.0f)),
-                   0.5f, 0.01f, i == 3 ? 0.4f : 0.15f);
+            s.tone(Synth::Triangle, 0.3f * i, i == 3 ? 0.9f : 0.32f, noteHz(notes[i]),
+                   noteHz(notes[i] - (i == 3 ? 1.0f : 0.0f)), 0.5f, 0.01f, i == 3 ? 0.4f : 0.15f);
     });
     // Menu tap: a short soft click.
     effect(out, "tap", 0.06f, [](Synth &s) {
@@ -111,9 +113,10 @@ void effects(AssetWriter &out)
     });
 }
 
-struct Theme {
+struct Theme
+{
     const char *name;
-    int root;        // midi note of the key
+    int root; // midi note of the key
     bool major;
     float menuTempo; // beats per minute
     float matchTempo;
@@ -138,13 +141,19 @@ float degreeNote(const Theme &theme, int degree)
     return float(theme.root + scale[step] + 12 * octave);
 }
 
-void kick(Synth &s, float at) { s.tone(Synth::Sine, at, 0.2f, 150.0f, 45.0f, 0.9f, 0.002f, 0.06f); }
+void kick(Synth &s, float at)
+{
+    s.tone(Synth::Sine, at, 0.2f, 150.0f, 45.0f, 0.9f, 0.002f, 0.06f);
+}
 void snare(Synth &s, float at, uint64_t seed)
 {
     s.noise(at, 0.16f, 7000.0f, 3000.0f, 900.0f, 0.5f, 0.001f, 0.05f, seed);
     s.tone(Synth::Triangle, at, 0.08f, 210.0f, 160.0f, 0.3f, 0.001f, 0.03f);
 }
-void hat(Synth &s, float at, uint64_t seed) { s.noise(at, 0.05f, 12000.0f, 12000.0f, 6500.0f, 0.25f, 0.001f, 0.012f, seed); }
+void hat(Synth &s, float at, uint64_t seed)
+{
+    s.noise(at, 0.05f, 12000.0f, 12000.0f, 6500.0f, 0.25f, 0.001f, 0.012f, seed);
+}
 
 // Eight bars over four chords; the match loop drives with drums and a busy lead, the menu loop
 // floats on held chords.
@@ -160,7 +169,8 @@ void music(AssetWriter &out, const Theme &theme, bool match)
     Rng rng(theme.seed + (match ? 1 : 0));
     // A two-bar motif of eighths in scale steps above the chord's root; -1 rests.
     int motif[16];
-    for (int &m : motif) {
+    for (int &m : motif)
+    {
         const int choices[] = {0, 2, 4, 7, 1, 4, 2, 5};
         m = rng.unit() < (match ? 0.75f : 0.5f) ? choices[rng.below(8)] : -1;
     }
@@ -168,20 +178,25 @@ void music(AssetWriter &out, const Theme &theme, bool match)
     Synth s(loop);
     s.wrapInto(loop);
     uint64_t noiseSeed = theme.seed * 1000;
-    for (int bar = 0; bar < bars; ++bar) {
+    for (int bar = 0; bar < bars; ++bar)
+    {
         const int chord = chords[(bar / 2) % 4];
         const float barStart = bar * 16 * step;
-        if (bar % 2 == 0) {
+        if (bar % 2 == 0)
+        {
             // Held chord: three voices for two bars.
-            for (int k = 0; k < 3; ++k) {
+            for (int k = 0; k < 3; ++k)
+            {
                 const float hz = noteHz(degreeNote(theme, chord + 2 * k));
                 s.tone(Synth::Triangle, barStart, 32 * step, hz, hz, match ? 0.06f : 0.12f, 0.25f, 0.0f);
             }
         }
-        for (int i = 0; i < 16; ++i) {
+        for (int i = 0; i < 16; ++i)
+        {
             const float at = barStart + i * step;
             const float rootHz = noteHz(degreeNote(theme, chord) - 24.0f);
-            if (match) {
+            if (match)
+            {
                 if (i % 2 == 0)
                     s.tone(theme.bass, at, step * 1.8f, rootHz, rootHz, i % 4 == 0 ? 0.35f : 0.25f, 0.003f, 0.12f);
                 if (i % 8 == 0 || (theme.seed % 2 == 1 && i == 10))
@@ -190,15 +205,19 @@ void music(AssetWriter &out, const Theme &theme, bool match)
                     snare(s, at, ++noiseSeed);
                 if (i % 2 == 0)
                     hat(s, at, ++noiseSeed);
-            } else {
+            }
+            else
+            {
                 if (i % 8 == 0)
                     s.tone(theme.bass, at, step * 7.0f, rootHz, rootHz, 0.25f, 0.01f, 0.5f);
                 if (i % 4 == 2)
                     hat(s, at, ++noiseSeed);
             }
-            if (i % 2 == 0) {
+            if (i % 2 == 0)
+            {
                 const int m = motif[(bar % 2) * 8 + i / 2];
-                if (m >= 0) {
+                if (m >= 0)
+                {
                     const float hz = noteHz(degreeNote(theme, chord + m) + 12.0f);
                     s.tone(theme.lead, at, step * (match ? 1.8f : 3.6f), hz, hz, match ? 0.16f : 0.1f, 0.005f,
                            match ? 0.1f : 0.25f);
@@ -215,7 +234,8 @@ void music(AssetWriter &out, const Theme &theme, bool match)
 void SoundAssets::generate(AssetWriter &out)
 {
     effects(out);
-    for (const Theme &theme : kThemes) {
+    for (const Theme &theme : kThemes)
+    {
         music(out, theme, false);
         music(out, theme, true);
     }

@@ -5,6 +5,7 @@
 
 class AssetWriter;
 
-namespace SoundAssets {
+namespace SoundAssets
+{
 void generate(AssetWriter &out);
 }

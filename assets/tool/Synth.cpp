@@ -5,13 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 constexpr float kPi = 3.14159265358979f;
 constexpr float kEdge = 0.004f; // seconds of fade at a sound's end, so nothing clicks
 
 float waveAt(Synth::Wave wave, float phase)
 {
-    switch (wave) {
+    switch (wave)
+    {
     case Synth::Sine:
         return std::sin(2.0f * kPi * phase);
     case Synth::Square:
@@ -30,7 +32,9 @@ float onePoleCoefficient(float cutoff)
 }
 }
 
-Synth::Synth(float seconds) : samples(size_t(std::max(0.0f, seconds) * rate + 0.5f), 0.0f) {}
+Synth::Synth(float seconds) : samples(size_t(std::max(0.0f, seconds) * rate + 0.5f), 0.0f)
+{
+}
 
 float Synth::envelope(float t, float length, float attack, float decay) const
 {
@@ -57,7 +61,8 @@ void Synth::tone(Wave wave, float start, float length, float f0, float f1, float
     const int first = frameAt(start);
     const int count = frameAt(length);
     float phase = 0.0f;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         const float t = float(i) / rate;
         const float f = f0 * std::pow(f1 / f0, t / length);
         add(first + i, gain * envelope(t, length, attack, decay) * waveAt(wave, phase));
@@ -75,13 +80,15 @@ void Synth::noise(float start, float length, float cutoff0, float cutoff1, float
     float low = 0.0f;
     float floorLow = 0.0f;
     const float floorA = onePoleCoefficient(highpass);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         const float t = float(i) / rate;
         const float cutoff = cutoff0 * std::pow(cutoff1 / cutoff0, t / length);
         const float white = rng.range(-1.0f, 1.0f);
         low += onePoleCoefficient(cutoff) * (white - low);
         float v = low;
-        if (highpass > 0.0f) {
+        if (highpass > 0.0f)
+        {
             floorLow += floorA * (v - floorLow);
             v -= floorLow;
         }
@@ -97,7 +104,8 @@ void Synth::vowel(float start, float length, float f0, float f1, const float fro
     const float weights[3] = {1.0f, 2.5f, 1.5f}; // lifts the upper formants over the source's falling spectrum
     float y1[3] = {}, y2[3] = {};
     float phase = 0.0f;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         const float t = float(i) / rate;
         const float u = t / length;
         const float glide = u * u * (3.0f - 2.0f * u); // smooth from one vowel to the next
@@ -106,7 +114,8 @@ void Synth::vowel(float start, float length, float f0, float f1, const float fro
         phase += f / rate;
         phase -= std::floor(phase);
         float out = 0.0f;
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < 3; ++k)
+        {
             const float formant = from[k] + (to[k] - from[k]) * glide;
             const float r = std::exp(-kPi * bandwidths[k] / rate);
             const float c = 2.0f * r * std::cos(2.0f * kPi * formant / rate);
@@ -123,7 +132,8 @@ void Synth::lowpass(float cutoff)
 {
     const float a = onePoleCoefficient(cutoff);
     float y = 0.0f;
-    for (float &s : samples) {
+    for (float &s : samples)
+    {
         y += a * (s - y);
         s = y;
     }

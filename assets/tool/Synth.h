@@ -5,10 +5,17 @@
 #include <cstdint>
 #include <vector>
 
-class Synth {
+class Synth
+{
 public:
     static constexpr int rate = 22050;
-    enum Wave { Sine, Square, Saw, Triangle };
+    enum Wave
+    {
+        Sine,
+        Square,
+        Saw,
+        Triangle
+    };
 
     explicit Synth(float seconds);
 

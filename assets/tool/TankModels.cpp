@@ -9,7 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace {
+namespace
+{
 
 const QColor kOlive(104, 124, 58);
 const QColor kOliveDark(74, 90, 42);
@@ -26,14 +27,16 @@ void paintTrackSide(QPainter &p, const QRect &r, const Vec3 &normal)
     p.fillRect(r, rubber);
     // Track links along the edge.
     p.setPen(QPen(UiKit::darker(rubber, 0.4f), 2));
-    for (int x = r.left(); x < r.right(); x += 6) {
+    for (int x = r.left(); x < r.right(); x += 6)
+    {
         p.drawLine(x, r.top(), x, r.top() + 6);
         p.drawLine(x, r.bottom() - 6, x, r.bottom());
     }
     // Road wheels, with the sprocket and idler a little higher at the ends.
     const int wheels = 5;
     const double wr = r.height() * 0.26;
-    for (int i = 0; i < wheels; ++i) {
+    for (int i = 0; i < wheels; ++i)
+    {
         const double cx = r.left() + r.width() * (0.18 + 0.64 * i / (wheels - 1));
         const double cy = r.top() + r.height() * 0.58;
         p.setPen(QPen(UiKit::darker(steel, 0.5f), 2));
@@ -42,7 +45,8 @@ void paintTrackSide(QPainter &p, const QRect &r, const Vec3 &normal)
         p.setBrush(hub);
         p.drawEllipse(QPointF(cx, cy), wr * 0.45, wr * 0.45);
     }
-    for (double fx : {0.06, 0.94}) {
+    for (double fx : {0.06, 0.94})
+    {
         const QPointF c(r.left() + r.width() * fx, r.top() + r.height() * 0.42);
         p.setBrush(steel);
         p.drawEllipse(c, wr * 0.7, wr * 0.7);
@@ -71,14 +75,15 @@ void paintDeck(QPainter &p, const QRect &r)
     ModelKit::grain(p, r, 11, 160, 2.0f, 26);
 }
 
-Mesh buildBody(const ToonAtlas &atlas, int olive, int oliveDark, int rubber, int steel, int lamp,
-               int trackLeft, int trackRight, int deck)
+Mesh buildBody(const ToonAtlas &atlas, int olive, int oliveDark, int rubber, int steel, int lamp, int trackLeft,
+               int trackRight, int deck)
 {
     Mesh m(atlas);
     // Tracks: a rounded profile (seen from +x: right is -z) swept across x.
-    const std::vector<std::pair<float, float>> profile = {
-        {-6.8f, 0.0f}, {6.8f, 0.0f}, {8.3f, 1.2f}, {8.6f, 3.0f}, {7.6f, 4.6f}, {-7.6f, 4.6f}, {-8.6f, 3.0f}, {-8.3f, 1.2f}};
-    for (int side : {-1, 1}) {
+    const std::vector<std::pair<float, float>> profile = {{-6.8f, 0.0f}, {6.8f, 0.0f},  {8.3f, 1.2f},  {8.6f, 3.0f},
+                                                          {7.6f, 4.6f},  {-7.6f, 4.6f}, {-8.6f, 3.0f}, {-8.3f, 1.2f}};
+    for (int side : {-1, 1})
+    {
         const float x0 = side > 0 ? 4.0f : -7.2f;
         std::vector<Vec3> loop;
         for (const auto &pt : profile)
@@ -97,11 +102,12 @@ Mesh buildBody(const ToonAtlas &atlas, int olive, int oliveDark, int rubber, int
     m.polygon({b2, b3, t3, t2}, olive);
     m.polygon({b3, b0, t0, t3}, olive);
     m.polygon({b3, b2, b1, b0}, oliveDark);
-    m.polygonDecal({t0, t1, t2, t3}, deck, t0, t1 - t0, t3 - t0);  // decal top = front
+    m.polygonDecal({t0, t1, t2, t3}, deck, t0, t1 - t0, t3 - t0); // decal top = front
     // Lower hull between the tracks.
     m.box(Vec3(0, 2.6f, 0), Vec3(8.0f, 2.8f, 15.2f), oliveDark);
     // Headlights and exhausts.
-    for (int side : {-1, 1}) {
+    for (int side : {-1, 1})
+    {
         m.box(Vec3(side * 5.0f, 4.75f, 7.75f), Vec3(1.1f, 0.6f, 0.5f), lamp);
         m.cylinder(Vec3(side * 3.0f, 4.4f, -7.9f), Vec3(0, 0, -1.1f), 0.45f, 0.45f, 8, steel, rubber);
     }
@@ -133,9 +139,10 @@ Mesh buildTurret(const ToonAtlas &atlas, int olive, int oliveDark, int steel, in
     return m;
 }
 
-}  // namespace
+} // namespace
 
-namespace TankModels {
+namespace TankModels
+{
 
 void generate(AssetWriter &out)
 {
@@ -146,16 +153,19 @@ void generate(AssetWriter &out)
     const int steel = atlas.addMaterial(kSteel, 0.6f);
     const int khaki = atlas.addMaterial(kKhaki, 0.2f);
     const int lamp = atlas.addMaterial(kLamp, 0.8f);
-    const int trackRight = atlas.addDecal(120, 34, [](QPainter &p, const QRect &r) { paintTrackSide(p, r, Vec3(1, 0, 0)); });
-    const int trackLeft = atlas.addDecal(120, 34, [](QPainter &p, const QRect &r) { paintTrackSide(p, r, Vec3(-1, 0, 0)); });
+    const int trackRight = atlas.addDecal(120, 34,
+                                          [](QPainter &p, const QRect &r) { paintTrackSide(p, r, Vec3(1, 0, 0)); });
+    const int trackLeft = atlas.addDecal(120, 34,
+                                         [](QPainter &p, const QRect &r) { paintTrackSide(p, r, Vec3(-1, 0, 0)); });
     const int deck = atlas.addDecal(100, 96, [](QPainter &p, const QRect &r) { paintDeck(p, r); });
     if (!atlas.fits())
         out.fail("tank texture layout does not fit");
 
     const QString dir = "tanks/bots/tank/";
-    out.opaqueObj(dir + "tank_body.obj", buildBody(atlas, olive, oliveDark, rubber, steel, lamp, trackLeft, trackRight, deck));
+    out.opaqueObj(dir + "tank_body.obj",
+                  buildBody(atlas, olive, oliveDark, rubber, steel, lamp, trackLeft, trackRight, deck));
     out.opaqueObj(dir + "tank_head.obj", buildTurret(atlas, olive, oliveDark, steel, khaki, rubber));
     out.png(dir + "tank_texture.png", atlas.render());
 }
 
-}  // namespace TankModels
+} // namespace TankModels

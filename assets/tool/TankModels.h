@@ -4,6 +4,7 @@
 
 class AssetWriter;
 
-namespace TankModels {
+namespace TankModels
+{
 void generate(AssetWriter &out);
 }

@@ -18,7 +18,8 @@
 
 using namespace UiKit;
 
-namespace {
+namespace
+{
 
 // Backgrounds are 4:3 so they cover the window at any landscape aspect; the game sizes its
 // menus by the background's width.
@@ -38,9 +39,11 @@ QImage tanksBackground()
     QImage img(kBgW, kBgH, QImage::Format_ARGB32);
     const Noise terrain(41);
     const QColor low(78, 88, 50), high(140, 142, 88);
-    for (int y = 0; y < kBgH; ++y) {
+    for (int y = 0; y < kBgH; ++y)
+    {
         QRgb *row = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < kBgW; ++x) {
+        for (int x = 0; x < kBgW; ++x)
+        {
             const float v = terrain.fbm(x / 300.0f, y / 300.0f, 4);
             const float bands = v * 14.0f;
             const float frac = bands - std::floor(bands);
@@ -63,15 +66,21 @@ QImage tanksBackground()
     Rng rng(4);
     p.setPen(QPen(QColor(40, 30, 20, 110), 4));
     p.setBrush(Qt::NoBrush);
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 9; ++i)
+    {
         const QPointF c(rng.range(40, kBgW - 40), rng.range(40, kBgH - 40));
-        if (i % 3 == 0) {
+        if (i % 3 == 0)
+        {
             p.drawEllipse(c, 18, 18);
             p.drawLine(c + QPointF(-26, 0), c + QPointF(26, 0));
             p.drawLine(c + QPointF(0, -26), c + QPointF(0, 26));
-        } else if (i % 3 == 1) {
+        }
+        else if (i % 3 == 1)
+        {
             p.drawPolygon(QPolygonF() << c + QPointF(0, -18) << c + QPointF(16, 12) << c + QPointF(-16, 12));
-        } else {
+        }
+        else
+        {
             p.drawLine(c + QPointF(-14, -14), c + QPointF(14, 14));
             p.drawLine(c + QPointF(14, -14), c + QPointF(-14, 14));
         }
@@ -91,7 +100,8 @@ QImage dedaduzBackground()
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(250, 186, 56));
     const int rays = 24;
-    for (int i = 0; i < rays; i += 2) {
+    for (int i = 0; i < rays; i += 2)
+    {
         const double a0 = 2 * M_PI * i / rays, a1 = 2 * M_PI * (i + 1) / rays;
         QPolygonF ray;
         ray << c << c + QPointF(std::cos(a0), std::sin(a0)) * 1400 << c + QPointF(std::cos(a1), std::sin(a1)) * 1400;
@@ -103,17 +113,20 @@ QImage dedaduzBackground()
     p.setBrush(glow);
     p.drawEllipse(c, 520, 520);
     for (int y = 0; y < kBgH; y += 18)
-        for (int x = (y / 18) % 2 * 9; x < kBgW; x += 18) {
+        for (int x = (y / 18) % 2 * 9; x < kBgW; x += 18)
+        {
             const double d = std::hypot(x - c.x(), (y - c.y()) * 1.2) / 700.0;
             const double r = std::clamp((d - 0.45) * 9.0, 0.0, 7.0);
-            if (r > 0.5) {
+            if (r > 0.5)
+            {
                 p.setBrush(QColor(200, 60, 40, 90));
                 p.drawEllipse(QPointF(x, y), r, r);
             }
         }
     // Deep ketchup bands at the top and bottom, where the menus write their white status and
     // score lines, and a checkered counter edge below the part a wide window shows.
-    for (bool top : {true, false}) {
+    for (bool top : {true, false})
+    {
         QLinearGradient band(QPointF(0, top ? 0 : kBgH), QPointF(0, top ? 230 : kBgH - 260));
         band.setColorAt(0.0, QColor(96, 22, 18, 235));
         band.setColorAt(0.55, QColor(120, 30, 22, 150));
@@ -121,7 +134,8 @@ QImage dedaduzBackground()
         p.fillRect(img.rect(), band);
     }
     for (int x = 0; x < kBgW; x += 24)
-        for (int row = 0; row < 2; ++row) {
+        for (int row = 0; row < 2; ++row)
+        {
             p.setBrush(((x / 24) + row) % 2 ? QColor(250, 244, 230) : QColor(206, 44, 40));
             p.drawRect(QRectF(x, kBgH - 48 + row * 24, 24, 24));
         }
@@ -143,26 +157,37 @@ QImage androidsBackground()
     p.setBrush(Qt::NoBrush);
     const double r = 34, hw = r * std::sqrt(3.0);
     for (int row = -1; row * r * 1.5 < kBgH + r; ++row)
-        for (int col = -1; col * hw < kBgW + hw; ++col) {
+        for (int col = -1; col * hw < kBgW + hw; ++col)
+        {
             const QPointF c(col * hw + (row % 2 ? hw / 2 : 0), row * r * 1.5);
             QPolygonF hex;
-            for (int k = 0; k < 6; ++k) {
+            for (int k = 0; k < 6; ++k)
+            {
                 const double a = M_PI / 6 + k * M_PI / 3;
                 hex << c + QPointF(std::cos(a), std::sin(a)) * r;
             }
             p.drawPolygon(hex);
         }
     Rng rng(12);
-    for (int i = 0; i < 34; ++i) {
+    for (int i = 0; i < 34; ++i)
+    {
         QPainterPath trace;
         QPointF at(std::round(rng.range(0, kBgW) / 16) * 16, std::round(rng.range(0, kBgH) / 16) * 16);
         trace.moveTo(at);
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < 3; ++k)
+        {
             const double len = rng.range(40, 180);
-            switch (rng.below(3)) {
-            case 0: at += QPointF(len, 0); break;
-            case 1: at += QPointF(0, len); break;
-            default: at += QPointF(len * 0.7, len * 0.7); break;
+            switch (rng.below(3))
+            {
+            case 0:
+                at += QPointF(len, 0);
+                break;
+            case 1:
+                at += QPointF(0, len);
+                break;
+            default:
+                at += QPointF(len * 0.7, len * 0.7);
+                break;
             }
             trace.lineTo(at);
         }
@@ -197,7 +222,8 @@ QImage healthPackPicture(const QString &resources)
     return CharacterPicture::outlined(CharacterPicture::cropToContent(r.image(), 6), 4);
 }
 
-struct Theme {
+struct Theme
+{
     QString name;
     QString player, enemy;
 };
@@ -261,7 +287,8 @@ QImage helpScreen(const AssetWriter &out, const PixelFont &font, const QImage &b
         const QRectF c = cards[1];
         const QImage small = enemy.scaled(130, 130, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         const QPointF at(c.left() + 40, c.top() + 60);
-        p.drawImage(QRectF(at.x() - 10, at.y() + small.height() - 40, small.width() + 20, 60), tinted(ringShoot, QColor(255, 190, 70)));
+        p.drawImage(QRectF(at.x() - 10, at.y() + small.height() - 40, small.width() + 20, 60),
+                    tinted(ringShoot, QColor(255, 190, 70)));
         p.drawImage(at, small);
         const QPointF tap(at.x() + small.width() * 0.55, at.y() + small.height() * 0.6);
         p.setPen(QPen(kCream, 4));
@@ -278,19 +305,22 @@ QImage helpScreen(const AssetWriter &out, const PixelFont &font, const QImage &b
         const QImage fire(res + "/common/uigame/ui_fire_icon.png");
         const QImage cell(res + "/common/uigame/ui_fire_charge.png");
         p.drawImage(QRectF(c.left() + 40, c.top() + 30, 64, 64), fire);
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 5; ++i)
+        {
             p.setOpacity(i < 3 ? 1.0 : 0.25);
             p.drawImage(QRectF(c.left() + 112 + i * 30, c.top() + 38, 24, 48), cell);
         }
         p.setOpacity(1.0);
-        text(p, font, QRectF(c.left() + 10, c.top() + 104, 440, 120), "EVERY SHOT USES\nCHARGE. WAIT AND\nIT REFILLS.", 3);
+        text(p, font, QRectF(c.left() + 10, c.top() + 104, 440, 120), "EVERY SHOT USES\nCHARGE. WAIT AND\nIT REFILLS.",
+             3);
     }
     // 4. Health: a health pack and the health bar.
     {
         const QRectF c = cards[3];
         const QImage pack = healthPackPicture(res);
         if (!pack.isNull())
-            p.drawImage(QPointF(c.left() + 40, c.top() + 40), pack.scaled(110, 110, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            p.drawImage(QPointF(c.left() + 40, c.top() + 40),
+                        pack.scaled(110, 110, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         const QImage heart(res + "/common/uigame/ui_health_icon.png");
         const QImage bar(res + "/common/uigame/ui_health_bar.png");
         const QImage energy(res + "/common/uigame/ui_health_bar_energy.png");
@@ -306,28 +336,32 @@ QImage helpScreen(const AssetWriter &out, const PixelFont &font, const QImage &b
     return img;
 }
 
-}  // namespace
+} // namespace
 
-namespace ThemeScreens {
+namespace ThemeScreens
+{
 
 void generate(AssetWriter &out, const PixelFont &font)
 {
     const QString res = out.resourcePath("");
-    struct Picture {
+    struct Picture
+    {
         QString type, path;
     };
     const Picture pictures[] = {
         {"soldier", "tanks/uimenu/ui_soldier_cropped.png"}, {"tank", "tanks/uimenu/ui_tank_cropped.png"},
         {"burger", "dedaduz/uimenu/ui_burger_cropped.png"}, {"fries", "dedaduz/uimenu/ui_fries_cropped.png"},
-        {"iBot", "androids/uimenu/ui_iBot_cropped.png"},     {"aBot", "androids/uimenu/ui_aBot_cropped.png"},
+        {"iBot", "androids/uimenu/ui_iBot_cropped.png"},    {"aBot", "androids/uimenu/ui_aBot_cropped.png"},
     };
     QHash<QString, QImage> rendered;
-    for (const Picture &pic : pictures) {
+    for (const Picture &pic : pictures)
+    {
         QString error;
         // Pictures stand on the splash stripe and rise above it; 300 px against the 1024 px
         // wide menu view.
         const QImage img = CharacterPicture::render(res, pic.type, 320, 300, &error);
-        if (img.isNull()) {
+        if (img.isNull())
+        {
             out.fail("character picture " + pic.type + ": " + error);
             continue;
         }
@@ -335,12 +369,15 @@ void generate(AssetWriter &out, const PixelFont &font)
         out.png(pic.path, img);
     }
     const Theme themes[] = {{"tanks", "tank", "soldier"}, {"dedaduz", "burger", "fries"}, {"androids", "iBot", "aBot"}};
-    for (const Theme &t : themes) {
-        const QImage bg = t.name == "tanks" ? tanksBackground() : t.name == "dedaduz" ? dedaduzBackground() : androidsBackground();
+    for (const Theme &t : themes)
+    {
+        const QImage bg = t.name == "tanks"     ? tanksBackground()
+                          : t.name == "dedaduz" ? dedaduzBackground()
+                                                : androidsBackground();
         out.png(t.name + "/uimenu/ui_" + t.name + "_background.png", bg);
         out.png(t.name + "/uimenu/ui_" + t.name + "_helpscreen.png",
                 helpScreen(out, font, bg, t, rendered.value(t.player), rendered.value(t.enemy)));
     }
 }
 
-}  // namespace ThemeScreens
+} // namespace ThemeScreens

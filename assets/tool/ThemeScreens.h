@@ -5,7 +5,8 @@
 class AssetWriter;
 class PixelFont;
 
-namespace ThemeScreens {
+namespace ThemeScreens
+{
 // Needs the characters, the HUD images and the effects written first (it draws them).
 void generate(AssetWriter &out, const PixelFont &font);
 }

@@ -3,8 +3,9 @@
 #include <QPainter>
 #include <algorithm>
 
-namespace {
-const int kGutter = 3;  // decal edges are repeated outwards so filtering never picks up neighbours
+namespace
+{
+const int kGutter = 3; // decal edges are repeated outwards so filtering never picks up neighbours
 const float kRampStart = 0.03f;
 const float kRampSpan = 0.94f;
 
@@ -46,7 +47,8 @@ void ToonAtlas::setMaterial(int material, const QColor &base, float gloss)
 int ToonAtlas::addDecal(int w, int h, DecalPainter painter)
 {
     const int fullW = w + 2 * kGutter, fullH = h + 2 * kGutter;
-    if (shelfX + fullW > imageWidth) {
+    if (shelfX + fullW > imageWidth)
+    {
         shelfY += shelfHeight;
         shelfX = 0;
         shelfHeight = 0;
@@ -88,9 +90,11 @@ QImage ToonAtlas::render() const
 {
     QImage image(imageWidth, imageHeight, QImage::Format_ARGB32);
     image.fill(QColor(128, 128, 128));
-    for (size_t i = 0; i < materials.size(); ++i) {
+    for (size_t i = 0; i < materials.size(); ++i)
+    {
         const int y0 = int(i) * rowHeight;
-        for (int x = 0; x < imageWidth; ++x) {
+        for (int x = 0; x < imageWidth; ++x)
+        {
             const float u = (float(x) + 0.5f) / float(imageWidth);
             const float light = std::clamp((u - kRampStart) / kRampSpan, 0.0f, 1.0f);
             const Material &m = materials[i];
@@ -100,7 +104,8 @@ QImage ToonAtlas::render() const
                 image.setPixel(x, y, c);
         }
     }
-    for (const Decal &d : decals) {
+    for (const Decal &d : decals)
+    {
         QImage tile(d.rect.width() + 2 * kGutter, d.rect.height() + 2 * kGutter, QImage::Format_ARGB32);
         tile.fill(Qt::transparent);
         {
@@ -110,8 +115,10 @@ QImage ToonAtlas::render() const
                 d.painter(painter, QRect(kGutter, kGutter, d.rect.width(), d.rect.height()));
         }
         // Repeat the outermost painted pixels into the gutter.
-        for (int y = 0; y < tile.height(); ++y) {
-            for (int x = 0; x < tile.width(); ++x) {
+        for (int y = 0; y < tile.height(); ++y)
+        {
+            for (int x = 0; x < tile.width(); ++x)
+            {
                 const int sx = std::clamp(x, kGutter, kGutter + d.rect.width() - 1);
                 const int sy = std::clamp(y, kGutter, kGutter + d.rect.height() - 1);
                 const int ix = d.rect.x() - kGutter + x, iy = d.rect.y() - kGutter + y;
@@ -137,18 +144,19 @@ QColor ToonAtlas::shade(const QColor &base, float light, float gloss)
     base.getHsvF(&hq, &sq, &vq, &aq);
     float h = float(hq), s = float(sq), v = float(vq), a = float(aq);
     if (h < 0.0f)
-        h = 0.62f;  // greys take a faint blue tint in shadow
+        h = 0.62f; // greys take a faint blue tint in shadow
     // Shadows lean towards blue-violet, lights towards warm yellow.
     const float coolHue = 0.68f, warmHue = 0.13f;
     auto towards = [](float from, float to, float amount) {
         float d = to - from;
-        if (d > 0.5f) d -= 1.0f;
-        if (d < -0.5f) d += 1.0f;
+        if (d > 0.5f)
+            d -= 1.0f;
+        if (d < -0.5f)
+            d += 1.0f;
         float r = from + d * amount;
         return r < 0.0f ? r + 1.0f : (r >= 1.0f ? r - 1.0f : r);
     };
-    const QColor shadow = QColor::fromHsvF(towards(h, coolHue, 0.12f), std::min(1.0f, s * 1.08f + 0.05f),
-                                           v * 0.52f, a);
+    const QColor shadow = QColor::fromHsvF(towards(h, coolHue, 0.12f), std::min(1.0f, s * 1.08f + 0.05f), v * 0.52f, a);
     const QColor lit = QColor::fromHsvF(towards(h, warmHue, 0.05f), s * 0.92f, std::min(1.0f, v * 1.12f + 0.04f), a);
     const QColor highlight = mix(lit, QColor::fromRgbF(1, 1, 0.95f, a), 0.55f);
     QColor c = shadow;

@@ -14,7 +14,8 @@
 
 class QPainter;
 
-class ToonAtlas {
+class ToonAtlas
+{
 public:
     using DecalPainter = std::function<void(QPainter &painter, const QRect &rect)>;
 
@@ -47,12 +48,14 @@ public:
     static QColor shade(const QColor &base, float light, float gloss = 0.35f);
 
 private:
-    struct Material {
+    struct Material
+    {
         QColor base;
         float gloss;
-        QColor gradientDark;  // valid for gradients only
+        QColor gradientDark; // valid for gradients only
     };
-    struct Decal {
+    struct Decal
+    {
         QRect rect;
         DecalPainter painter;
     };
@@ -63,6 +66,6 @@ private:
     std::vector<Material> materials;
     std::vector<Decal> decals;
     int shelfX = 0;
-    int shelfY = 0;       // top of the current decal shelf, counted up from the image's bottom
+    int shelfY = 0; // top of the current decal shelf, counted up from the image's bottom
     int shelfHeight = 0;
 };

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace UiKit {
+namespace UiKit
+{
 
 const QColor kInk(16, 20, 31);
 const QColor kSlate(36, 48, 73);
@@ -18,7 +19,8 @@ const QColor kRed(222, 59, 59);
 const QColor kGreen(58, 166, 85);
 const QColor kTeal(30, 163, 155);
 
-namespace {
+namespace
+{
 QColor mixColour(const QColor &a, const QColor &b, float t)
 {
     return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
@@ -26,8 +28,14 @@ QColor mixColour(const QColor &a, const QColor &b, float t)
 }
 }
 
-QColor lighter(const QColor &c, float amount) { return mixColour(c, QColor(255, 255, 245), amount); }
-QColor darker(const QColor &c, float amount) { return mixColour(c, kInk, amount); }
+QColor lighter(const QColor &c, float amount)
+{
+    return mixColour(c, QColor(255, 255, 245), amount);
+}
+QColor darker(const QColor &c, float amount)
+{
+    return mixColour(c, kInk, amount);
+}
 QColor withAlpha(const QColor &c, int alpha)
 {
     QColor r = c;
@@ -73,7 +81,8 @@ QPainterPath flame(const QRectF &r)
 QPainterPath star(const QPointF &centre, float outer, float inner, int points, float rotationDegrees)
 {
     QPainterPath path;
-    for (int i = 0; i < points * 2; ++i) {
+    for (int i = 0; i < points * 2; ++i)
+    {
         const double a = (double(rotationDegrees) + 180.0 * i / points) * M_PI / 180.0;
         const double rr = (i % 2 == 0) ? double(outer) : double(inner);
         const QPointF pt(centre.x() + std::cos(a) * rr, centre.y() + std::sin(a) * rr);
@@ -171,4 +180,4 @@ QImage labelledButton(const PixelFont &font, int width, int height, const QColor
     return img;
 }
 
-}  // namespace UiKit
+} // namespace UiKit

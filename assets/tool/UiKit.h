@@ -11,22 +11,23 @@
 
 class QPainter;
 
-namespace UiKit {
+namespace UiKit
+{
 
 // Palette shared by all themes (the common menu images serve every theme).
-extern const QColor kInk;        // outlines and shadows
-extern const QColor kSlate;      // panels
+extern const QColor kInk;   // outlines and shadows
+extern const QColor kSlate; // panels
 extern const QColor kSlateLight;
 extern const QColor kSlateDark;
-extern const QColor kCream;      // text
-extern const QColor kAmber;      // accent
-extern const QColor kBlue;       // player 1 / "1vs1"
-extern const QColor kRed;        // player 2 / "BattleRoyale"
-extern const QColor kGreen;      // practice, health
-extern const QColor kTeal;       // help
+extern const QColor kCream; // text
+extern const QColor kAmber; // accent
+extern const QColor kBlue;  // player 1 / "1vs1"
+extern const QColor kRed;   // player 2 / "BattleRoyale"
+extern const QColor kGreen; // practice, health
+extern const QColor kTeal;  // help
 
-QColor lighter(const QColor &c, float amount);  // mix towards white
-QColor darker(const QColor &c, float amount);   // mix towards the ink colour
+QColor lighter(const QColor &c, float amount); // mix towards white
+QColor darker(const QColor &c, float amount);  // mix towards the ink colour
 QColor withAlpha(const QColor &c, int alpha);
 
 QPainterPath roundedRect(const QRectF &r, float radius);
@@ -52,4 +53,4 @@ QImage labelledButton(const PixelFont &font, int width, int height, const QColor
 
 QImage blank(int width, int height);
 
-}  // namespace UiKit
+} // namespace UiKit

@@ -1,16 +1,22 @@
 #include "Vec3.h"
 
-namespace {
+namespace
+{
 const float kPi = 3.14159265358979f;
-float radians(float degrees) { return degrees * kPi / 180.0f; }
+float radians(float degrees)
+{
+    return degrees * kPi / 180.0f;
+}
 }
 
 Mat3 Mat3::rotX(float degrees)
 {
     const float c = std::cos(radians(degrees)), s = std::sin(radians(degrees));
     Mat3 r;
-    r.m[1][1] = c; r.m[1][2] = -s;
-    r.m[2][1] = s; r.m[2][2] = c;
+    r.m[1][1] = c;
+    r.m[1][2] = -s;
+    r.m[2][1] = s;
+    r.m[2][2] = c;
     return r;
 }
 
@@ -18,8 +24,10 @@ Mat3 Mat3::rotY(float degrees)
 {
     const float c = std::cos(radians(degrees)), s = std::sin(radians(degrees));
     Mat3 r;
-    r.m[0][0] = c; r.m[0][2] = s;
-    r.m[2][0] = -s; r.m[2][2] = c;
+    r.m[0][0] = c;
+    r.m[0][2] = s;
+    r.m[2][0] = -s;
+    r.m[2][2] = c;
     return r;
 }
 
@@ -27,15 +35,19 @@ Mat3 Mat3::rotZ(float degrees)
 {
     const float c = std::cos(radians(degrees)), s = std::sin(radians(degrees));
     Mat3 r;
-    r.m[0][0] = c; r.m[0][1] = -s;
-    r.m[1][0] = s; r.m[1][1] = c;
+    r.m[0][0] = c;
+    r.m[0][1] = -s;
+    r.m[1][0] = s;
+    r.m[1][1] = c;
     return r;
 }
 
 Mat3 Mat3::scale(const Vec3 &s)
 {
     Mat3 r;
-    r.m[0][0] = s.x; r.m[1][1] = s.y; r.m[2][2] = s.z;
+    r.m[0][0] = s.x;
+    r.m[1][1] = s.y;
+    r.m[2][2] = s.z;
     return r;
 }
 
@@ -47,10 +59,16 @@ Mat3 Mat3::lookAlong(const Vec3 &direction)
         up = Vec3(0, 0, -1);
     const Vec3 x = up.cross(z).normalized();
     const Vec3 y = z.cross(x);
-    Mat3 r;  // columns are the new axes
-    r.m[0][0] = x.x; r.m[0][1] = y.x; r.m[0][2] = z.x;
-    r.m[1][0] = x.y; r.m[1][1] = y.y; r.m[1][2] = z.y;
-    r.m[2][0] = x.z; r.m[2][1] = y.z; r.m[2][2] = z.z;
+    Mat3 r; // columns are the new axes
+    r.m[0][0] = x.x;
+    r.m[0][1] = y.x;
+    r.m[0][2] = z.x;
+    r.m[1][0] = x.y;
+    r.m[1][1] = y.y;
+    r.m[1][2] = z.y;
+    r.m[2][0] = x.z;
+    r.m[2][1] = y.z;
+    r.m[2][2] = z.z;
     return r;
 }
 
@@ -66,14 +84,18 @@ Mat3 Mat3::operator*(const Mat3 &o) const
 Mat4 Mat4::translation(const Vec3 &t)
 {
     Mat4 r;
-    r.m[0][3] = t.x; r.m[1][3] = t.y; r.m[2][3] = t.z;
+    r.m[0][3] = t.x;
+    r.m[1][3] = t.y;
+    r.m[2][3] = t.z;
     return r;
 }
 
 Mat4 Mat4::scale(const Vec3 &s)
 {
     Mat4 r;
-    r.m[0][0] = s.x; r.m[1][1] = s.y; r.m[2][2] = s.z;
+    r.m[0][0] = s.x;
+    r.m[1][1] = s.y;
+    r.m[2][2] = s.z;
     return r;
 }
 
@@ -116,9 +138,18 @@ Mat4 Mat4::lookAt(const Vec3 &eye, const Vec3 &centre, const Vec3 &up)
     const Vec3 x = up.cross(z).normalized();
     const Vec3 y = z.cross(x);
     Mat4 r;
-    r.m[0][0] = x.x; r.m[0][1] = x.y; r.m[0][2] = x.z; r.m[0][3] = -x.dot(eye);
-    r.m[1][0] = y.x; r.m[1][1] = y.y; r.m[1][2] = y.z; r.m[1][3] = -y.dot(eye);
-    r.m[2][0] = z.x; r.m[2][1] = z.y; r.m[2][2] = z.z; r.m[2][3] = -z.dot(eye);
+    r.m[0][0] = x.x;
+    r.m[0][1] = x.y;
+    r.m[0][2] = x.z;
+    r.m[0][3] = -x.dot(eye);
+    r.m[1][0] = y.x;
+    r.m[1][1] = y.y;
+    r.m[1][2] = y.z;
+    r.m[1][3] = -y.dot(eye);
+    r.m[2][0] = z.x;
+    r.m[2][1] = z.y;
+    r.m[2][2] = z.z;
+    r.m[2][3] = -z.dot(eye);
     return r;
 }
 
@@ -140,8 +171,7 @@ Vec3 Mat4::transformPoint(const Vec3 &p) const
 
 Vec3 Mat4::transformDirection(const Vec3 &d) const
 {
-    return {m[0][0] * d.x + m[0][1] * d.y + m[0][2] * d.z,
-            m[1][0] * d.x + m[1][1] * d.y + m[1][2] * d.z,
+    return {m[0][0] * d.x + m[0][1] * d.y + m[0][2] * d.z, m[1][0] * d.x + m[1][1] * d.y + m[1][2] * d.z,
             m[2][0] * d.x + m[2][1] * d.y + m[2][2] * d.z};
 }
 

@@ -41,7 +41,8 @@ int main(int argc, char **argv)
     args.addOption({"contact-sheet", "Preview image to write.", "file"});
     args.process(app);
     for (const char *required : {"resources", "served", "font", "flags"})
-        if (args.value(required).isEmpty()) {
+        if (args.value(required).isEmpty())
+        {
             std::fprintf(stderr, "korvelin_asset_tool: --%s is required\n", required);
             return 2;
         }
@@ -49,7 +50,8 @@ int main(int argc, char **argv)
     AssetWriter out(args.value("resources"), args.value("served"));
     PixelFont font;
     QString error;
-    if (!font.load(args.value("font"), &error)) {
+    if (!font.load(args.value("font"), &error))
+    {
         std::fprintf(stderr, "korvelin_asset_tool: %s\n", qPrintable(error));
         return 1;
     }

@@ -172,8 +172,8 @@ void setUpBattleRoyaleArena(ArenaBenchWorld &world, int computers, const std::ve
     world.engine->addScene(arena);
     arena->random.setSeed(5);
     buildPracticeMatch(*arena, [](SceneGameDirevezod &a) { addPracticePlayers(a, "me", "tank", "miniche"); });
-    const std::vector<std::string> types =
-        chosenTypes.empty() ? std::vector<std::string>{"tank", "soldier", "miniche"} : chosenTypes;
+    const std::vector<std::string> types = chosenTypes.empty() ? std::vector<std::string>{"tank", "soldier", "miniche"}
+                                                               : chosenTypes;
     std::vector<CharacterPlayer *> bots;
     for (int i = 0; i < computers; ++i)
     {

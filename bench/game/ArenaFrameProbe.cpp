@@ -26,19 +26,19 @@
 #include "ArenaBenchWorld.h"
 #include "FillRate.h"
 
+#include "engine/CCText.h"
 #include "engine/CCTypedList.h"
 #include "game/CharacterPlayer.h"
 #include "game/CollideableFloor.h"
 #include "game/CollideableIndicator.h"
 #include "game/CollideableParticle.h"
-#include "scene/CCSceneEngine.h"
-#include "engine/CCText.h"
 #include "rendering/CCOpenGL.h"
 #include "rendering/CCRenderer.h"
 #include "rendering/CCShader.h"
 #include "rendering/CCTextureBase.h"
 #include "rendering/CCTextureHandle.h"
 #include "rendering/CCTextureManager.h"
+#include "scene/CCSceneEngine.h"
 
 #include <QImage>
 
@@ -165,83 +165,84 @@ template <typename Draw> void countedDraw(int vertices, Draw draw)
 }
 } // namespace
 
-extern "C" {
-void glDrawArrays(GLenum mode, GLint first, GLsizei count)
+extern "C"
 {
-    static auto next = real<void (*)(GLenum, GLint, GLsizei)>("glDrawArrays");
-    countedDraw(count, [&] { next(mode, first, count); });
-}
+    void glDrawArrays(GLenum mode, GLint first, GLsizei count)
+    {
+        static auto next = real<void (*)(GLenum, GLint, GLsizei)>("glDrawArrays");
+        countedDraw(count, [&] { next(mode, first, count); });
+    }
 
-void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void *indices)
-{
-    static auto next = real<void (*)(GLenum, GLsizei, GLenum, const void *)>("glDrawElements");
-    countedDraw(count, [&] { next(mode, count, type, indices); });
-}
+    void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void *indices)
+    {
+        static auto next = real<void (*)(GLenum, GLsizei, GLenum, const void *)>("glDrawElements");
+        countedDraw(count, [&] { next(mode, count, type, indices); });
+    }
 
-void glUseProgram(GLuint program)
-{
-    static auto next = real<void (*)(GLuint)>("glUseProgram");
-    census.programChanges += census.on && program != census.program ? 1 : 0;
-    census.program = program;
-    next(program);
-}
+    void glUseProgram(GLuint program)
+    {
+        static auto next = real<void (*)(GLuint)>("glUseProgram");
+        census.programChanges += census.on && program != census.program ? 1 : 0;
+        census.program = program;
+        next(program);
+    }
 
-void glBindTexture(GLenum target, GLuint texture)
-{
-    static auto next = real<void (*)(GLenum, GLuint)>("glBindTexture");
-    census.textureBinds += census.on ? 1 : 0;
-    census.texture = texture;
-    next(target, texture);
-}
+    void glBindTexture(GLenum target, GLuint texture)
+    {
+        static auto next = real<void (*)(GLenum, GLuint)>("glBindTexture");
+        census.textureBinds += census.on ? 1 : 0;
+        census.texture = texture;
+        next(target, texture);
+    }
 
-void glEnable(GLenum cap)
-{
-    static auto next = real<void (*)(GLenum)>("glEnable");
-    census.switches += census.on ? 1 : 0;
-    census.blend = cap == GL_BLEND ? true : census.blend;
-    census.depthTest = cap == GL_DEPTH_TEST ? true : census.depthTest;
-    next(cap);
-}
+    void glEnable(GLenum cap)
+    {
+        static auto next = real<void (*)(GLenum)>("glEnable");
+        census.switches += census.on ? 1 : 0;
+        census.blend = cap == GL_BLEND ? true : census.blend;
+        census.depthTest = cap == GL_DEPTH_TEST ? true : census.depthTest;
+        next(cap);
+    }
 
-void glDisable(GLenum cap)
-{
-    static auto next = real<void (*)(GLenum)>("glDisable");
-    census.switches += census.on ? 1 : 0;
-    census.blend = cap == GL_BLEND ? false : census.blend;
-    census.depthTest = cap == GL_DEPTH_TEST ? false : census.depthTest;
-    next(cap);
-}
+    void glDisable(GLenum cap)
+    {
+        static auto next = real<void (*)(GLenum)>("glDisable");
+        census.switches += census.on ? 1 : 0;
+        census.blend = cap == GL_BLEND ? false : census.blend;
+        census.depthTest = cap == GL_DEPTH_TEST ? false : census.depthTest;
+        next(cap);
+    }
 
-void glDepthMask(GLboolean flag)
-{
-    static auto next = real<void (*)(GLboolean)>("glDepthMask");
-    census.switches += census.on ? 1 : 0;
-    census.depthWrite = flag == GL_TRUE;
-    next(flag);
-}
+    void glDepthMask(GLboolean flag)
+    {
+        static auto next = real<void (*)(GLboolean)>("glDepthMask");
+        census.switches += census.on ? 1 : 0;
+        census.depthWrite = flag == GL_TRUE;
+        next(flag);
+    }
 
-void glUniform4f(GLint location, GLfloat v0, GLfloat v1, GLfloat v2, GLfloat v3)
-{
-    static auto next = real<void (*)(GLint, GLfloat, GLfloat, GLfloat, GLfloat)>("glUniform4f");
-    census.uniforms += census.on ? 1 : 0;
-    next(location, v0, v1, v2, v3);
-}
+    void glUniform4f(GLint location, GLfloat v0, GLfloat v1, GLfloat v2, GLfloat v3)
+    {
+        static auto next = real<void (*)(GLint, GLfloat, GLfloat, GLfloat, GLfloat)>("glUniform4f");
+        census.uniforms += census.on ? 1 : 0;
+        next(location, v0, v1, v2, v3);
+    }
 
-void glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat *value)
-{
-    static auto next = real<void (*)(GLint, GLsizei, GLboolean, const GLfloat *)>("glUniformMatrix4fv");
-    census.uniforms += census.on ? 1 : 0;
-    next(location, count, transpose, value);
-}
+    void glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat *value)
+    {
+        static auto next = real<void (*)(GLint, GLsizei, GLboolean, const GLfloat *)>("glUniformMatrix4fv");
+        census.uniforms += census.on ? 1 : 0;
+        next(location, count, transpose, value);
+    }
 
-void glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
-                           const void *pointer)
-{
-    static auto next =
-        real<void (*)(GLuint, GLint, GLenum, GLboolean, GLsizei, const void *)>("glVertexAttribPointer");
-    census.attributePointers += census.on ? 1 : 0;
-    next(index, size, type, normalized, stride, pointer);
-}
+    void glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                               const void *pointer)
+    {
+        static auto next = real<void (*)(GLuint, GLint, GLenum, GLboolean, GLsizei, const void *)>(
+            "glVertexAttribPointer");
+        census.attributePointers += census.on ? 1 : 0;
+        next(index, size, type, normalized, stride, pointer);
+    }
 } // extern "C"
 
 namespace
@@ -321,15 +322,14 @@ void printCensus()
     std::vector<std::pair<DrawKey, Row>> sorted(rows.begin(), rows.end());
     std::sort(sorted.begin(), sorted.end(),
               [](const auto &a, const auto &b) { return a.second.fragments > b.second.fragments; });
-    std::printf("%10s %6s %8s %8s  %-6s %-5s %-5s  %-12s %s\n", "fragments", "draws", "vertices", "ms", "blend",
-                "test", "write", "program", "texture");
+    std::printf("%10s %6s %8s %8s  %-6s %-5s %-5s  %-12s %s\n", "fragments", "draws", "vertices", "ms", "blend", "test",
+                "write", "program", "texture");
     for (const auto &row : sorted)
     {
         std::printf("%10llu %6d %8ld %8.3f  %-6s %-5s %-5s  %-12s %s\n", row.second.fragments, row.second.draws,
-                    row.second.vertices, row.second.milliseconds,
-                    row.first.blend ? "yes" : "no", row.first.depthTest ? "yes" : "no",
-                    row.first.depthWrite ? "yes" : "no", programName(row.first.program).c_str(),
-                    textureName(row.first.texture).c_str());
+                    row.second.vertices, row.second.milliseconds, row.first.blend ? "yes" : "no",
+                    row.first.depthTest ? "yes" : "no", row.first.depthWrite ? "yes" : "no",
+                    programName(row.first.program).c_str(), textureName(row.first.texture).c_str());
     }
 }
 

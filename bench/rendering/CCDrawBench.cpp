@@ -117,8 +117,8 @@ static void BM_DrawTexturedSquares(benchmark::State &state)
         glFinish();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * squareCount);
-    state.counters["draws/s"] =
-        benchmark::Counter(double(state.iterations()) * squareCount, benchmark::Counter::kIsRate);
+    state.counters["draws/s"] = benchmark::Counter(double(state.iterations()) * squareCount,
+                                                   benchmark::Counter::kIsRate);
 
     square.destruct();
     CCSetApplyProjection(false);

@@ -19,8 +19,8 @@ const std::string &torus()
 void setCounters(benchmark::State &state, std::size_t triangles)
 {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(torus().size()));
-    state.counters["triangles/s"] =
-        benchmark::Counter(double(triangles) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["triangles/s"] = benchmark::Counter(double(triangles) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate);
     state.counters["file_MB"] = double(torus().size()) / 1.0e6;
 }
 } // namespace

@@ -127,7 +127,7 @@ public:
         plane(2, combine(forward, 1.0f / t, up), eye);     // bottom
         plane(3, combine(forward, -1.0f / t, up), eye);    // top
         plane(4, CCVector3{-forward.x, -forward.y, -forward.z}, combine(eye, 3000.0f, forward)); // far
-        plane(5, forward, combine(eye, 1.0f, forward));                                         // near
+        plane(5, forward, combine(eye, 1.0f, forward));                                          // near
         return frustum;
     }
 
@@ -225,7 +225,8 @@ void BoxQueryTree(benchmark::State &state)
         int found = 0;
         for (CCCollideable *c : candidates)
         {
-            found += (c->collideableType & CCCollisionStatic) && boxesOverlap(a.boxes[i].first, a.boxes[i].second, c->aabbMin, c->aabbMax);
+            found += (c->collideableType & CCCollisionStatic) &&
+                     boxesOverlap(a.boxes[i].first, a.boxes[i].second, c->aabbMin, c->aabbMax);
         }
         benchmark::DoNotOptimize(found);
     });
@@ -238,7 +239,8 @@ void BoxQueryScan(benchmark::State &state)
         int found = 0;
         for (CCCollideable *c : a.all)
         {
-            found += (c->collideableType & CCCollisionStatic) && boxesOverlap(a.boxes[i].first, a.boxes[i].second, c->aabbMin, c->aabbMax);
+            found += (c->collideableType & CCCollisionStatic) &&
+                     boxesOverlap(a.boxes[i].first, a.boxes[i].second, c->aabbMin, c->aabbMax);
         }
         benchmark::DoNotOptimize(found);
     });
@@ -249,7 +251,8 @@ void LineQueryTree(benchmark::State &state)
     Arena &a = arena(static_cast<int>(state.range(0)));
     CCVector3 hit;
     measure(state, [&](int i) {
-        benchmark::DoNotOptimize(lineCollisionCheck(a.lines[i].start, a.lines[i].end, nullptr, &hit, false, CCCollisionStatic));
+        benchmark::DoNotOptimize(
+            lineCollisionCheck(a.lines[i].start, a.lines[i].end, nullptr, &hit, false, CCCollisionStatic));
     });
 }
 

@@ -182,9 +182,9 @@ std::string MemorySampler::table() const
         char slope[32];
         std::snprintf(slope, sizeof slope, "%+.1f", leastSquaresSlope(x, y));
         out << "| " << series.name << (series.gone ? " (gone)" : "") << " | " << series.kib.size() << " | "
-            << mib(series.kib.front()) << " | " << mib(*std::max_element(series.kib.begin(), series.kib.end()))
-            << " | " << mib(series.kib.back()) << " | " << mib(series.kib.back() - series.kib.front()) << " | "
-            << slope << " |\n";
+            << mib(series.kib.front()) << " | " << mib(*std::max_element(series.kib.begin(), series.kib.end())) << " | "
+            << mib(series.kib.back()) << " | " << mib(series.kib.back() - series.kib.front()) << " | " << slope
+            << " |\n";
     }
     return out.str();
 }

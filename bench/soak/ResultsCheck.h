@@ -35,13 +35,13 @@ struct ResultsCheck
 
     int storedMatches = 0;
     int storedRows = 0;
-    int matched = 0;      // finished duels found in the store
-    int draws = 0;        // finished duels with neither rows nor an announced win
-    int lost = 0;         // finished duels whose win was announced but has no rows
+    int matched = 0;         // finished duels found in the store
+    int draws = 0;           // finished duels with neither rows nor an announced win
+    int lost = 0;            // finished duels whose win was announced but has no rows
     int unannouncedRows = 0; // announced duel wins with no stored match near them
-    int unclaimed = 0;    // stored matches no finished duel accounts for (abandoned ones)
-    int malformed = 0;    // stored matches without exactly two rows, one win
-    int boardMisses = 0;  // players whose board entry does not count all their rows
+    int unclaimed = 0;       // stored matches no finished duel accounts for (abandoned ones)
+    int malformed = 0;       // stored matches without exactly two rows, one win
+    int boardMisses = 0;     // players whose board entry does not count all their rows
     QString notes;
     // Every stored match and which finished duel claimed it.
     QString details;

@@ -1,7 +1,7 @@
 #include "SoakDuelPair.h"
 
-#include "JourneyFight.h"
 #include "JourneyClient.h"
+#include "JourneyFight.h"
 
 #include <QDateTime>
 
@@ -202,7 +202,9 @@ void SoakDuelPair::step(bool stopping)
         }
         else if (expired())
         {
-            log(QString("pair %1: the match did not start (\"%2\" / \"%3\")").arg(index).arg(first.now(), second.now()));
+            log(QString("pair %1: the match did not start (\"%2\" / \"%3\")")
+                    .arg(index)
+                    .arg(first.now(), second.now()));
             ++abandoned;
             releaseGate();
             enter(Phase::Recover, 180000);

@@ -34,10 +34,10 @@ public:
     bool idle() const { return phase == Phase::Menu; }
 
     int started = 0;
-    int finished = 0;   // both clients went from the match to the results
-    int abandoned = 0;  // a match or queue that did not end in the results for both
+    int finished = 0;  // both clients went from the match to the results
+    int abandoned = 0; // a match or queue that did not end in the results for both
     int crashes = 0;
-    int unfought = 0;   // finished duels in which neither client saw a hit
+    int unfought = 0; // finished duels in which neither client saw a hit
     QStringList crashNotes;
     // Wall-clock milliseconds from the start of each finished match to both results.
     struct Span

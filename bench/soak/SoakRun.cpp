@@ -14,13 +14,13 @@
 #include "ServicesProcess.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
-#include <QScopeGuard>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -148,8 +148,7 @@ QJsonArray readArray(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).array() : QJsonArray();
 }
 
-template <typename Span>
-QJsonArray spansJson(const QVector<Span> &spans)
+template <typename Span> QJsonArray spansJson(const QVector<Span> &spans)
 {
     QJsonArray array;
     for (const Span &span : spans)
@@ -159,8 +158,7 @@ QJsonArray spansJson(const QVector<Span> &spans)
     return array;
 }
 
-template <typename Span>
-QVector<Span> readSpans(const QString &path)
+template <typename Span> QVector<Span> readSpans(const QString &path)
 {
     QVector<Span> spans;
     for (const QJsonValue &value : readArray(path))
@@ -173,8 +171,8 @@ QVector<Span> readSpans(const QString &path)
 }
 
 void saveCheckInput(const QString &work, const QVector<ResultsCheck::Finished> &finished,
-                    const QVector<ResultsCheck::Launch> &launches, const QJsonArray &players,
-                    const QJsonArray &results, const QJsonArray &board, const QJsonArray &feed)
+                    const QVector<ResultsCheck::Launch> &launches, const QJsonArray &players, const QJsonArray &results,
+                    const QJsonArray &board, const QJsonArray &feed)
 {
     writeFile(work + "/finished.json", QJsonDocument(spansJson(finished)).toJson());
     writeFile(work + "/launches.json", QJsonDocument(spansJson(launches)).toJson());
@@ -264,9 +262,9 @@ int main(int argc, char **argv)
         auto client = std::make_unique<JourneyClient>(name);
         QStringList environment{"KORVELIN_TREE_TRACE=" + work + "/tree-" + name + ".txt",
                                 "KORVELIN_HEALTH_TRACE=" + work + "/health-" + name + ".txt"};
-        for (const char *host : {"KORVELIN_LOBBY_HOST", "KORVELIN_BACKEND_HOST", "KORVELIN_MODEL_HOST",
-                                 "KORVELIN_FACEBOOK_LOGIN_HOST", "KORVELIN_FACEBOOK_WEB_HOST", "KORVELIN_GRAPH_HOST",
-                                 "KORVELIN_PROXY_QUERY_ADDRESS"})
+        for (const char *host :
+             {"KORVELIN_LOBBY_HOST", "KORVELIN_BACKEND_HOST", "KORVELIN_MODEL_HOST", "KORVELIN_FACEBOOK_LOGIN_HOST",
+              "KORVELIN_FACEBOOK_WEB_HOST", "KORVELIN_GRAPH_HOST", "KORVELIN_PROXY_QUERY_ADDRESS"})
         {
             environment.append(QString(host) + "=" + services.baseURL());
         }
@@ -329,7 +327,8 @@ int main(int argc, char **argv)
             {
                 if (!series.kib.empty() && !series.gone)
                 {
-                    sizes.append(QString("%1 %2").arg(QString::fromStdString(series.name)).arg(series.kib.back() / 1024));
+                    sizes.append(
+                        QString("%1 %2").arg(QString::fromStdString(series.name)).arg(series.kib.back() / 1024));
                 }
             }
             log(seconds(), "RSS MiB: " + sizes.join(", "));
@@ -380,9 +379,8 @@ int main(int argc, char **argv)
                                                    "LIMIT 50")
                                     .toUtf8())
             .array();
-    const QJsonArray players = QJsonDocument::fromJson(
-                                   services.queryDatabase("SELECT user_id, created_at FROM players").toUtf8())
-                                   .array();
+    const QJsonArray players =
+        QJsonDocument::fromJson(services.queryDatabase("SELECT user_id, created_at FROM players").toUtf8()).array();
     const QJsonArray feed =
         QJsonDocument::fromJson(services.queryDatabase("SELECT text, at FROM feed ORDER BY id").toUtf8()).array();
     QVector<ResultsCheck::Finished> finished;
@@ -407,10 +405,9 @@ int main(int argc, char **argv)
 
     QString report;
     QTextStream text(&report);
-    text << "\n## Soak run: " << options.pairs * 2 << " clients (" << options.width << "x" << options.height
-         << "), " << QString::number(end / 60.0, 'f', 1) << " minutes\n\n";
-    text << "### Resident memory (each process with its children), sampled every " << options.sampleSeconds
-         << " s\n\n"
+    text << "\n## Soak run: " << options.pairs * 2 << " clients (" << options.width << "x" << options.height << "), "
+         << QString::number(end / 60.0, 'f', 1) << " minutes\n\n";
+    text << "### Resident memory (each process with its children), sampled every " << options.sampleSeconds << " s\n\n"
          << QString::fromStdString(sampler.table()) << "\n";
     text << "### Matches\n\n"
          << "| duels started | finished by both clients | finished without a hit | abandoned | "
@@ -462,7 +459,8 @@ int main(int argc, char **argv)
         samples.write(QByteArray::fromStdString(sampler.csv()));
     }
     // A duel nobody was hit in means the players did not fight: the run did not test a match.
-    const bool clean = crashes == 0 && servicesCrashes == 0 && unfought == 0 && check.lost == 0 && check.unannouncedRows == 0 && check.malformed == 0 &&
-                       check.boardMisses == 0 && !finished.isEmpty();
+    const bool clean = crashes == 0 && servicesCrashes == 0 && unfought == 0 && check.lost == 0 &&
+                       check.unannouncedRows == 0 && check.malformed == 0 && check.boardMisses == 0 &&
+                       !finished.isEmpty();
     return clean ? 0 : 1;
 }

@@ -52,9 +52,8 @@ void PracticeEngine::startMatch()
     ++matches;
     const std::string type = gPracticeOptions.type;
     const std::string opponent = gPracticeOptions.opponent;
-    buildPracticeMatch(*arena, [&](SceneGameDirevezod &a) {
-        addPracticePlayers(a, "developer", type.c_str(), opponent.c_str());
-    });
+    buildPracticeMatch(
+        *arena, [&](SceneGameDirevezod &a) { addPracticePlayers(a, "developer", type.c_str(), opponent.c_str()); });
     std::printf("practice: match %d, %s against %s, seed %u\n", matches, type.c_str(), opponent.c_str(),
                 gPracticeOptions.seed + static_cast<std::uint32_t>(matches - 1));
 }

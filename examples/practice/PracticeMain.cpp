@@ -39,10 +39,9 @@ CCEngine *createPracticeEngine(CCFrameClock *frameClock)
 
 void usage(std::FILE *to)
 {
-    std::fprintf(to,
-                 "usage: korvelin_practice [--type T] [--opponent T] [--seed N] [--autoplay] [--debug-paths]\n"
-                 "                         [--once] [--screenshot FILE.png] [--at SECONDS]\n"
-                 "                         [--quit-after SECONDS] [--size WxH] [--help] [--version]\n");
+    std::fprintf(to, "usage: korvelin_practice [--type T] [--opponent T] [--seed N] [--autoplay] [--debug-paths]\n"
+                     "                         [--once] [--screenshot FILE.png] [--at SECONDS]\n"
+                     "                         [--quit-after SECONDS] [--size WxH] [--help] [--version]\n");
 }
 
 // Whole text a number of the wanted kind, or a refusal that names the option.
@@ -128,7 +127,7 @@ int parse(int argc, char **argv, PracticeOptions &options)
             options.once = true;
             continue;
         }
-        static const char *const valued[] = {"--type", "--opponent", "--seed", "--screenshot",
+        static const char *const valued[] = {"--type", "--opponent",   "--seed", "--screenshot",
                                              "--at",   "--quit-after", "--size"};
         const char *const *known = std::find_if(std::begin(valued), std::end(valued),
                                                 [&](const char *name) { return std::strcmp(arg, name) == 0; });

@@ -14,7 +14,7 @@ struct PracticeOptions
     bool once = false;       // quit when the match is over instead of starting another
     std::string screenshot;  // a PNG of the window, taken after screenshotAt seconds
     float screenshotAt = 12.0f;
-    float quitAfter = 0.0f;  // seconds; 0 runs until the window is closed
+    float quitAfter = 0.0f; // seconds; 0 runs until the window is closed
     int width = 1280;
     int height = 720;
 };

@@ -94,7 +94,7 @@ bool CCAudioMusicStream::fill(ALuint buffer)
     {
         return false;
     }
-    alBufferData(buffer, decoder.channelCount() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, chunk.data(),
-                 n * 2, decoder.sampleRate());
+    alBufferData(buffer, decoder.channelCount() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, chunk.data(), n * 2,
+                 decoder.sampleRate());
     return true;
 }

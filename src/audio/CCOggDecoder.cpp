@@ -54,8 +54,8 @@ int CCOggDecoder::read(std::int16_t *out, int maxSamples, bool loop)
     while (written < maxSamples)
     {
         int section = 0;
-        const long bytes = ov_read(&file->vorbis, reinterpret_cast<char *>(out + written),
-                                   (maxSamples - written) * 2, 0, 2, 1, &section);
+        const long bytes = ov_read(&file->vorbis, reinterpret_cast<char *>(out + written), (maxSamples - written) * 2,
+                                   0, 2, 1, &section);
         if (bytes > 0)
         {
             written += static_cast<int>(bytes / 2);

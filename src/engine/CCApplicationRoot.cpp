@@ -42,8 +42,7 @@ Roots &chosenRoots()
 #ifdef KORVELIN_DATA_FROM_PROGRAM
     // Installed, the data sits in the prefix's share folder; found relative to the program so
     // that the tree works wherever it was unpacked.
-    const QString shared =
-        QDir::cleanPath(programDirectory + QStringLiteral("/" KORVELIN_DATA_FROM_PROGRAM));
+    const QString shared = QDir::cleanPath(programDirectory + QStringLiteral("/" KORVELIN_DATA_FROM_PROGRAM));
     if (!holdsResources(QFile::decodeName(state.root.buffer)) && holdsResources(shared))
     {
         state.root.set(QFile::encodeName(shared + QLatin1Char('/')).constData());

@@ -60,7 +60,8 @@ int CCCacheBudget::enforce(const char *savedName)
     const QFileInfo saved(savedPath(savedName));
     QDir folder(saved.absolutePath());
     // Oldest first; hidden files too, since a cache name may start with a dot.
-    const QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Time | QDir::Reversed);
+    const QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                     QDir::Time | QDir::Reversed);
     long long total = 0;
     for (const QFileInfo &file : files)
     {
@@ -87,8 +88,8 @@ int CCCacheBudget::enforce(const char *savedName)
     }
     if (evicted > 0)
     {
-        std::printf("CCCacheBudget: %i cached files (%lld bytes) evicted to keep the cache within %lld bytes.\n", evicted,
-                    freed, budgetBytes);
+        std::printf("CCCacheBudget: %i cached files (%lld bytes) evicted to keep the cache within %lld bytes.\n",
+                    evicted, freed, budgetBytes);
         std::fflush(stdout);
     }
     Estimate &known = estimate();

@@ -27,9 +27,9 @@ class CCCollideable;
 class CCEngine
 {
 public:
-    bool running = true;         // while false the platform stops painting
+    bool running = true; // while false the platform stops painting
     bool paused = false;
-    bool started = false;        // set when setupEngine finished
+    bool started = false;         // set when setupEngine finished
     bool renderSuspended = false; // frames update but draw nothing (a web page covers the view)
 
     CCRenderer *renderer = nullptr;             // owned; created by setupRenderer, freed by releaseRenderer
@@ -146,7 +146,6 @@ protected:
     virtual void renderFrame();
     virtual void pruneCollisionTree();
     virtual void releaseCollisionTree();
-
 
 private:
     void updateOrientation(float delta);

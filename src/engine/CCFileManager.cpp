@@ -4,8 +4,8 @@
 #include "engine/CCCacheBudget.h"
 #include "engine/CCDeviceFile.h"
 #include "engine/CCIOCallback.h"
-#include "engine/CCTypedList.h"
 #include "engine/CCText.h"
+#include "engine/CCTypedList.h"
 #include "engine/IOPriorityCallback.h"
 
 #include <QFile>

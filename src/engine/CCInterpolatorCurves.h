@@ -21,10 +21,7 @@ public:
     void setTarget(float target);
     // Restarts the run from the present value of *current.
     void ready();
-    bool equals(const float *current, float target) const
-    {
-        return this->current == current && this->target == target;
-    }
+    bool equals(const float *current, float target) const { return this->current == current && this->target == target; }
     bool isIdle() const { return current == nullptr; }
 
     float speed = 1.0f; // 1 / duration in seconds

@@ -53,7 +53,8 @@ public:
     // With replace, every queued step going elsewhere is dropped (its callbacks never run).
     // Takes ownership of onComplete: it runs when the vector arrives, at once if it is there
     // already, or with the identical step that is already queued.
-    bool pushV3(CCVector3 *vector, const CCVector3 &target, bool replace = false, CCLambdaCallback *onComplete = nullptr)
+    bool pushV3(CCVector3 *vector, const CCVector3 &target, bool replace = false,
+                CCLambdaCallback *onComplete = nullptr)
     {
         Step *matching = nullptr;
         if (!replace)

@@ -29,13 +29,26 @@ void CCJSString::appendLiteral(CCText &script, const char *value)
         const unsigned char c = bytes[i];
         switch (c)
         {
-        case '\\': out += "\\\\"; continue;
-        case '"': out += "\\\""; continue;
-        case '\'': out += "\\'"; continue;
-        case '\n': out += "\\n"; continue;
-        case '\r': out += "\\r"; continue;
-        case '\t': out += "\\t"; continue;
-        default: break;
+        case '\\':
+            out += "\\\\";
+            continue;
+        case '"':
+            out += "\\\"";
+            continue;
+        case '\'':
+            out += "\\'";
+            continue;
+        case '\n':
+            out += "\\n";
+            continue;
+        case '\r':
+            out += "\\r";
+            continue;
+        case '\t':
+            out += "\\t";
+            continue;
+        default:
+            break;
         }
         // Other control characters, DEL, and the angle brackets that could form "</script>" or
         // "<!--" when a script ends up inside a page.

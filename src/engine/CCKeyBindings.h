@@ -16,11 +16,11 @@ public:
     // What a bind() did.
     enum Outcome
     {
-        Bound,          // the key was free
-        Swapped,        // the key did another action (or the other slot), which got the old key
-        Unchanged,      // the key was there already
+        Bound,           // the key was free
+        Swapped,         // the key did another action (or the other slot), which got the old key
+        Unchanged,       // the key was there already
         RefusedUnusable, // a key without a name here (or none)
-        RefusedOnlyKey, // it is the only key of another action, and there is no old key to give it
+        RefusedOnlyKey,  // it is the only key of another action, and there is no old key to give it
     };
 
     CCKeyBindings(); // the defaults

@@ -15,13 +15,13 @@ public:
     // The actions, with their default keys.
     enum Key
     {
-        KeyUp,     // W, arrow up
-        KeyDown,   // S, arrow down
-        KeyLeft,   // A, arrow left
-        KeyRight,  // D, arrow right
-        KeyFire,   // Space
+        KeyUp,      // W, arrow up
+        KeyDown,    // S, arrow down
+        KeyLeft,    // A, arrow left
+        KeyRight,   // D, arrow right
+        KeyFire,    // Space
         KeyPlayers, // Tab
-        KeyEnter,  // Return, Enter
+        KeyEnter,   // Return, Enter
         KeyCount,
     };
 

@@ -1,7 +1,7 @@
 #include "engine/CCLazyCallback.h"
 
-#include "engine/CCTypedList.h"
 #include "engine/CCLocks.h"
+#include "engine/CCTypedList.h"
 
 #include <utility>
 

@@ -4,10 +4,18 @@
 // mark where a threaded port would lock. Take A before B when both are needed.
 // Use the scoped guards (CCLockA lock;) or the explicit pairs where a scope does not fit.
 
-inline void CCEngineLockA() {}
-inline void CCEngineUnlockA() {}
-inline void CCEngineLockB() {}
-inline void CCEngineUnlockB() {}
+inline void CCEngineLockA()
+{
+}
+inline void CCEngineUnlockA()
+{
+}
+inline void CCEngineLockB()
+{
+}
+inline void CCEngineUnlockB()
+{
+}
 
 class CCLockA
 {

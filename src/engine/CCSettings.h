@@ -9,16 +9,16 @@
 class CCSettings
 {
 public:
-    CCText lobbyHost;            // the lobby that names a game server
-    CCText backendHost;          // the game's backend: geo lookup, Facebook picture and post endpoints
-    CCText modelHost;            // the model server that hands out level meshes and textures
-    CCText facebookLoginHost;    // where the sign-in dialog and its success page live
-    CCText facebookWebHost;      // public profile pages, opened in the browser as host + "/" + id
-    CCText graphHost;            // the profile (Graph) API
-    CCText graphThrottleDomain;  // names the throttle that spaces profile API requests after a sign-in
-    CCText facebookAppID;        // the OAuth client id
-    CCText facebookScope;        // the requested permissions
-    CCText proxyQueryAddress;    // only asked about which system proxy applies
+    CCText lobbyHost;           // the lobby that names a game server
+    CCText backendHost;         // the game's backend: geo lookup, Facebook picture and post endpoints
+    CCText modelHost;           // the model server that hands out level meshes and textures
+    CCText facebookLoginHost;   // where the sign-in dialog and its success page live
+    CCText facebookWebHost;     // public profile pages, opened in the browser as host + "/" + id
+    CCText graphHost;           // the profile (Graph) API
+    CCText graphThrottleDomain; // names the throttle that spaces profile API requests after a sign-in
+    CCText facebookAppID;       // the OAuth client id
+    CCText facebookScope;       // the requested permissions
+    CCText proxyQueryAddress;   // only asked about which system proxy applies
 
     // Sets every field from its environment variable, or from its default when the variable is
     // unset or empty.

@@ -29,10 +29,10 @@ public:
     void assign(const CCText &other);
     void append(const char *text);
     void append(const CCText &other) { append(other.buffer); }
-    void appendFloat(float value);    // "%f"
+    void appendFloat(float value);     // "%f"
     void appendInt64(long long value); // "%lld"
-    void appendInt(int value);        // "%i"
-    void appendChar(char value);      // "%c"
+    void appendInt(int value);         // "%i"
+    void appendChar(char value);       // "%c"
 
     // Length n with a zero at index n. Growing drops the old contents; 0 frees the buffer.
     void setLength(int n);

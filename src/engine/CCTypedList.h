@@ -9,8 +9,8 @@
 template <typename T> class CCTypedList : private CCList
 {
 public:
-    using CCList::count;
     using CCList::capacity;
+    using CCList::count;
 
     CCTypedList() = default;
     CCTypedList(CCTypedList &&) noexcept = default;

@@ -1,8 +1,8 @@
 #include "engine/CCURLManager.h"
 
 #include "engine/CCDeviceURLManager.h"
-#include "engine/CCFrameTime.h"
 #include "engine/CCFileManager.h"
+#include "engine/CCFrameTime.h"
 #include "engine/CCLocks.h"
 #include "engine/CCSettings.h"
 #include "engine/CCURLCallback.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/CCDownloadLimits.h"
-#include "engine/CCTypedList.h"
 #include "engine/CCText.h"
+#include "engine/CCTypedList.h"
 
 #include <memory>
 

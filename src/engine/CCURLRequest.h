@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/CCDownloadLimits.h"
-#include "engine/CCTypedList.h"
 #include "engine/CCText.h"
+#include "engine/CCTypedList.h"
 
 class CCURLCallback;
 
@@ -15,9 +15,9 @@ struct CCURLRequest
         StateQueued = 0,
         StateSent = 1,
         StateNetworkError = 2,
-        StateDownloaded = 5,  // data holds the body
-        StateFromCache = 6,   // data holds the cached file
-        StateStaleCache = 7,  // network error; data holds a cached copy of any age
+        StateDownloaded = 5, // data holds the body
+        StateFromCache = 6,  // data holds the cached file
+        StateStaleCache = 7, // network error; data holds a cached copy of any age
     };
 
     CCURLRequest() = default;
@@ -33,13 +33,13 @@ struct CCURLRequest
     int priority = 0;                     // > 0: urgent
     CCTypedList<CCURLCallback> callbacks; // owned
     int state = StateQueued;
-    CCText cacheFile;       // empty: never cached
-    bool useCache = false;  // look in the cache before going to the network
-    int cacheTimeout = 0;   // seconds; -1: a cached copy never expires
+    CCText cacheFile;      // empty: never cached
+    bool useCache = false; // look in the cache before going to the network
+    int cacheTimeout = 0;  // seconds; -1: a cached copy never expires
     bool cacheChecked = false;
-    float timeToSend = 0.0f;        // engine lifetime before which it must not start
-    float timeRequestSent = -1.0f;  // engine lifetime when it went to the network
-    CCText data;                    // reply bytes, may contain zeros
+    float timeToSend = 0.0f;       // engine lifetime before which it must not start
+    float timeRequestSent = -1.0f; // engine lifetime when it went to the network
+    CCText data;                   // reply bytes, may contain zeros
     // The body of a refused request (an HTTP 4xx reply, state 2): kept apart from data, which
     // a stale cached copy may fill, so a caller can still read why it was refused.
     CCText errorBody;

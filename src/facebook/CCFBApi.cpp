@@ -78,7 +78,8 @@ bool isLoopbackHost(const char *host, int length)
     {
         return true;
     }
-    if ((length == 3 && std::strncmp(host, "::1", 3) == 0) || (length == 15 && std::strncmp(host, "0:0:0:0:0:0:0:1", 15) == 0))
+    if ((length == 3 && std::strncmp(host, "::1", 3) == 0) ||
+        (length == 15 && std::strncmp(host, "0:0:0:0:0:0:0:1", 15) == 0))
     {
         return true;
     }
@@ -445,8 +446,8 @@ void CCFBApi::RequestGraph(CCURLCallback *callback, const char *path, int priori
     }
     address.append(address.contains("?") ? "&access_token=" : "?access_token=");
     appendQueryValue(address, accessToken.buffer);
-    gEngine->urlManager->requestURL(address.buffer, new CCFBCallback(callback, cacheName.buffer), priority, cacheName.buffer,
-                                    false, -1, 0.0f, settings.graphThrottleDomain.buffer);
+    gEngine->urlManager->requestURL(address.buffer, new CCFBCallback(callback, cacheName.buffer), priority,
+                                    cacheName.buffer, false, -1, 0.0f, settings.graphThrottleDomain.buffer);
 }
 
 void CCFBApi::RequestProfileThumb(CCFBApiInterface *requester, const char *id, int priority)
@@ -476,8 +477,9 @@ void CCFBApi::RequestProfileThumb(CCFBApiInterface *requester, const char *id, i
         address.append("&token=");
         appendQueryValue(address, accessToken.buffer);
     }
-    gEngine->urlManager->requestURL(address.buffer, new CCFBPhotoCallback(requester, id, cacheName.buffer, shown.buffer),
-                                    priority, nullptr, false, 0, 0.0f, nullptr, CCDownloadLimits::photoBytes);
+    gEngine->urlManager->requestURL(address.buffer,
+                                    new CCFBPhotoCallback(requester, id, cacheName.buffer, shown.buffer), priority,
+                                    nullptr, false, 0, 0.0f, nullptr, CCDownloadLimits::photoBytes);
 }
 
 void CCFBApi::PostLogin()

@@ -40,7 +40,8 @@ void CCFBCallback::run()
     bool refused = false;
     if (request)
     {
-        const bool dataIsReply = request->state == CCURLRequest::StateDownloaded || request->state == CCURLRequest::StateFromCache;
+        const bool dataIsReply = request->state == CCURLRequest::StateDownloaded ||
+                                 request->state == CCURLRequest::StateFromCache;
         refused = isRefusal(dataIsReply ? request->data : request->errorBody);
     }
     if (refused)

@@ -5,7 +5,8 @@
 #include "engine/CCURLRequest.h"
 #include "facebook/CCFBApiInterface.h"
 
-CCFBPhotoCallback::CCFBPhotoCallback(CCFBApiInterface *requester, const char *id, const char *cacheName, const char *address)
+CCFBPhotoCallback::CCFBPhotoCallback(CCFBApiInterface *requester, const char *id, const char *cacheName,
+                                     const char *address)
     : requester(requester), requesterLazyPointer(requester ? requester->lazyPointer : nullptr),
       requesterLazyID(requester ? requester->lazyID : -1), id(id), cacheName(cacheName), address(address)
 {

@@ -16,10 +16,9 @@ struct Country
 
 // The names the server reports for players whose code is unknown.
 const Country countries[] = {
-    {"unitedkingdom", "uk"}, {"unitedstates", "us"}, {"algeria", "dz"},  {"sweden", "se"},
-    {"canada", "ca"},        {"southafrica", "za"},  {"china", "cn"},    {"thailand", "th"},
-    {"indonesia", "id"},     {"colombia", "co"},     {"korearepublicof", "kr"},
-    {"malaysia", "my"},      {"israel", "il"},
+    {"unitedkingdom", "uk"},   {"unitedstates", "us"}, {"algeria", "dz"},  {"sweden", "se"},    {"canada", "ca"},
+    {"southafrica", "za"},     {"china", "cn"},        {"thailand", "th"}, {"indonesia", "id"}, {"colombia", "co"},
+    {"korearepublicof", "kr"}, {"malaysia", "my"},     {"israel", "il"},
 };
 }
 

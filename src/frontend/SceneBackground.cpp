@@ -21,7 +21,7 @@ namespace
 constexpr int FeedDrawOrder = 205;
 constexpr float FeedTextHeight = 0.03f; // of the view height
 constexpr float NewestFeedAlpha = 0.75f;
-constexpr float FeedAlphaRange = 0.5f;  // shared out over the older lines
+constexpr float FeedAlphaRange = 0.5f; // shared out over the older lines
 
 // Appends at most maxCharacters UTF-8 characters of text, control characters as spaces, and
 // "..." when the text was longer. Text from other players never breaks the one-line layout.
@@ -127,9 +127,9 @@ void SceneBackground::layoutBackground()
     CCText path;
     backgroundPath(path);
     CCTextureManager *textures = CCEngineTextureManager();
-    CCTextureBase *texture =
-        textures ? textures->getTexture(textures->assignTextureIndex(path.buffer, ResourcePackage, true, true, false))
-                 : nullptr;
+    CCTextureBase *texture = textures ? textures->getTexture(textures->assignTextureIndex(path.buffer, ResourcePackage,
+                                                                                          true, true, false))
+                                      : nullptr;
     if (!camera || !backgroundTile || !texture || texture->getImageWidth() <= 0.0f || texture->getImageHeight() <= 0.0f)
     {
         return;

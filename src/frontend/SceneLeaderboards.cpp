@@ -7,9 +7,9 @@
 
 #include "engine/CCAppManagerBase.h"
 #include "engine/CCColour.h"
-#include "engine/CCPoint.h"
 #include "engine/CCEngine.h"
 #include "engine/CCLazyCallback.h"
+#include "engine/CCPoint.h"
 #include "engine/CCScreenTouch.h"
 #include "engine/CCSettings.h"
 #include "engine/CCText.h"
@@ -30,22 +30,22 @@
 namespace
 {
 constexpr int LeaderboardDrawOrder = 205;
-constexpr float TabWidth = 0.3f;         // of the view width
-constexpr float RecordHeight = 0.1f;     // of the view height
-constexpr float RowTextHeight = 0.05f;   // of the view height
-constexpr float FlagHeight = 0.075f;     // of the view height
-constexpr float PhotoSize = 0.1f;        // of the view height
-constexpr float PlatformSize = 0.1f;     // of the view height
-constexpr float RowStartZ = -1000.0f;    // new rows rise from far behind the list
+constexpr float TabWidth = 0.3f;       // of the view width
+constexpr float RecordHeight = 0.1f;   // of the view height
+constexpr float RowTextHeight = 0.05f; // of the view height
+constexpr float FlagHeight = 0.075f;   // of the view height
+constexpr float PhotoSize = 0.1f;      // of the view height
+constexpr float PlatformSize = 0.1f;   // of the view height
+constexpr float RowStartZ = -1000.0f;  // new rows rise from far behind the list
 // The list's viewport in window fractions: from below the flow's top lines to this bottom.
 constexpr float ListTop = 0.1f;
 constexpr float ListBottom = 0.95f;
 // Column centres in half view widths: rank, flag, photo, name, platform, score.
 constexpr float ColumnX[6] = {-0.8f, -0.6f, -0.4f, 0.1f, 0.55f, 0.75f};
 constexpr int MaxDeviceTypeLength = 32;
-constexpr float NameMargin = 0.5f; // text heights kept free around a name
-constexpr float MinNameShare = 0.6f; // of the row text height: names shrink no further
-constexpr float LegendHeight = 0.04f;    // of the view height
+constexpr float NameMargin = 0.5f;        // text heights kept free around a name
+constexpr float MinNameShare = 0.6f;      // of the row text height: names shrink no further
+constexpr float LegendHeight = 0.04f;     // of the view height
 constexpr float LegendWidthShare = 0.45f; // of the view width, for each half of the legend
 constexpr float WheelRowsPerNotch = 2.0f;
 // A release moving faster than this (view heights a frame) is a flick: the list coasts on by
@@ -559,9 +559,8 @@ void SceneLeaderboards::createRow(LeaderboardEntry &entry)
         CCText address(CCSettings::current().facebookWebHost.buffer);
         address.append("/");
         address.append(entry.facebookID);
-        row.photo->releasedCallbacks.add(new CCLazyFunctionCallback(row.photo, [page = std::string(address.buffer)] {
-            CCAppManagerBase::WebBrowserOpen(page.c_str());
-        }));
+        row.photo->releasedCallbacks.add(new CCLazyFunctionCallback(
+            row.photo, [page = std::string(address.buffer)] { CCAppManagerBase::WebBrowserOpen(page.c_str()); }));
     }
 
     row.name = rowTextTile(this, RowTextHeight * height);
@@ -579,8 +578,8 @@ void SceneLeaderboards::createRow(LeaderboardEntry &entry)
 
     row.score = rowTextTile(this, RowTextHeight * height);
 
-    for (CCTile3DButton *tile : {row.rank, row.flag, static_cast<CCTile3DButton *>(row.photo), row.name, row.platform,
-                                 row.score})
+    for (CCTile3DButton *tile :
+         {row.rank, row.flag, static_cast<CCTile3DButton *>(row.photo), row.name, row.platform, row.score})
     {
         tile->drawOrder = LeaderboardDrawOrder;
         tile->setTileScale(1.0f, false);
@@ -674,8 +673,8 @@ void SceneLeaderboards::placeRow(const LeaderboardRow &row, const LeaderboardEnt
     const LeaderboardRow &above = previous->row;
     const CCVector3 aboveRank = above.rank->getTargetPosition();
     const float y = aboveRank.y - above.photo->collisionBounds.y - 2.0f * row.photo->collisionBounds.y;
-    const CCTile3DButton *aboveColumns[6] = {above.rank, above.flag, above.photo, above.name, above.platform,
-                                             above.score};
+    const CCTile3DButton *aboveColumns[6] = {above.rank, above.flag,     above.photo,
+                                             above.name, above.platform, above.score};
     for (int c = 0; c < 6; ++c)
     {
         columns[c]->moveTo(CCVector3{aboveColumns[c]->getTargetPosition().x, y, aboveRank.z});
@@ -720,8 +719,8 @@ void SceneLeaderboards::deleteRow(LeaderboardEntry &entry)
         return;
     }
     removeTile(row.photo);
-    for (CCTile3DButton *tile : {row.rank, row.flag, static_cast<CCTile3DButton *>(row.photo), row.name, row.platform,
-                                 row.score})
+    for (CCTile3DButton *tile :
+         {row.rank, row.flag, static_cast<CCTile3DButton *>(row.photo), row.name, row.platform, row.score})
     {
         tile->deleteLater();
     }

@@ -26,7 +26,7 @@ constexpr float PanelShare = 0.2f; // of the view width
 constexpr int PanelDrawOrder = 204;
 constexpr int MenuDrawOrder = 205;
 constexpr float NameAlpha = 0.85f;
-constexpr float NameHeight = 0.15f; // of the profile tile's height
+constexpr float NameHeight = 0.15f;     // of the profile tile's height
 constexpr float NameWidthShare = 0.92f; // of the profile tile's width, for each name line
 constexpr float PlayerViewportWidth = 0.8f;
 constexpr float MatchButtonsY = -0.666f * 0.5f; // of the view height
@@ -288,8 +288,8 @@ void ScenePlayScreen::layoutMenu()
         CCTile3DButton *tile = sideMenuTiles.get(i);
         if (!above)
         {
-            const float top =
-                Hc * 0.5f - tile->collisionBounds.y - std::min((Hc - stackHeight) * 0.5f, MaxTopMargin * Hc);
+            const float top = Hc * 0.5f - tile->collisionBounds.y -
+                              std::min((Hc - stackHeight) * 0.5f, MaxTopMargin * Hc);
             tile->setPosition(Wc * 0.5f + tile->collisionBounds.x, top, 0.0f);
             tile->moveToX(sideBackground->getTargetPosition().x);
         }

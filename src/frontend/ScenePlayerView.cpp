@@ -12,9 +12,9 @@
 
 namespace
 {
-constexpr float ViewHeight = 30.0f;  // world units
-constexpr float SpinSpeed = -15.0f;  // degrees per second
-constexpr float DragTurn = -180.0f;  // degrees per screen width (or height) dragged
+constexpr float ViewHeight = 30.0f; // world units
+constexpr float SpinSpeed = -15.0f; // degrees per second
+constexpr float DragTurn = -180.0f; // degrees per screen width (or height) dragged
 constexpr float MaxTilt = 45.0f;
 } // namespace
 

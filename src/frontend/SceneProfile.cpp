@@ -198,8 +198,8 @@ void SceneProfile::close()
         return;
     }
     open = false;
-    for (CCTile3DButton *tile : {shadeTile, static_cast<CCTile3DButton *>(profileTile), facebookTile, twitterTile,
-                                 googlePlusTile})
+    for (CCTile3DButton *tile :
+         {shadeTile, static_cast<CCTile3DButton *>(profileTile), facebookTile, twitterTile, googlePlusTile})
     {
         if (tile)
         {

@@ -23,11 +23,11 @@ namespace
 constexpr float ViewWidth = 100.0f;
 constexpr float RowWidth = 64.0f;
 constexpr float MaxRowPitch = 7.0f;
-constexpr float RowShare = 0.8f;   // of a row's pitch; the rest is the gap
-constexpr float TextShare = 0.5f;  // of a row's height
+constexpr float RowShare = 0.8f;          // of a row's pitch; the rest is the gap
+constexpr float TextShare = 0.5f;         // of a row's height
 constexpr float MaxRowCharacters = 36.0f; // a key row at its longest: no text wider than the row
-constexpr float StatusLinePitch = 1.5f; // of the status text's height: the two lines apart
-constexpr float StatusPadding = 0.5f;   // of the status text's height, above and below the lines
+constexpr float StatusLinePitch = 1.5f;   // of the status text's height: the two lines apart
+constexpr float StatusPadding = 0.5f;     // of the status text's height, above and below the lines
 constexpr float MaxStatusWidth = ViewWidth * 0.96f;
 constexpr int ShadeDrawOrder = 210;
 constexpr int RowDrawOrder = 211;
@@ -225,8 +225,7 @@ void SceneSettings::rowText(int row, char *out, int size) const
     case RowBack:
         std::snprintf(out, size, "BACK");
         break;
-    default:
-    {
+    default: {
         // "WALK UP   [W]  UP ": the chosen key in brackets on the selected row, "?" while
         // waiting for its new one.
         const CCKeyboard::Key action = actionOfRow(row);

@@ -62,8 +62,8 @@ public:
     int selectedSlot = 0;
     CCTile3DButton *shadeTile = nullptr;
     CCTile3DButton *rows[RowCount] = {};
-    CCTile3DButton *keysTile = nullptr;          // the status lines' backing
-    CCTile3DButton *statusLines[2] = {};         // the status text, a line each
+    CCTile3DButton *keysTile = nullptr;  // the status lines' backing
+    CCTile3DButton *statusLines[2] = {}; // the status text, a line each
 
 private:
     void readKeys();

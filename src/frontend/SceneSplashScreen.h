@@ -15,7 +15,7 @@ class SceneSplashScreen : public CCSceneAppUI
 {
 public:
     // Every tile is an object of this scene and deleted with it.
-    CCTile3DButton *anchorStripe = nullptr; // undrawn; the reference the stripes are placed by
+    CCTile3DButton *anchorStripe = nullptr;  // undrawn; the reference the stripes are placed by
     CCTile3DButton *player1Stripe = nullptr; // blue, with two dark stripes as child objects
     CCTile3DButton *player2Stripe = nullptr; // red, likewise
     CCTile3DButton *versusTile = nullptr;

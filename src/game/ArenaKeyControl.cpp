@@ -194,8 +194,7 @@ void ArenaKeyControl::sendLocation(const CCVector3 &location)
     changePending = false;
     if (gGameServerLink && arena.halfWidth > 0.0f && arena.halfDepth > 0.0f)
     {
-        gGameServerLink->sendGotoLocation(
-            CCVector3{location.x / arena.halfWidth, 0.0f, location.z / arena.halfDepth});
+        gGameServerLink->sendGotoLocation(CCVector3{location.x / arena.halfWidth, 0.0f, location.z / arena.halfDepth});
     }
 }
 
@@ -216,10 +215,9 @@ void ArenaKeyControl::shootUnder(float x, float y)
         const float t = -start.y / dy;
         const CCVector3 ground{start.x + (end.x - start.x) * t, 0.0f, start.z + (end.z - start.z) * t};
         const float reach = 2.0f * arena.localPlayer->collisionSize.width;
-        target = dynamic_cast<CharacterPlayer *>(
-            findCollideableInBox(CCVector3{ground.x - reach, -reach, ground.z - reach},
-                                 CCVector3{ground.x + reach, reach, ground.z + reach}, arena.localPlayer,
-                                 GameCollisionCharacter));
+        target = dynamic_cast<CharacterPlayer *>(findCollideableInBox(
+            CCVector3{ground.x - reach, -reach, ground.z - reach}, CCVector3{ground.x + reach, reach, ground.z + reach},
+            arena.localPlayer, GameCollisionCharacter));
     }
     if (target && arena.enemies.contains(target))
     {

@@ -47,8 +47,8 @@ private:
 
     SceneGameDirevezod &arena;
     bool walking = false;
-    int walkKeys = 0;          // the held direction keys, one bit each, when last sent
-    float sinceSent = 1.0e6f;  // seconds since the last location order
+    int walkKeys = 0;         // the held direction keys, one bit each, when last sent
+    float sinceSent = 1.0e6f; // seconds since the last location order
     bool changePending = false;
     float fireTimer = 0.0f;
 };

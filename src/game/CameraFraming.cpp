@@ -54,8 +54,7 @@ bool CameraFraming::inside(const CCVector3 &lookAt, float distance, const CCVect
     return true;
 }
 
-CCVector3 CameraFraming::centre(const CCVector3 *points, int count, const Area &area, float bound,
-                                float distance) const
+CCVector3 CameraFraming::centre(const CCVector3 *points, int count, const Area &area, float bound, float distance) const
 {
     CCVector3 lookAt;
     for (int i = 0; i < count; ++i)

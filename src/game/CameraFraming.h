@@ -25,8 +25,8 @@ struct CameraFraming
     // The look-at point (on the ground, within +-bound on both axes) and the least distance in
     // [minDistance, maxDistance] that show every point inside area, centred in it. With no such
     // distance the look-at is the best one for maxDistance.
-    void frame(const CCVector3 *points, int count, const Area &area, float bound, float minDistance,
-               float maxDistance, CCVector3 &lookAt, float &distance) const;
+    void frame(const CCVector3 *points, int count, const Area &area, float bound, float minDistance, float maxDistance,
+               CCVector3 &lookAt, float &distance) const;
 
 private:
     // The look-at that centres the points in area at this distance.

@@ -270,8 +270,7 @@ void CharacterPlayer::setUpdater(CharacterUpdaterPlayer *controller)
     }
 }
 
-CCModelObj *CharacterPlayer::loadPart(CCModelBase *parent, const char *objFile, const char *textureFile,
-                                      bool optional)
+CCModelObj *CharacterPlayer::loadPart(CCModelBase *parent, const char *objFile, const char *textureFile, bool optional)
 {
     if (optional && !CCFileManager::doesFileExist(objFile, ResourcePackage))
     {

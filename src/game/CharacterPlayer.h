@@ -22,11 +22,11 @@ class WeaponBase;
 class CharacterPlayer : public CharacterBase
 {
 public:
-    static constexpr float aimTolerance = 10.0f;       // degrees
-    static constexpr float aimTurnSpeed = 720.0f;      // degrees per second
+    static constexpr float aimTolerance = 10.0f;  // degrees
+    static constexpr float aimTurnSpeed = 720.0f; // degrees per second
     static constexpr float aimReturnSpeed = 360.0f;
-    static constexpr float pairedShotGap = 0.05f;      // seconds between a pair's shots
-    static constexpr float impactInterval = 0.25f;     // seconds between impact effects
+    static constexpr float pairedShotGap = 0.05f;  // seconds between a pair's shots
+    static constexpr float impactInterval = 0.25f; // seconds between impact effects
     // An impact is a flash where the bullet met the character: short, so a burst of hits shows
     // as a few flashes on the character and not as a column of sprites above it.
     static constexpr float impactLife = 0.5f;
@@ -81,10 +81,10 @@ public:
     CharacterUpdaterPlayer *updater = nullptr; // owned through the updater list
     SceneGameDirevezod *scene = nullptr;       // not owned
     bool aiming = false;
-    CCModelBase *bodyModel = nullptr;          // parts of the model tree, not owned
+    CCModelBase *bodyModel = nullptr; // parts of the model tree, not owned
     CCModelBase *headModel = nullptr;
     CCModelBase *aimModel = nullptr;
-    std::vector<WeaponBase *> weapons;         // children of this object, which owns them
+    std::vector<WeaponBase *> weapons; // children of this object, which owns them
     float aimRotation = 0.0f;
     CollideableIndicator *highlightIndicator = nullptr; // scene objects owned by this character
     CollideableIndicator *shootingIndicator = nullptr;

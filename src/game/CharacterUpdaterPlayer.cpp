@@ -12,11 +12,11 @@
 
 namespace
 {
-constexpr float kTurnSpeed = 720.0f;        // degrees per second
-constexpr float kArrivalDistance = 5.0f;    // straight walks switch to the arrival phase here
+constexpr float kTurnSpeed = 720.0f;     // degrees per second
+constexpr float kArrivalDistance = 5.0f; // straight walks switch to the arrival phase here
 constexpr float kArrivalHeadingSlack = 15.0f;
 constexpr float kCreepInput = -0.2f;
-constexpr float kPathLookAhead = 100.0f;    // path nodes nearer than this are checked for shortcuts
+constexpr float kPathLookAhead = 100.0f; // path nodes nearer than this are checked for shortcuts
 constexpr float kPushFactor = 0.1f;
 constexpr float kShootingSeconds = 1.0f;
 
@@ -92,8 +92,7 @@ void CharacterUpdaterPlayer::collided()
 {
 }
 
-bool CharacterUpdaterPlayer::reportAttack(CCCollideable *attacker, float force, float damage, float x, float y,
-                                          float z)
+bool CharacterUpdaterPlayer::reportAttack(CCCollideable *attacker, float force, float damage, float x, float y, float z)
 {
     if (health > 0.0f)
     {

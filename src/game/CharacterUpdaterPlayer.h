@@ -56,8 +56,8 @@ public:
     bool isVisibleFromCharacter(const CCVector3 &point) const;
 
     bool active = true;
-    PathNetwork *pathNetwork;               // not owned: the arena's
-    CharacterPlayer *character = nullptr;   // set by CharacterPlayer::setUpdater
+    PathNetwork *pathNetwork;             // not owned: the arena's
+    CharacterPlayer *character = nullptr; // set by CharacterPlayer::setUpdater
     float health = 100.0f;
     float maxHealth = 100.0f;
     bool moving = false;

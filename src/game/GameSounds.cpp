@@ -33,7 +33,7 @@ const float kEffectGains[GameSounds::EffectCount] = {
     0.35f, 0.35f, 0.35f, 0.35f, // shots
     0.7f,                       // hit
     0.45f,                      // impact
-    0.8f, 1.0f, 0.8f, 1.0f, 0.9f, 0.9f,
+    0.8f,  1.0f,  0.8f,  1.0f,  0.9f, 0.9f,
     0.6f, // menu tap
 };
 

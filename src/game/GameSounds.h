@@ -17,8 +17,8 @@ public:
         ShotGun,
         ShotBazooka,
         ShotBlaster,
-        Hit,        // a bullet hits a character
-        Impact,     // a bullet hits anything else
+        Hit,    // a bullet hits a character
+        Impact, // a bullet hits anything else
         HealthPack,
         KnockOut,
         Versus,

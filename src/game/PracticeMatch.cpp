@@ -12,8 +12,8 @@ struct ObstaclePlace
 {
     float x, z;
 };
-constexpr ObstaclePlace kObstacles[] = {{0.0f, 0.0f}, {-50.0f, -100.0f}, {50.0f, -100.0f}, {-50.0f, 100.0f},
-                                        {50.0f, 100.0f}};
+constexpr ObstaclePlace kObstacles[] = {
+    {0.0f, 0.0f}, {-50.0f, -100.0f}, {50.0f, -100.0f}, {-50.0f, 100.0f}, {50.0f, 100.0f}};
 constexpr float kObstacleWidth = 30.0f;
 constexpr float kFighterX = 50.0f;
 constexpr int kPickupCount = 4;
@@ -39,8 +39,7 @@ void placeAndSeparate(SceneGameDirevezod &arena, CharacterPlayer *character, flo
 }
 } // namespace
 
-void addPracticePlayers(SceneGameDirevezod &arena, const char *localID, const char *localType,
-                        const char *opponentType)
+void addPracticePlayers(SceneGameDirevezod &arena, const char *localID, const char *localType, const char *opponentType)
 {
     arena.addLocalPlayer(arena.createCharacter(localID, localType));
     arena.addEnemy(arena.createCharacter(practiceOpponentID, opponentType));

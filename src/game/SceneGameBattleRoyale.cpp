@@ -154,8 +154,8 @@ void SceneGameBattleRoyale::characterAttacked(CCCollideable *attacker, Character
             showOpponent(shooter);
             if (isPerson(shooter) && gGameServerLink)
             {
-                gGameServerLink->sendAttackDamage(CharacterPlayer::idOf(localPlayer),
-                                                   CharacterPlayer::idOf(shooter), 1);
+                gGameServerLink->sendAttackDamage(CharacterPlayer::idOf(localPlayer), CharacterPlayer::idOf(shooter),
+                                                  1);
             }
         }
         return;

@@ -236,8 +236,7 @@ bool SceneGameDeathmatch::updateCamera(const CCFrameTime *time)
         camera->updating = true;
         break;
     case PhaseWon:
-    case PhaseLost:
-    {
+    case PhaseLost: {
         camera->rotateY(kCloseUpTurn * delta);
         camera->targetOffset.z = kCloseUpDistance;
         CharacterPlayer *subject = (phaseTime >= 2.0f && phaseTime < 3.5f && enemy) ? enemy : localPlayer;
@@ -330,8 +329,8 @@ void SceneGameDeathmatch::frameFighters(CharacterPlayer *player, CharacterPlayer
     framing.aspect = camera->frustumAspect;
     CCVector3 lookAt;
     float distance = kFightMinDistance;
-    framing.frame(points, count, hudFreeArea(), std::min(halfWidth, halfDepth), kFightMinDistance,
-                  kFightMaxDistance, lookAt, distance);
+    framing.frame(points, count, hudFreeArea(), std::min(halfWidth, halfDepth), kFightMinDistance, kFightMaxDistance,
+                  lookAt, distance);
     camera->targetLookAt = lookAt;
     camera->targetOffset.z = distance;
 }
@@ -379,8 +378,8 @@ void SceneGameDeathmatch::characterAttacked(CCCollideable *attacker, CharacterPl
             CharacterPlayer *shooter = dynamic_cast<CharacterPlayer *>(attacker);
             if (shooter && enemies.contains(shooter) && gGameServerLink)
             {
-                gGameServerLink->sendAttackDamage(CharacterPlayer::idOf(localPlayer),
-                                                   CharacterPlayer::idOf(shooter), 1);
+                gGameServerLink->sendAttackDamage(CharacterPlayer::idOf(localPlayer), CharacterPlayer::idOf(shooter),
+                                                  1);
             }
         }
         else if (enemies.contains(victim) && hud)

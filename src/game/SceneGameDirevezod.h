@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/CCTypedList.h"
 #include "engine/CCText.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCVector3.h"
 #include "game/GameRandom.h"
 #include "game/PathNetwork.h"
@@ -126,18 +126,18 @@ public:
     float arenaSize;
     float halfWidth;
     float halfDepth;
-    CollideableFloor *floor = nullptr;       // scene object
-    CharacterPlayer *localPlayer = nullptr;  // scene object
-    std::unique_ptr<CCVector3> pendingMove;  // a tap waiting to become a walk order
+    CollideableFloor *floor = nullptr;         // scene object
+    CharacterPlayer *localPlayer = nullptr;    // scene object
+    std::unique_ptr<CCVector3> pendingMove;    // a tap waiting to become a walk order
     CollideableIndicator *tapMarker = nullptr; // scene object
     // The ring under the character the local player shoots at, while the shot lasts.
     CollideableIndicator *targetMarker = nullptr; // scene object
     CharacterPlayer *markedTarget = nullptr;      // scene object
     CCTypedList<CharacterPlayer> enemies;         // scene objects
     SceneGameManager waves;
-    CCTypedList<CharacterPlayer> waveCharacters;        // CharacterPlayer brought in by waves (none in the shipped modes)
-    CCTypedList<CharacterPlayer> characters;            // local player included
-    CCTypedList<CCObject> particleLayers;               // scene objects
+    CCTypedList<CharacterPlayer> waveCharacters; // CharacterPlayer brought in by waves (none in the shipped modes)
+    CCTypedList<CharacterPlayer> characters;     // local player included
+    CCTypedList<CCObject> particleLayers;        // scene objects
     CCTypedList<CCCollideableStaticMesh> staticObjects; // scene objects
     CCTypedList<PickupBase> pickups;                    // scene objects
     GameRandom random;                                  // every random choice of the match; seed it to replay one

@@ -135,8 +135,7 @@ void SceneGameDirevezod::pickupCollected(CharacterPlayer *character, PickupBase 
     }
     if (gGameServerLink && character == localPlayer)
     {
-        gGameServerLink->sendPickup(CharacterPlayer::idOf(character), pickup->getType(),
-                                    pickup->getID().cString());
+        gGameServerLink->sendPickup(CharacterPlayer::idOf(character), pickup->getType(), pickup->getID().cString());
     }
     GameSounds::play(GameSounds::HealthPack, &pickup->position);
     if (character->updater)
@@ -362,8 +361,8 @@ bool SceneGameDirevezod::closeToCharacterAt(const CharacterPlayer *walker, const
         const float reach = std::min(keepApartReachLimit, halfWidthOf(walker) + halfWidthOf(other) + keepApartGap);
         const CCVector3 &at = other->position;
         const bool goalNear = std::max(std::fabs(goal.x - at.x), std::fabs(goal.z - at.z)) < reach;
-        const bool walkerNear =
-            std::max(std::fabs(walker->position.x - at.x), std::fabs(walker->position.z - at.z)) < reach;
+        const bool walkerNear = std::max(std::fabs(walker->position.x - at.x), std::fabs(walker->position.z - at.z)) <
+                                reach;
         if (goalNear && walkerNear)
         {
             return true;

@@ -51,8 +51,7 @@ void SceneGameDirevezod::removePickup(const char *id)
 }
 
 CCCollideableStaticMesh *SceneGameDirevezod::spawnStaticObject(const char *id, const char *objFile,
-                                                                const char *textureFile, float width, float x,
-                                                                float z)
+                                                               const char *textureFile, float width, float x, float z)
 {
     CCCollideableStaticMesh *obstacle = new CCCollideableStaticMesh(id ? id : "");
     obstacle->addToScene(this);

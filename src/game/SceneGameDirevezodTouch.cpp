@@ -81,8 +81,8 @@ void SceneGameDirevezod::tapRay(const CCVector3 &rayStart, const CCVector3 &rayE
         // player that goes on into an enemy is meant for that enemy (a walk to the spot the
         // player already stands on would do nothing anyway).
         CCVector3 behindPoint;
-        CCCollideable *behind =
-            lineCollisionCheck(rayStart, rayEnd, localPlayer, &behindPoint, false, GameCollisionCharacter);
+        CCCollideable *behind = lineCollisionCheck(rayStart, rayEnd, localPlayer, &behindPoint, false,
+                                                   GameCollisionCharacter);
         if (behind)
         {
             hit = behind;

@@ -77,8 +77,7 @@ WaveEntry &SceneGameManager::addEntry(const char *name, float interval, int coun
     return *entries.back();
 }
 
-WaveEntry &SceneGameManager::addTimedEntry(const char *name, float interval, float duration,
-                                           CCLambdaCallback *callback)
+WaveEntry &SceneGameManager::addTimedEntry(const char *name, float interval, float duration, CCLambdaCallback *callback)
 {
     auto &entries = waves.back()->entries;
     entries.push_back(std::make_unique<WaveEntry>(name, interval, duration, -1, callback));

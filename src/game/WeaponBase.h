@@ -42,13 +42,13 @@ public:
     bool canFire() const { return timeSinceShot > fireInterval; }
     bool hasCharge() const { return charge > bulletTax; }
 
-    CharacterPlayer *owner;              // not owned
-    CCModelBase *weaponModel = nullptr;  // a part of the owner's model, not owned
+    CharacterPlayer *owner;             // not owned
+    CCModelBase *weaponModel = nullptr; // a part of the owner's model, not owned
     CCVector3 restPosition;
     CCInterpolatorV3<CCInterpolatorSin2Curve> recoil;
-    CCObject *muzzleFlash = nullptr;     // owned child object
+    CCObject *muzzleFlash = nullptr; // owned child object
     CCModelObj *muzzleFlashModel = nullptr;
-    CCVector3 muzzleOffset;              // in the owner's frame
+    CCVector3 muzzleOffset; // in the owner's frame
     float fireInterval = 0.1f;
     float muzzleFlashTimer = 0.0f;
     float timeSinceShot = 0.0f;

@@ -69,8 +69,8 @@ void ArenaUpdates::spawnStaticObject(SceneGameDirevezod &arena, const json_t *up
     const CCVector3 location = locationOf(update, arena);
     // No obstacle is wider than the arena; a width beyond it would overflow the path network's
     // grid arithmetic.
-    const float width =
-        std::min(ServerJSON::keyAsNumber(update, "width"), 2.0f * std::max(arena.halfWidth, arena.halfDepth));
+    const float width = std::min(ServerJSON::keyAsNumber(update, "width"),
+                                 2.0f * std::max(arena.halfWidth, arena.halfDepth));
     arena.spawnStaticObject(id, obj.cString(), tex.cString(), width, location.x, location.z);
 }
 

@@ -116,10 +116,9 @@ void FlowLines::layout()
     scoreLine->setPosition(-halfWidth + halfWidthOf(scoreLine), halfHeight - halfHeightOf(scoreLine), 0.0f);
     messageLine->setPosition(-halfWidth + halfWidthOf(messageLine),
                              scoreLine->position.y - halfHeightOf(scoreLine) - halfHeightOf(messageLine), 0.0f);
-    statusMessageLine->setPosition(-halfWidth + halfWidthOf(statusMessageLine),
-                                   messageLine->position.y - halfHeightOf(messageLine) -
-                                       halfHeightOf(statusMessageLine),
-                                   0.0f);
+    statusMessageLine->setPosition(
+        -halfWidth + halfWidthOf(statusMessageLine),
+        messageLine->position.y - halfHeightOf(messageLine) - halfHeightOf(statusMessageLine), 0.0f);
     if (SceneLeaderboards *leaderboards = menus.leaderboards)
     {
         // The list's rows pass below the lines, never over them.

@@ -204,8 +204,9 @@ void FlowMenus::showMatchPlayers(const json_t *players)
     if (!firstType.isEmpty() && !secondType.isEmpty() && splash)
     {
         splash->hidePlayers();
-        splash->showPlayers(firstType.cString(), leaderboards ? leaderboards->countryCodeOf(firstID.cString()) : nullptr,
-                            secondType.cString(), leaderboards ? leaderboards->countryCodeOf(secondID.cString()) : nullptr);
+        splash->showPlayers(
+            firstType.cString(), leaderboards ? leaderboards->countryCodeOf(firstID.cString()) : nullptr,
+            secondType.cString(), leaderboards ? leaderboards->countryCodeOf(secondID.cString()) : nullptr);
     }
 }
 
@@ -270,7 +271,9 @@ void FlowMenus::addFeed(const json_t *lines)
     for (size_t i = 0; i < json_array_size(lines); ++i)
     {
         const json_t *line = json_array_get(lines, i);
-        const char *name = json_is_array(line) && json_array_size(line) == 2 ? json_string_value(json_array_get(line, 0)) : nullptr;
+        const char *name = json_is_array(line) && json_array_size(line) == 2
+                               ? json_string_value(json_array_get(line, 0))
+                               : nullptr;
         const char *text = name ? json_string_value(json_array_get(line, 1)) : nullptr;
         if (name && text)
         {

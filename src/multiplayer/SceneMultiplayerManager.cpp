@@ -120,7 +120,8 @@ bool isServerAddress(const CCText &address)
     for (int i = 0; i < address.length; ++i)
     {
         const char c = address.buffer[i];
-        const bool hostCharacter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+        const bool hostCharacter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                   c == '.' || c == '-';
         if (c == ':')
         {
             ++colons;
@@ -131,7 +132,8 @@ bool isServerAddress(const CCText &address)
         }
     }
     const char *colon = std::strchr(address.buffer, ':');
-    return colons == 0 || (colons == 1 && colon != address.buffer && colon[1] != '\0' && address.length - (colon - address.buffer) <= 6);
+    return colons == 0 || (colons == 1 && colon != address.buffer && colon[1] != '\0' &&
+                           address.length - (colon - address.buffer) <= 6);
 }
 
 bool isTwoLetterCode(const CCText &code)
@@ -162,7 +164,8 @@ SceneMultiplayerManager::SceneMultiplayerManager()
     loginState = 0;
     serverConnect();
 
-    loadedListener = new EventCallback(this, [](SceneMultiplayerManager *manager, CCTextCallback *) { manager->pageLoaded(); });
+    loadedListener = new EventCallback(
+        this, [](SceneMultiplayerManager *manager, CCTextCallback *) { manager->pageLoaded(); });
     resultListener = new EventCallback(this, [](SceneMultiplayerManager *manager, CCTextCallback *listener) {
         const CCText *result = listener->text(0);
         manager->handleResult(result ? result->buffer : nullptr);
@@ -236,7 +239,8 @@ void SceneMultiplayerManager::serverConnect()
             requestServerConnect();
         }
     });
-    gEngine->urlManager->requestURL(url.buffer, callback, 0, nullptr, false, 0, 0.0f, nullptr, CCDownloadLimits::addressBytes);
+    gEngine->urlManager->requestURL(url.buffer, callback, 0, nullptr, false, 0, 0.0f, nullptr,
+                                    CCDownloadLimits::addressBytes);
 }
 
 void SceneMultiplayerManager::requestServerConnect()
@@ -281,7 +285,8 @@ void SceneMultiplayerManager::detectGeoLocation()
         }
         json_decref(root);
     });
-    gEngine->urlManager->requestURL(url.buffer, callback, 0, nullptr, false, 0, 0.0f, nullptr, CCDownloadLimits::addressBytes);
+    gEngine->urlManager->requestURL(url.buffer, callback, 0, nullptr, false, 0, 0.0f, nullptr,
+                                    CCDownloadLimits::addressBytes);
 }
 
 bool SceneMultiplayerManager::isReady() const
@@ -504,7 +509,8 @@ void SceneMultiplayerManager::sendPickup(const char *playerID, const char *picku
 
 void SceneMultiplayerManager::sendShootAt(const char *targetID)
 {
-    if (!CCAppManagerBase::isWebJSLoaded() || !connected || !gMultiplayerGameFlow || !gMultiplayerGameFlow->isOnlineMatch())
+    if (!CCAppManagerBase::isWebJSLoaded() || !connected || !gMultiplayerGameFlow ||
+        !gMultiplayerGameFlow->isOnlineMatch())
     {
         return;
     }
@@ -515,7 +521,8 @@ void SceneMultiplayerManager::sendShootAt(const char *targetID)
 
 void SceneMultiplayerManager::sendGotoLocation(const CCVector3 &location)
 {
-    if (!CCAppManagerBase::isWebJSLoaded() || !connected || !gMultiplayerGameFlow || !gMultiplayerGameFlow->isOnlineMatch())
+    if (!CCAppManagerBase::isWebJSLoaded() || !connected || !gMultiplayerGameFlow ||
+        !gMultiplayerGameFlow->isOnlineMatch())
     {
         return;
     }

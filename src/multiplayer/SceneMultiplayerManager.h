@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/CCTypedList.h"
 #include "engine/CCText.h"
+#include "engine/CCTypedList.h"
 #include "game/GameServerLink.h"
 #include "multiplayer/ServerUpdateLimits.h"
 #include "scene/CCSceneAppUI.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/CCTypedList.h"
 #include "engine/CCText.h"
+#include "engine/CCTypedList.h"
 #include "frontend/PlayFlowInterface.h"
 #include "game/GameFlowInterface.h"
 #include "multiplayer/ArenaHost.h"

@@ -36,5 +36,5 @@ private:
     static void keepLastFeedLines(json_t *update);
 
     std::set<std::string> matchPlayers; // ids added since the last "loadGame"
-    bool warnedPlayers = false;          // once per match
+    bool warnedPlayers = false;         // once per match
 };

@@ -37,7 +37,7 @@ private:
     int validatedWidth = -1;         // device pixels the GL drawable was last revalidated for
     int validatedHeight = -1;
     bool webViewsRequested = false;
-    CCDeviceFrameClock frameClock;   // the engine's only time source, started with the view
+    CCDeviceFrameClock frameClock; // the engine's only time source, started with the view
 };
 
 extern CCGLView *gGLView;

@@ -160,7 +160,6 @@ void CCMainWindow::changeEvent(QEvent *event)
     }
 }
 
-
 void CCMainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);

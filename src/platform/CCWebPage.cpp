@@ -24,7 +24,8 @@ const int storageQuota = 5242880;
 
 QList<QNetworkProxy> systemProxies()
 {
-    return QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(QString::fromUtf8(CCSettings::current().proxyQueryAddress.buffer))));
+    return QNetworkProxyFactory::systemProxyForQuery(
+        QNetworkProxyQuery(QUrl(QString::fromUtf8(CCSettings::current().proxyQueryAddress.buffer))));
 }
 
 CCWebPage::ProxySource proxySource = systemProxies;

@@ -274,7 +274,8 @@ bool CCCameraBase::project3D(float x, float y)
     rayStart = start;
     rayEnd = end;
     const CCVector3 difference = end - start;
-    const float largest = std::fmax(std::fabs(difference.x), std::fmax(std::fabs(difference.y), std::fabs(difference.z)));
+    const float largest = std::fmax(std::fabs(difference.x),
+                                    std::fmax(std::fabs(difference.y), std::fabs(difference.z)));
     if (!(largest > 0.0f))
     {
         return false;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/CCTypedList.h"
 #include "engine/CCScreenTouch.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCVector3.h"
 #include "rendering/CCMatrix.h"
 
@@ -38,10 +38,10 @@ public:
     };
 
     bool enabled = true;
-    int index = 0;           // position in the engine's camera list
-    int frameBufferId = -1;  // -1: the window, the only target cameras draw to
-    bool updating = true;    // targets or angles changed: step and rebuild
-    bool moved = false;      // the view changed since it was last rendered
+    int index = 0;          // position in the engine's camera list
+    int frameBufferId = -1; // -1: the window, the only target cameras draw to
+    bool updating = true;   // targets or angles changed: step and rebuild
+    bool moved = false;     // the view changed since it was last rendered
     ViewportPixels viewportPixels;
     // Fractions of the target, y from the top.
     float viewportX = 0.0f, viewportY = 0.0f, viewportRight = 1.0f, viewportBottom = 1.0f;

@@ -65,8 +65,7 @@ void CCDrawLine(const CCVector3 &start, const CCVector3 &end)
 void CCDrawQuad(const CCVector3 &start, const CCVector3 &end)
 {
     const float vertices[12] = {
-        start.x, start.y, start.z, end.x, start.y, start.z,
-        start.x, end.y,   end.z,   end.x, end.y,   end.z,
+        start.x, start.y, start.z, end.x, start.y, start.z, start.x, end.y, end.z, end.x, end.y, end.z,
     };
     CCApplyMatrices();
     CCSetPositionArray(3, GL_FLOAT, 0, vertices);
@@ -78,7 +77,8 @@ void CCDrawRect(const float start[2], const float end[2], bool outline)
     CCApplyMatrices();
     if (outline)
     {
-        const float vertices[10] = {start[0], start[1], end[0], start[1], end[0], end[1], start[0], end[1], start[0], start[1]};
+        const float vertices[10] = {start[0], start[1], end[0], start[1], end[0],
+                                    end[1],   start[0], end[1], start[0], start[1]};
         CCSetPositionArray(2, GL_FLOAT, 0, vertices);
         CCSetTexCoords(cornerTexCoords);
         glDrawArrays(GL_LINE_STRIP, 0, 5);

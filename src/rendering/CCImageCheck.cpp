@@ -50,8 +50,7 @@ bool chunkFits(uint32_t chunkLength, const unsigned char *type, size_t room)
 
 // IHDR: a size, and for the colour type a depth the format allows, compression 0, filter 0,
 // interlace none or Adam7.
-bool readPNGHeader(const unsigned char *body, uint32_t chunkLength, CCImageCheck::Result &header,
-                   unsigned &colourType)
+bool readPNGHeader(const unsigned char *body, uint32_t chunkLength, CCImageCheck::Result &header, unsigned &colourType)
 {
     const uint32_t width = chunkLength == 13 ? bigEndian32(body) : 0;
     const uint32_t height = chunkLength == 13 ? bigEndian32(body + 4) : 0;

@@ -16,8 +16,7 @@ void multiply(CCMatrix &result, const CCMatrix &a, const CCMatrix &b)
     {
         for (int j = 0; j < 4; ++j)
         {
-            tmp.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] +
-                          a.m[i][3] * b.m[3][j];
+            tmp.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
         }
     }
     result = tmp;
@@ -111,8 +110,7 @@ float minor3(const CCMatrix &M, int r, int c)
         }
         ++ri;
     }
-    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
-           a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
            a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
 }
 } // namespace
@@ -128,8 +126,8 @@ bool inverse(CCMatrix &out, const CCMatrix &M)
             cofactor[i][j] = sign * minor3(M, i, j);
         }
     }
-    const float det = M.m[0][0] * cofactor[0][0] + M.m[0][1] * cofactor[0][1] +
-                      M.m[0][2] * cofactor[0][2] + M.m[0][3] * cofactor[0][3];
+    const float det = M.m[0][0] * cofactor[0][0] + M.m[0][1] * cofactor[0][1] + M.m[0][2] * cofactor[0][2] +
+                      M.m[0][3] * cofactor[0][3];
 
     // The adjugate is the transposed cofactor matrix. On a zero determinant it is left
     // undivided: callers building a normal matrix still get a usable direction from it.

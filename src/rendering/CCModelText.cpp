@@ -16,8 +16,7 @@ constexpr float DefaultTextHeight = 10.0f;
 constexpr float TextDepthOffset = 0.01f;
 } // namespace
 
-CCModelText::CCModelText(const CCVector3 *tileBounds)
-    : tileBounds(tileBounds)
+CCModelText::CCModelText(const CCVector3 *tileBounds) : tileBounds(tileBounds)
 {
     shader = "alphacolour";
     colourInterpolator.setDuration(ColourDuration);

@@ -15,8 +15,8 @@ struct CCVector3;
 class CCModelText : public CCModelBase
 {
 public:
-    CCPrimitiveText *primitive = nullptr; // created by the first setText; owned via primitives
-    const CCVector3 *tileBounds;          // the labelled tile's half-extents, not owned; may be null
+    CCPrimitiveText *primitive = nullptr;          // created by the first setText; owned via primitives
+    const CCVector3 *tileBounds;                   // the labelled tile's half-extents, not owned; may be null
     CCInterpolatorLinearColour colourInterpolator; // animates colour at 2.0 per second
 
     explicit CCModelText(const CCVector3 *tileBounds = nullptr);

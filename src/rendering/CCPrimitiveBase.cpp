@@ -21,7 +21,8 @@ void CCPrimitiveBase::destruct()
     textureInfo = nullptr;
 }
 
-void CCPrimitiveBase::setTexture(const char *path, CCResourceType resourceType, bool mipmap, bool load, bool alwaysResident)
+void CCPrimitiveBase::setTexture(const char *path, CCResourceType resourceType, bool mipmap, bool load,
+                                 bool alwaysResident)
 {
     CCTextureManager *manager = CCEngineTextureManager();
     if (!manager)

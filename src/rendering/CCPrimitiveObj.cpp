@@ -195,8 +195,10 @@ void CCPrimitiveObj::adjustTextureUVs()
         return;
     }
     const CCTextureBase *texture = manager->getTexture(textureInfo->textureIndex);
-    const float uScale = texture->allocatedWidth > 0 ? float(texture->imageWidth) / float(texture->allocatedWidth) : 1.0f;
-    const float vScale = texture->allocatedHeight > 0 ? float(texture->imageHeight) / float(texture->allocatedHeight) : 1.0f;
+    const float uScale = texture->allocatedWidth > 0 ? float(texture->imageWidth) / float(texture->allocatedWidth)
+                                                     : 1.0f;
+    const float vScale = texture->allocatedHeight > 0 ? float(texture->imageHeight) / float(texture->allocatedHeight)
+                                                      : 1.0f;
     if (!adjustedTextureCoordinates)
     {
         adjustedTextureCoordinates = new float[std::size_t(vertexCount) * 2];

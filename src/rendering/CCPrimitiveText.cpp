@@ -5,8 +5,7 @@
 #include "rendering/CCTextureFontPage.h"
 #include "rendering/CCTextureManager.h"
 
-CCPrimitiveText::CCPrimitiveText(const char *text, float height)
-    : text(text ? text : ""), height(height)
+CCPrimitiveText::CCPrimitiveText(const char *text, float height) : text(text ? text : ""), height(height)
 {
 }
 

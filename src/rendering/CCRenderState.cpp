@@ -38,8 +38,8 @@ void uploadColour(const CCShader *shader)
 {
     if (shader && shader->uniforms[UniformModelColour] != -1)
     {
-        glUniform4f(shader->uniforms[UniformModelColour], cache.colour.red, cache.colour.green,
-                    cache.colour.blue, cache.colour.alpha);
+        glUniform4f(shader->uniforms[UniformModelColour], cache.colour.red, cache.colour.green, cache.colour.blue,
+                    cache.colour.alpha);
     }
 }
 
@@ -152,8 +152,8 @@ void CCSetApplyProjection(bool apply)
 
 void CCSetColour(const CCColour &colour)
 {
-    if (colour.red == cache.colour.red && colour.green == cache.colour.green &&
-        colour.blue == cache.colour.blue && colour.alpha == cache.colour.alpha)
+    if (colour.red == cache.colour.red && colour.green == cache.colour.green && colour.blue == cache.colour.blue &&
+        colour.alpha == cache.colour.alpha)
     {
         return;
     }

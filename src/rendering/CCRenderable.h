@@ -16,8 +16,8 @@ public:
     // Kept for a world transform; nothing reads them yet.
     bool updateWorldMatrix = true;
     CCMatrix worldMatrix;
-    CCVector3 *positionPtr; // &position: code working on any renderable reads through it
-    CCVector3 rotation;     // degrees
+    CCVector3 *positionPtr;     // &position: code working on any renderable reads through it
+    CCVector3 rotation;         // degrees
     CCVector3 *scale = nullptr; // owned; no scaling while null
     CCVector3 position;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/CCTypedList.h"
 #include "engine/CCPoint.h"
+#include "engine/CCTypedList.h"
 #include "rendering/CCFrameBufferManager.h"
 
 class CCShader;

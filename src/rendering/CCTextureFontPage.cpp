@@ -54,8 +54,7 @@ int measureLines(const CCTextureFontPage &page, const char *text, unsigned lengt
 }
 } // namespace
 
-CCTextureFontPage::CCTextureFontPage(const char *name)
-    : name(name)
+CCTextureFontPage::CCTextureFontPage(const char *name) : name(name)
 {
 }
 
@@ -361,8 +360,7 @@ void batchGlyph(void *, const CCTextureFontPage::Glyph &glyph, float left, float
     ++batch.glyphs;
 }
 
-void drawGlyph(void *context, const CCTextureFontPage::Glyph &glyph, float left, float top, float right,
-               float bottom)
+void drawGlyph(void *context, const CCTextureFontPage::Glyph &glyph, float left, float top, float right, float bottom)
 {
     const float z = *static_cast<const float *>(context);
     // Client-side arrays are read at the draw call, so one array rewritten per glyph is enough.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/CCText.h"
 #include "engine/CCResourceType.h"
+#include "engine/CCText.h"
 
 // A bitmap font: one image holding the glyphs in cells, plus per-glyph texture coordinates.
 // Glyph sizes are in font units and are multiplied by the letter height when measuring and
@@ -66,10 +66,9 @@ public:
     // Places every glyph quad of a text block: lines stack downwards and the block is centred
     // vertically on y; centred lines are centred on x, others start at x. Corners are in the
     // block's plane: (left, top) to (right, bottom).
-    using GlyphVisitor = void (*)(void *context, const Glyph &glyph, float left, float top, float right,
-                                  float bottom);
-    void layoutText(const char *text, unsigned length, float x, float y, float height, bool centred,
-                    GlyphVisitor visit, void *context) const;
+    using GlyphVisitor = void (*)(void *context, const Glyph &glyph, float left, float top, float right, float bottom);
+    void layoutText(const char *text, unsigned length, float x, float y, float height, bool centred, GlyphVisitor visit,
+                    void *context) const;
 
     // Draws the text with one quad per glyph in the z = 0 plane of the current matrix (offset
     // by z), with the page's texture bound once. Not re-entrant: it draws from fixed buffers.

@@ -67,8 +67,7 @@ void keepValidGlyphLines(const char *data, int length, CCText &out)
 }
 } // namespace
 
-CCTextureFontPageFile::CCTextureFontPageFile(const char *name)
-    : CCTextureFontPage(name)
+CCTextureFontPageFile::CCTextureFontPageFile(const char *name) : CCTextureFontPage(name)
 {
 }
 

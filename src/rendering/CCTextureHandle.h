@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/CCTypedList.h"
 #include "engine/CCResourceType.h"
 #include "engine/CCText.h"
+#include "engine/CCTypedList.h"
 
 class CCLambdaCallback;
 

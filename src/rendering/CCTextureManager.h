@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/CCTypedList.h"
 #include "engine/CCResourceType.h"
+#include "engine/CCTypedList.h"
 
 struct CCFrameTime;
 class CCTextureBase;

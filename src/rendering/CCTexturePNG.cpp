@@ -58,8 +58,8 @@ bool CCTexturePNG::decode(const char *data, int length, QImage &image)
     // Textures arrive from the model server over plain HTTP: read PNG, and JPEG for the
     // profile pictures the backend sends, whatever the name says, and never let Qt pick another
     // reader (SVG, GIF, ICO...) from the contents. Our own check reads the structure first.
-    const CCImageCheck::Result check =
-        CCImageCheck::inspect(reinterpret_cast<const unsigned char *>(data), length > 0 ? size_t(length) : 0);
+    const CCImageCheck::Result check = CCImageCheck::inspect(reinterpret_cast<const unsigned char *>(data),
+                                                             length > 0 ? size_t(length) : 0);
     if (check.format == CCImageCheck::None)
     {
         return false;
@@ -93,7 +93,7 @@ bool CCTexturePNG::decode(const char *data, int length, QImage &image)
     if (image.depth() == 16)
     {
         image = image.convertToFormat(image.format() == QImage::Format_Grayscale16 ? QImage::Format_Grayscale8
-                                                                                    : QImage::Format_ARGB32);
+                                                                                   : QImage::Format_ARGB32);
     }
     switch (image.depth())
     {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/CCTypedList.h"
 #include "engine/CCText.h"
+#include "engine/CCTypedList.h"
 #include "engine/CCVector3.h"
 #include "scene/CCObject.h"
 
@@ -66,8 +66,8 @@ public:
     void refreshAABB(bool onlyIfCollideable);
     void createMovementInterpolator(bool updateCollisions);
 
-    int collideableType = 0; // CCCollisionFlags bits
-    CCVector3 collisionBounds;  // half extents
+    int collideableType = 0;   // CCCollisionFlags bits
+    CCVector3 collisionBounds; // half extents
     struct CollisionSize
     {
         float width = 1.0f;  // 2 x the larger of the x and z half extents

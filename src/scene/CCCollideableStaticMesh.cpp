@@ -257,6 +257,6 @@ void CCCollideableStaticMesh::downloadFile(const char *file, CCLambdaCallback *c
         delete callback;
         return;
     }
-    gEngine->urlManager->requestURL(url.buffer, new ServerCallback(name.buffer, callback), 0, name.buffer, false, -1, 0.0f,
-                                    nullptr, CCDownloadLimits::modelBytes);
+    gEngine->urlManager->requestURL(url.buffer, new ServerCallback(name.buffer, callback), 0, name.buffer, false, -1,
+                                    0.0f, nullptr, CCDownloadLimits::modelBytes);
 }

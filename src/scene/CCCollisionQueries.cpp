@@ -219,7 +219,7 @@ struct SegmentSearch
     int flags;
     CCCollideable *ignore;
     unsigned long long stamp;
-    float best = FLT_MAX; // squared distance of the best hit
+    float best = FLT_MAX;      // squared distance of the best hit
     float bestEnter = FLT_MAX; // the same as a fraction of the segment, with slack
     CCCollideable *hit = nullptr;
     CCVector3 hitPoint;
@@ -235,10 +235,9 @@ struct SegmentSearch
         {
             // The children the segment's bounding box meets, nearest the start first.
             const CCVector3 c = node->centre();
-            const unsigned candidates =
-                ((low.x <= c.x ? kOctreeLowerX : 0u) | (high.x >= c.x ? kOctreeUpperX : 0u)) &
-                ((low.z <= c.z ? kOctreeLowerZ : 0u) | (high.z >= c.z ? kOctreeUpperZ : 0u)) &
-                ((low.y <= c.y ? kOctreeLowerY : 0u) | (high.y >= c.y ? kOctreeUpperY : 0u));
+            const unsigned candidates = ((low.x <= c.x ? kOctreeLowerX : 0u) | (high.x >= c.x ? kOctreeUpperX : 0u)) &
+                                        ((low.z <= c.z ? kOctreeLowerZ : 0u) | (high.z >= c.z ? kOctreeUpperZ : 0u)) &
+                                        ((low.y <= c.y ? kOctreeLowerY : 0u) | (high.y >= c.y ? kOctreeUpperY : 0u));
             for (unsigned i = 0; i < 8; ++i)
             {
                 const unsigned k = i ^ probe.childOrder;
@@ -502,7 +501,8 @@ CCCollideable *basicLineCollisionCheck(CCCollideable *const *list, int count, CC
     for (int i = 0; i < count; ++i)
     {
         CCCollideable *collideable = list[i];
-        if (collideable == fallback || !lineHitCounts(collideable, start, end, allowInside, flags, best, point, distance))
+        if (collideable == fallback ||
+            !lineHitCounts(collideable, start, end, allowInside, flags, best, point, distance))
         {
             continue;
         }

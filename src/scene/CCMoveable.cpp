@@ -92,8 +92,7 @@ void CCMoveable::updateMovement(float delta)
 
 float CCMoveable::updateVelocity()
 {
-    const float inputSquared =
-        movementDirection.x * movementDirection.x + movementDirection.z * movementDirection.z;
+    const float inputSquared = movementDirection.x * movementDirection.x + movementDirection.z * movementDirection.z;
     if (!(inputSquared > 0.0f))
     {
         movementVelocity = CCVector3{};

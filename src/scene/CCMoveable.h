@@ -29,10 +29,10 @@ public:
     CCCollideable *moveVertical(float dy);
 
     bool moveable = true;
-    float movementSpeed = 75.0f; // units per second at full input
-    CCVector3 movementDirection; // x sideways, z forward; not normalised
-    CCVector3 velocity;          // applied in the current frame
-    CCVector3 movementVelocity;  // x, z from the input, y from gravity
+    float movementSpeed = 75.0f;  // units per second at full input
+    CCVector3 movementDirection;  // x sideways, z forward; not normalised
+    CCVector3 velocity;           // applied in the current frame
+    CCVector3 movementVelocity;   // x, z from the input, y from gravity
     CCVector3 additionalVelocity; // pushes; decays to 0
     float decelerationSpeed = 150.0f;
     bool gravityEnabled = true;

@@ -15,13 +15,13 @@ class CCUpdater;
 class CCObject : public CCRenderable
 {
 public:
-    bool enabled = true;             // disabled: skipped by ray tests, ignored by tiles; still drawn
-    CCSceneBase *inScene = nullptr;  // the scene whose objects list holds this one
-    int deleteMe = 0;                // frames until the scene deletes it; 0 while alive
-    CCObject *parent = nullptr;      // null for a top-level object
-    CCModelBase *model = nullptr;    // owned; may be null
-    int renderPass = 1;              // the engine pass (0 or 1) that draws it
-    bool octreeRender = false;       // drawn from the camera's visible list, not the scene's
+    bool enabled = true;            // disabled: skipped by ray tests, ignored by tiles; still drawn
+    CCSceneBase *inScene = nullptr; // the scene whose objects list holds this one
+    int deleteMe = 0;               // frames until the scene deletes it; 0 while alive
+    CCObject *parent = nullptr;     // null for a top-level object
+    CCModelBase *model = nullptr;   // owned; may be null
+    int renderPass = 1;             // the engine pass (0 or 1) that draws it
+    bool octreeRender = false;      // drawn from the camera's visible list, not the scene's
     bool readDepth = true;
     bool writeDepth = true;
     bool disableCulling = false;

@@ -1,8 +1,8 @@
 #include "scene/CCOctree.h"
 
 #include "engine/CCEngine.h"
-#include "rendering/CCMathTypes.h"
 #include "rendering/CCDrawing.h"
+#include "rendering/CCMathTypes.h"
 #include "rendering/CCRenderState.h"
 #include "scene/CCCollideable.h"
 #include "scene/CCCollisionQueries.h"

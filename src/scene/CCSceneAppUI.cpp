@@ -99,8 +99,8 @@ bool CCSceneAppUI::handleTouches(const CCFrameTime *time)
 
 bool CCSceneAppUI::touchAllowed(CCScreenTouch &touch)
 {
-    return enabled && touch.activeTouch && touch.startPosition.x >= 0.0f &&
-           touch.startPosition.x <= 1.0f && touch.startPosition.y >= 0.0f && touch.startPosition.y <= 1.0f;
+    return enabled && touch.activeTouch && touch.startPosition.x >= 0.0f && touch.startPosition.x <= 1.0f &&
+           touch.startPosition.y >= 0.0f && touch.startPosition.y <= 1.0f;
 }
 
 bool CCSceneAppUI::handleScreenTouches(CCScreenTouch &touch1, CCScreenTouch &touch2, const CCFrameTime *)

@@ -16,7 +16,7 @@ struct CCScreenTouch;
 class CCSceneBase : public CCBaseType
 {
 public:
-    bool enabled = true;  // a disabled scene is still drawn, but not updated
+    bool enabled = true; // a disabled scene is still drawn, but not updated
     bool deleteMe = false;
     CCTypedList<CCObject> objects;           // owned; objects add and remove themselves
     CCTypedList<CCCollideable> collideables; // CCCollideable registered with the collision tree, not owned

@@ -11,7 +11,6 @@
 #include "scene/CCCollisionQueries.h"
 #include "scene/CCOctree.h"
 
-
 CCSceneEngine::CCSceneEngine(CCFrameClock *clock) : CCEngine(clock)
 {
     collisionTree.root = createCollisionTreeRoot();

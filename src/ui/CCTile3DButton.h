@@ -27,9 +27,9 @@ public:
 
     // Models, primitives, the text object, the interpolators and the callbacks are all owned
     // (the models and the text object through the object tree).
-    CCModelBase *tileModel = nullptr;      // holds the square; its colour is the tile colour
+    CCModelBase *tileModel = nullptr;        // holds the square; its colour is the tile colour
     CCPrimitiveSquare *tileSquare = nullptr; // none until the tile is first sized
-    CCObject *textObject = nullptr;        // child object; its position offsets the text
+    CCObject *textObject = nullptr;          // child object; its position offsets the text
     CCModelText *textModel = nullptr;
 
     CCInterpolatorV3<CCInterpolatorSin2Curve> scaleInterpolator;
@@ -61,8 +61,8 @@ public:
     virtual void setText(const char *text, bool resizeTile = false, float height = -1.0f);
     virtual void setTextHeight(float height);
 
-    bool routeTouch(CCCameraBase *camera, CCObject *hitObject, const CCVector3 &hitPosition,
-                    const CCScreenTouch &touch, CCTouchAction action) override;
+    bool routeTouch(CCCameraBase *camera, CCObject *hitObject, const CCVector3 &hitPosition, const CCScreenTouch &touch,
+                    CCTouchAction action) override;
     void applyTouch(float x, float y, const CCScreenTouch &touch, CCTouchAction action) override;
     void reportTouchMove(float x, float y, const CCScreenTouch &touch, CCTouchAction action) override;
     void endTouch(CCTouchAction action) override;

@@ -47,9 +47,9 @@ void lastWord(CCText &out, const char *text)
 int TileProfile::forcedPlaceholderFace = -1;
 
 const char *const TileProfile::placeholderFaces[8] = {
-    "Resources/social/profile_derp.png",  "Resources/social/profile_f7u12.png", "Resources/social/profile_girl.png",
+    "Resources/social/profile_derp.png",    "Resources/social/profile_f7u12.png", "Resources/social/profile_girl.png",
     "Resources/social/profile_grandma.png", "Resources/social/profile_happy.png", "Resources/social/profile_poker.png",
-    "Resources/social/profile_rich.png",  "Resources/social/profile_troll.png",
+    "Resources/social/profile_rich.png",    "Resources/social/profile_troll.png",
 };
 
 TileProfile::TileProfile(CCSceneBase *scene, float size, const char *userID) : TileSocial(scene, size, size, nullptr)
@@ -178,7 +178,8 @@ void TileProfile::bufferInfo(int priority, bool refresh)
     class FBInfoCallback : public CCURLCallback
     {
     public:
-        explicit FBInfoCallback(TileProfile *tile) : tile(tile), tileLazyPointer(tile->lazyPointer), tileLazyID(tile->lazyID)
+        explicit FBInfoCallback(TileProfile *tile)
+            : tile(tile), tileLazyPointer(tile->lazyPointer), tileLazyID(tile->lazyID)
         {
         }
         void run() override

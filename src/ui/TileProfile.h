@@ -28,7 +28,7 @@ public:
     CCText shortName; // the last space-separated word of name
     // Runs once the profile reply has been read (owned).
     std::unique_ptr<CCLambdaCallback> infoLoadedCallback;
-    CCModelBase *placeholderModel = nullptr;     // owned by the object's model
+    CCModelBase *placeholderModel = nullptr;        // owned by the object's model
     CCPrimitiveSquare *placeholderSquare = nullptr; // owned by placeholderModel
     CCInterpolatorLinearColour placeholderColour;
 

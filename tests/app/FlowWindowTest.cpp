@@ -10,15 +10,15 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QPointF>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointF>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QSize>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtMath>
 
@@ -133,9 +133,9 @@ public:
         {
             return ::testing::AssertionSuccess();
         }
-        return ::testing::AssertionFailure() << name.toStdString() << " shows \"" << now().toStdString()
-                                             << "\", expected \"" << expected.toStdString() << "\"; trace: "
-                                             << trace().join(" | ").toStdString();
+        return ::testing::AssertionFailure()
+               << name.toStdString() << " shows \"" << now().toStdString() << "\", expected \""
+               << expected.toStdString() << "\"; trace: " << trace().join(" | ").toStdString();
     }
 
     Rect geometry() const
@@ -158,7 +158,10 @@ public:
         return rect;
     }
 
-    void moveTo(int x, int y) { run("xdotool", {"windowmove", "--sync", window, QString::number(x), QString::number(y)}); }
+    void moveTo(int x, int y)
+    {
+        run("xdotool", {"windowmove", "--sync", window, QString::number(x), QString::number(y)});
+    }
 
     // A tap at a point given as fractions of the window, held long enough to span frames.
     void tap(float fx, float fy)
@@ -336,9 +339,10 @@ TEST_F(FlowWindowTest, MenuQueueCharacterAndPractice)
     // The player view shows the tank; one arrow on, it shows a soldier.
     const double tankWarmth = warmShare(game.picture(), 0.1f, 0.15f, 0.7f, 0.75f);
     game.tap(rightArrowX, arrowY);
-    EXPECT_TRUE(waitUntil([&] { return game.trace().contains("character miniche"); }, 5000)) << "the arrow was not taken";
-    EXPECT_TRUE(waitUntil([&] { return warmShare(game.picture(), 0.1f, 0.15f, 0.7f, 0.75f) > tankWarmth + 0.02; },
-                          10000))
+    EXPECT_TRUE(waitUntil([&] { return game.trace().contains("character miniche"); }, 5000))
+        << "the arrow was not taken";
+    EXPECT_TRUE(
+        waitUntil([&] { return warmShare(game.picture(), 0.1f, 0.15f, 0.7f, 0.75f) > tankWarmth + 0.02; }, 10000))
         << "the character did not change (warm share " << tankWarmth << ")";
 
     game.tap(practiceX, practiceY);
@@ -370,7 +374,8 @@ TEST_F(FlowWindowTest, ADuelFromTheQueueToTheResults)
     // reaches the results.
     for (int hit = 0; hit < 50; ++hit)
     {
-        page.run(QString("socket.emit( 'BSRegisterAttackDamage', \"%1\", \"%2\", 1 );").arg(page.loginID(), gameLoginID));
+        page.run(
+            QString("socket.emit( 'BSRegisterAttackDamage', \"%1\", \"%2\", 1 );").arg(page.loginID(), gameLoginID));
         page.poll();
     }
     const QJsonObject lost = page.waitForGameUpdate("GameWon");
@@ -400,8 +405,8 @@ TEST_F(FlowWindowTest, ADuelFromTheQueueToTheResults)
     // lines reach further down.
     for (const QSize size : {QSize(640, 400), QSize(1280, 540)})
     {
-        run("xdotool", {"windowsize", "--sync", game.window, QString::number(size.width()),
-                        QString::number(size.height())});
+        run("xdotool",
+            {"windowsize", "--sync", game.window, QString::number(size.width()), QString::number(size.height())});
         QThread::msleep(1500);
         const QImage before = game.picture();
         const QImage held = game.pictureWhileDragging(0.5f, 0.8f, 0.2f);
@@ -430,8 +435,8 @@ TEST_F(FlowWindowTest, ADuelFromTheQueueToTheResults)
             }
         }
         EXPECT_GT(bright, 50) << "no score line at the top of " << size.width() << "x" << size.height();
-        EXPECT_LT(changed, before.width() / 4) << "the top lines changed while dragging at " << size.width() << "x"
-                                                << size.height();
+        EXPECT_LT(changed, before.width() / 4)
+            << "the top lines changed while dragging at " << size.width() << "x" << size.height();
         QThread::msleep(1500);
     }
 

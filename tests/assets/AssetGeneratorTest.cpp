@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QByteArray contents(const QString &path)
 {
@@ -19,7 +20,8 @@ void expectSameFiles(const QString &fresh, const QString &built)
 {
     int compared = 0;
     QDirIterator it(fresh, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
+    while (it.hasNext())
+    {
         const QString path = it.next();
         const QString relative = QDir(fresh).relativeFilePath(path);
         EXPECT_TRUE(contents(path) == contents(built + "/" + relative)) << relative.toStdString();
@@ -36,13 +38,13 @@ TEST(AssetGenerator, WritesTheSameFilesOnEveryRun)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     tool.setProcessEnvironment(env);
-    tool.start(KORVELIN_ASSET_TOOL, {"--resources", dir.filePath("Resources"), "--served", dir.filePath("served"),
-                                     "--font", KORVELIN_ASSET_FONT, "--font-licence", KORVELIN_ASSET_FONT_LICENCE,
-                                     "--flags", KORVELIN_ASSET_FLAGS});
+    tool.start(KORVELIN_ASSET_TOOL,
+               {"--resources", dir.filePath("Resources"), "--served", dir.filePath("served"), "--font",
+                KORVELIN_ASSET_FONT, "--font-licence", KORVELIN_ASSET_FONT_LICENCE, "--flags", KORVELIN_ASSET_FLAGS});
     ASSERT_TRUE(tool.waitForFinished(240000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     expectSameFiles(dir.filePath("Resources"), QString(KORVELIN_RUN_DIR) + "/Resources");
     expectSameFiles(dir.filePath("served"), KORVELIN_SERVED_MODEL_DIR);
 }
 
-}  // namespace
+} // namespace

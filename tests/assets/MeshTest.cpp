@@ -15,8 +15,8 @@ TEST(AssetMesh, RemovesOnlyFacesInsideAnotherSolid)
         Vec3 smallCentre;
         int trianglesLeft;
     } cases[] = {
-        {"inside", Vec3(0.5f, 0.0f, 0.0f), 12},      // all of the small box goes
-        {"poking out", Vec3(1.8f, 0.0f, 0.0f), 22},  // only its inner end goes
+        {"inside", Vec3(0.5f, 0.0f, 0.0f), 12},              // all of the small box goes
+        {"poking out", Vec3(1.8f, 0.0f, 0.0f), 22},          // only its inner end goes
         {"within the margin", Vec3(1.495f, 0.0f, 0.0f), 22}, // its outer end, 0.005 in, stays
     };
     for (const auto &test : cases)

@@ -4,35 +4,47 @@
 #include <cctype>
 #include <set>
 
-namespace ResourcePaths {
+namespace ResourcePaths
+{
 
 const char *const kThemes[3] = {"tanks", "dedaduz", "androids"};
-const char *const kCharacterTypes[10] = {"tank",  "soldier", "miniche", "burger", "fries", "doubleburger",
-                                         "doublefries", "iBot", "aBot", "weBot"};
+const char *const kCharacterTypes[10] = {"tank",         "soldier",     "miniche", "burger", "fries",
+                                         "doubleburger", "doublefries", "iBot",    "aBot",   "weBot"};
 
-namespace {
-bool contains(const std::string &text, const char *part) { return text.find(part) != std::string::npos; }
+namespace
+{
+bool contains(const std::string &text, const char *part)
+{
+    return text.find(part) != std::string::npos;
+}
 }
 
 std::vector<std::string> characterFiles(const std::string &type)
 {
     std::vector<std::string> files;
-    if (contains(type, "burger") || contains(type, "fries")) {
+    if (contains(type, "burger") || contains(type, "fries"))
+    {
         const std::string b = "Resources/dedaduz/bots/";
         files.push_back(b + (type == "doublefries" ? std::string("fries") : type) + ".obj");
         files.push_back(b + (contains(type, "burger") ? "burger" : "fries") + "_diffuse.png");
         files.push_back(b + "bazooka.obj");
         files.push_back(b + "bazooka_diffuse.png");
-    } else if (type == "weBot") {
+    }
+    else if (type == "weBot")
+    {
         const std::string p = "Resources/androids/bots/" + type + "/" + type + "_";
         for (const char *part : {"body.obj", "head.obj", "bazooka.obj", "diffuse.png"})
             files.push_back(p + part);
-    } else if (contains(type, "iBot") || contains(type, "aBot")) {
+    }
+    else if (contains(type, "iBot") || contains(type, "aBot"))
+    {
         const std::string p = "Resources/androids/bots/" + type + "/" + type + "_";
-        for (const char *part : {"body.obj", "screen.obj", "screen_diffuse.png", "head.obj", "leftarm.obj",
-                                 "rightarm.obj", "diffuse.png"})
+        for (const char *part :
+             {"body.obj", "screen.obj", "screen_diffuse.png", "head.obj", "leftarm.obj", "rightarm.obj", "diffuse.png"})
             files.push_back(p + part);
-    } else if (contains(type, "soldier") || contains(type, "miniche")) {
+    }
+    else if (contains(type, "soldier") || contains(type, "miniche"))
+    {
         const std::string s = "Resources/tanks/bots/soldier/";
         files.push_back(s + "soldier_" + "body.obj");
         files.push_back(s + type + "_" + "body_texture.png");
@@ -41,7 +53,9 @@ std::vector<std::string> characterFiles(const std::string &type)
         const std::string weapon = type == "miniche" ? "weapon_bazooka" : "weapon_gun";
         files.push_back(s + "soldier_" + weapon + ".obj");
         files.push_back(s + "soldier_" + weapon + "_texture.png");
-    } else {
+    }
+    else
+    {
         const std::string t = "Resources/tanks/bots/tank/tank_";
         for (const char *part : {"body.obj", "head.obj", "texture.png"})
             files.push_back(t + part);
@@ -66,10 +80,11 @@ std::vector<std::string> all()
             add(f);
 
     // Effects, pickups, levels.
-    for (const char *fx : {"fx_impact_texture.png", "fx_character_highlight_texture.png",
-                           "fx_character_shooting_texture.png"})
+    for (const char *fx :
+         {"fx_impact_texture.png", "fx_character_highlight_texture.png", "fx_character_shooting_texture.png"})
         add(std::string("Resources/common/fx/") + fx);
-    for (const char *stem : {"fx_weapon_muzzleflash", "fx_weapon_bullet"}) {
+    for (const char *stem : {"fx_weapon_muzzleflash", "fx_weapon_bullet"})
+    {
         add(std::string("Resources/common/fx/") + stem + ".obj");
         add(std::string("Resources/common/fx/") + stem + "_texture.png");
     }
@@ -82,11 +97,12 @@ std::vector<std::string> all()
     add(std::string("Resources/common/levels/") + "barbedwire_diffuse.png");
 
     // Sounds: the effects, and each theme's two music loops.
-    for (const char *sound : {"shot_cannon", "shot_gun", "shot_bazooka", "shot_blaster", "hit", "impact",
-                              "healthpack", "knockout", "versus", "fight", "win", "lose", "tap"})
+    for (const char *sound : {"shot_cannon", "shot_gun", "shot_bazooka", "shot_blaster", "hit", "impact", "healthpack",
+                              "knockout", "versus", "fight", "win", "lose", "tap"})
         add(std::string("Resources/common/sounds/sfx_") + sound + ".ogg");
 
-    for (const char *theme : kThemes) {
+    for (const char *theme : kThemes)
+    {
         const std::string t = theme;
         add("Resources/" + t + "/sounds/music_menu.ogg");
         add("Resources/" + t + "/sounds/music_match.ogg");
@@ -101,20 +117,23 @@ std::vector<std::string> all()
         add(std::string("Resources/common/uigame/") + hud);
 
     // Menus, versus splash, leaderboards.
-    for (const char *menu : {"ui_back.png", "ui_info.png", "ui_sidebackground.png", "ui_practice.png",
-                             "ui_leaderboards.png", "ui_help.png", "ui_settings.png", "ui_arrow.png", "ui_button_1vs1.png",
-                             "ui_button_battleroyale.png", "ui_vs_whitestripe.png", "ui_vs_bluestripe.png",
-                             "ui_vs_redstripe.png", "ui_vs.png", "ui_leaderboards_daily.png",
-                             "ui_leaderboards_weekly.png", "ui_leaderboards_alltime.png"})
+    for (const char *menu :
+         {"ui_back.png", "ui_info.png", "ui_sidebackground.png", "ui_practice.png", "ui_leaderboards.png",
+          "ui_help.png", "ui_settings.png", "ui_arrow.png", "ui_button_1vs1.png", "ui_button_battleroyale.png",
+          "ui_vs_whitestripe.png", "ui_vs_bluestripe.png", "ui_vs_redstripe.png", "ui_vs.png",
+          "ui_leaderboards_daily.png", "ui_leaderboards_weekly.png", "ui_leaderboards_alltime.png"})
         add(std::string("Resources/common/uimenu/") + menu);
-    for (const char *picture : {"Resources/androids/uimenu/ui_iBot_cropped.png", "Resources/androids/uimenu/ui_aBot_cropped.png",
-                                "Resources/dedaduz/uimenu/ui_burger_cropped.png", "Resources/dedaduz/uimenu/ui_fries_cropped.png",
-                                "Resources/tanks/uimenu/ui_soldier_cropped.png", "Resources/tanks/uimenu/ui_tank_cropped.png"})
+    for (const char *picture :
+         {"Resources/androids/uimenu/ui_iBot_cropped.png", "Resources/androids/uimenu/ui_aBot_cropped.png",
+          "Resources/dedaduz/uimenu/ui_burger_cropped.png", "Resources/dedaduz/uimenu/ui_fries_cropped.png",
+          "Resources/tanks/uimenu/ui_soldier_cropped.png", "Resources/tanks/uimenu/ui_tank_cropped.png"})
         add(picture);
     // Platform icons: the leaderboards lower-case the device name (the whole path, in fact), so
     // the files are named in lower case.
-    for (std::string device : {"Windows", "Linux", "Mac", "Android", "iOS"}) {
-        std::transform(device.begin(), device.end(), device.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (std::string device : {"Windows", "Linux", "Mac", "Android", "iOS"})
+    {
+        std::transform(device.begin(), device.end(), device.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
         add("Resources/common/uimenu/icon_platform_" + device + ".png");
     }
 
@@ -132,4 +151,4 @@ std::vector<std::string> all()
     return unique;
 }
 
-}  // namespace ResourcePaths
+} // namespace ResourcePaths

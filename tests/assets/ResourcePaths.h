@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-namespace ResourcePaths {
+namespace ResourcePaths
+{
 
 extern const char *const kThemes[3];
 extern const char *const kCharacterTypes[10];
@@ -16,4 +17,4 @@ std::vector<std::string> all();
 // The parts one character type loads: OBJ files (with the optional ones) and textures.
 std::vector<std::string> characterFiles(const std::string &type);
 
-}  // namespace ResourcePaths
+} // namespace ResourcePaths

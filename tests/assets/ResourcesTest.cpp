@@ -7,13 +7,13 @@
 #include "rendering/CCObjFile.h"
 #include "rendering/CCPrimitiveObj.h"
 
-#include <algorithm>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,7 +23,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const std::string kRoot = std::string(KORVELIN_RUN_DIR) + "/";
 
@@ -33,7 +34,8 @@ QByteArray readAll(const std::string &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-struct Mesh {
+struct Mesh
+{
     bool ok = false;
     std::string error;
     CCObjFile file;
@@ -46,29 +48,35 @@ Mesh loadMesh(const std::string &path)
 {
     Mesh m;
     const QByteArray text = readAll(path);
-    if (text.isEmpty()) {
+    if (text.isEmpty())
+    {
         m.error = "cannot read";
         return m;
     }
-    if (!m.file.parse(text.constData(), std::size_t(text.size()))) {
+    if (!m.file.parse(text.constData(), std::size_t(text.size())))
+    {
         m.error = m.file.error();
         return m;
     }
     for (const CCObjFile::Corner &c : m.file.corners)
-        if (c.texture < 0 || c.normal < 0) {
+        if (c.texture < 0 || c.normal < 0)
+        {
             m.error = "a face corner without texture coordinate or normal";
             return m;
         }
-    for (size_t i = 0; i + 2 < m.file.normals.size(); i += 3) {
+    for (size_t i = 0; i + 2 < m.file.normals.size(); i += 3)
+    {
         const float *n = &m.file.normals[i];
         const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        if (length < 0.9f || length > 1.1f) {
+        if (length < 0.9f || length > 1.1f)
+        {
             m.error = "a normal that is not of unit length";
             return m;
         }
     }
     m.primitive = std::make_unique<CCPrimitiveObj>();
-    if (!m.primitive->loadFromText(text.constData(), std::size_t(text.size()))) {
+    if (!m.primitive->loadFromText(text.constData(), std::size_t(text.size())))
+    {
         m.error = "CCPrimitiveObj refused it";
         return m;
     }
@@ -82,7 +90,8 @@ std::string checkFile(const std::string &relative)
     if (!QFile::exists(QString::fromStdString(path)))
         return "missing";
     const QString suffix = QString::fromStdString(relative).section('.', -1);
-    if (suffix == "png") {
+    if (suffix == "png")
+    {
         const QImage img(QString::fromStdString(path));
         if (img.isNull())
             return "does not decode";
@@ -90,19 +99,25 @@ std::string checkFile(const std::string &relative)
             return "not a 32-bit RGBA image";
         if (img.width() < 1 || img.height() < 1)
             return "empty image";
-    } else if (suffix == "obj") {
+    }
+    else if (suffix == "obj")
+    {
         const Mesh m = loadMesh(path);
         if (!m.ok)
             return m.error;
         const CCVector3 s = m.primitive->size;
         if (m.primitive->vertexCount == 0 || !(s.x > 0 && s.y > 0 && s.z > 0))
             return "empty bounding box";
-    } else if (suffix == "ogg") {
+    }
+    else if (suffix == "ogg")
+    {
         // Decoding is the sound output's test; here the container and some content.
         const QByteArray bytes = readAll(path);
         if (!bytes.startsWith("OggS") || !bytes.contains("vorbis") || bytes.size() < 2048)
             return "not an Ogg Vorbis stream";
-    } else if (readAll(path).trimmed().isEmpty()) {
+    }
+    else if (readAll(path).trimmed().isEmpty())
+    {
         return "empty file";
     }
     return "";
@@ -111,7 +126,7 @@ std::string checkFile(const std::string &relative)
 TEST(Resources, EveryPathTheGameBuildsExistsAndLoads)
 {
     const std::vector<std::string> paths = ResourcePaths::all();
-    EXPECT_GT(paths.size(), 100u);  // guards against an empty table
+    EXPECT_GT(paths.size(), 100u); // guards against an empty table
     for (const std::string &p : paths)
         EXPECT_EQ(checkFile(p), "") << p;
 }
@@ -125,7 +140,8 @@ TEST(Resources, TheBuildsThemeHasItsLevelAndMenus)
         EXPECT_EQ(checkFile(p), "") << p;
 }
 
-struct Glyph {
+struct Glyph
+{
     double left = 0, top = 0, right = 0, bottom = 0, width = 0, height = 0;
 };
 
@@ -135,16 +151,19 @@ std::vector<Glyph> readGlyphs()
 {
     std::vector<Glyph> glyphs;
     const QList<QByteArray> lines = readAll(kRoot + "Resources/common/fonts/PressStartK.data").split('\n');
-    for (const QByteArray &line : lines) {
+    for (const QByteArray &line : lines)
+    {
         const QList<QByteArray> v = line.split(',');
         Glyph g;
-        if (v.size() >= 4) {
+        if (v.size() >= 4)
+        {
             g.left = std::atof(v[0].constData());
             g.top = std::atof(v[1].constData());
             g.right = std::atof(v[2].constData());
             g.bottom = std::atof(v[3].constData());
         }
-        if (v.size() >= 6) {
+        if (v.size() >= 6)
+        {
             g.width = std::atof(v[4].constData());
             g.height = std::atof(v[5].constData());
         }
@@ -173,7 +192,8 @@ TEST(Resources, FontPageHasEveryPrintableGlyphAndTheFallback)
     const QImage page(QString::fromStdString(kRoot + "Resources/common/fonts/PressStartK.png"));
     ASSERT_FALSE(page.isNull());
     std::vector<std::pair<int, int>> cells;
-    for (int c = 0; c < 0x180; ++c) {
+    for (int c = 0; c < 0x180; ++c)
+    {
         if ((c != 0 && c < 32) || (c >= 127 && c < 0xA0))
             continue;
         SCOPED_TRACE(c);
@@ -216,7 +236,8 @@ CCVector3 sizeOf(const std::string &relative)
 TEST(Resources, CharacterPartsAreCentredOnTheirBoxes)
 {
     for (const char *type : ResourcePaths::kCharacterTypes)
-        for (const std::string &f : ResourcePaths::characterFiles(type)) {
+        for (const std::string &f : ResourcePaths::characterFiles(type))
+        {
             if (f.size() < 4 || f.compare(f.size() - 4, 4, ".obj") != 0)
                 continue;
             Mesh m = loadMesh(kRoot + f);
@@ -234,7 +255,8 @@ TEST(Resources, CharactersScaleToSensibleSizes)
 {
     const std::string soldier = "Resources/tanks/bots/soldier/", dedaduz = "Resources/dedaduz/bots/";
     const std::string androids = "Resources/androids/bots/";
-    struct Case {
+    struct Case
+    {
         std::string name;
         float height, width;
     };
@@ -246,17 +268,20 @@ TEST(Resources, CharactersScaleToSensibleSizes)
         // The turret is lifted by half its height above the hull's centre: its top is the tank's.
         cases.push_back({"tank", (b.y * 0.5f + h.y) * s, std::max(b.x, h.x) * s});
     }
-    for (const char *type : {"soldier", "miniche"}) {
+    for (const char *type : {"soldier", "miniche"})
+    {
         const CCVector3 b = sizeOf(soldier + "soldier_body.obj"), h = sizeOf(soldier + type + "_head.obj");
         const float s = 15.0f / std::max(b.x, h.x);
         cases.push_back({type, (b.y + h.y) * s, std::max(b.x, h.x) * s});
     }
-    for (const char *body : {"burger", "doubleburger", "fries"}) {
+    for (const char *body : {"burger", "doubleburger", "fries"})
+    {
         const CCVector3 b = sizeOf(dedaduz + body + ".obj");
         const float s = 15.0f / std::max(b.y, b.x);
         cases.push_back({body, b.y * s, b.x * s});
     }
-    for (const char *type : {"iBot", "aBot", "weBot"}) {
+    for (const char *type : {"iBot", "aBot", "weBot"})
+    {
         const std::string p = androids + type + "/" + type + "_";
         const CCVector3 b = sizeOf(p + "body.obj"), h = sizeOf(p + "head.obj");
         float s = 15.0f / b.x;
@@ -264,7 +289,8 @@ TEST(Resources, CharactersScaleToSensibleSizes)
             s = 20.0f / (b.y + h.y);
         cases.push_back({type, (b.y + h.y) * s, b.x * s});
     }
-    for (const Case &c : cases) {
+    for (const Case &c : cases)
+    {
         EXPECT_GT(c.height, 8.0f) << c.name;
         EXPECT_LT(c.height, 30.0f) << c.name;
         EXPECT_LT(c.width, 37.5f) << c.name;
@@ -278,7 +304,8 @@ TEST(Resources, LevelObjectsRestOnTheFloor)
     std::vector<std::string> objects = {kRoot + "Resources/common/levels/barbedwire.obj"};
     for (const char *served : {"crate", "barrel", "rock", "wallblock"})
         objects.push_back(std::string(KORVELIN_SERVED_MODEL_DIR) + "/" + served + ".obj");
-    for (const std::string &path : objects) {
+    for (const std::string &path : objects)
+    {
         const Mesh m = loadMesh(path);
         ASSERT_TRUE(m.ok) << path << ": " << m.error;
         const CCVector3 s = m.primitive->size;
@@ -289,4 +316,4 @@ TEST(Resources, LevelObjectsRestOnTheFloor)
     }
 }
 
-}  // namespace
+} // namespace

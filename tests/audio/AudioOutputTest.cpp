@@ -55,8 +55,8 @@ TEST(AudioOutput, PracticeMatchIsSilentUntilItsFirstSoundAndLoudAtEveryShotAndHi
     };
     world.engine->addScene(arena);
     arena->random.setSeed(5);
-    ASSERT_TRUE(buildPracticeMatch(
-        *arena, [](SceneGameDirevezod &a) { addPracticePlayers(a, "me", "tank", "miniche"); }));
+    ASSERT_TRUE(
+        buildPracticeMatch(*arena, [](SceneGameDirevezod &a) { addPracticePlayers(a, "me", "tank", "miniche"); }));
     CharacterPlayer *local = arena->localPlayer;
     CharacterPlayer *opponent = arena->findCharacter("player2");
     ASSERT_NE(opponent, nullptr);

@@ -1,7 +1,7 @@
 #include "engine/CCLazyCallback.h"
-#include "engine/CCTypedList.h"
 #include "engine/CCText.h"
 #include "engine/CCTextCallback.h"
+#include "engine/CCTypedList.h"
 
 #include <gtest/gtest.h>
 

@@ -90,7 +90,10 @@ private:
 class RecordingUpdater : public CCUpdater
 {
 public:
-    RecordingUpdater(Log *log, std::string name, int activeFrames) : log(log), name(std::move(name)), activeFrames(activeFrames) {}
+    RecordingUpdater(Log *log, std::string name, int activeFrames)
+        : log(log), name(std::move(name)), activeFrames(activeFrames)
+    {
+    }
     ~RecordingUpdater() override { log->push_back("~" + name); }
     bool update(float delta) override
     {
@@ -126,11 +129,9 @@ TEST_F(CCEngineTest, FrameCapSleepsUntilTwentyMillisecondsPassed)
         float expectedRealDelta;
     };
     const Case cases[] = {
-        {0, {20}, 0.020f},   // idle: sleeps to the deadline, not a millisecond past it
-        {5, {15}, 0.020f},
-        {19, {1}, 0.020f},
-        {20, {}, 0.020f},    // exactly one frame: no wait
-        {35, {}, 0.035f},    // a slow frame is not stretched
+        {0, {20}, 0.020f}, // idle: sleeps to the deadline, not a millisecond past it
+        {5, {15}, 0.020f}, {19, {1}, 0.020f}, {20, {}, 0.020f}, // exactly one frame: no wait
+        {35, {}, 0.035f},                                       // a slow frame is not stretched
     };
     for (const Case &c : cases)
     {
@@ -379,7 +380,8 @@ TEST(CCEngineLifetime, ShutdownReleasesEverythingOnceInItsOrderAndDeletingReleas
     // Stand-ins: the hooks above only name them.
     long slots[4];
     CCSceneBase *scenes[] = {reinterpret_cast<CCSceneBase *>(&slots[0]), reinterpret_cast<CCSceneBase *>(&slots[1])};
-    CCCameraBase *cameras[] = {reinterpret_cast<CCCameraBase *>(&slots[2]), reinterpret_cast<CCCameraBase *>(&slots[3])};
+    CCCameraBase *cameras[] = {reinterpret_cast<CCCameraBase *>(&slots[2]),
+                               reinterpret_cast<CCCameraBase *>(&slots[3])};
     engine->names = {{scenes[0], "a"}, {scenes[1], "b"}, {cameras[0], "1"}, {cameras[1], "2"}};
     engine->addScene(scenes[0]);
     engine->addScene(scenes[1]);

@@ -1,23 +1,23 @@
+#include "engine/CCFileManager.h"
 #include "engine/CCApplicationRoot.h"
 #include "engine/CCCacheBudget.h"
 #include "engine/CCDeviceFile.h"
-#include "engine/CCFileManager.h"
 #include "engine/CCIOCallback.h"
 #include "engine/CCText.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <ctime>
-#include <utime.h>
 #include <string>
+#include <utime.h>
 #include <vector>
 
 namespace
@@ -208,7 +208,9 @@ struct CheckLog
 class RecordingCheck : public CCIOCallback
 {
 public:
-    RecordingCheck(CheckLog *log, int priority, bool active = true) : CCIOCallback(priority), log(log), active(active) {}
+    RecordingCheck(CheckLog *log, int priority, bool active = true) : CCIOCallback(priority), log(log), active(active)
+    {
+    }
     ~RecordingCheck() override { log->destroyed++; }
     bool isCallbackActive() override { return active; }
     void run() override { log->answers.push_back(std::string(filePath.buffer) + (exists ? "=yes" : "=no")); }
@@ -238,8 +240,8 @@ TEST_F(CCFileManagerTest, ExistenceChecksRunAtMostThreePerFrame)
     EXPECT_EQ(log.answers.size(), 3u);
 
     CCFileManager::processIOQueue();
-    EXPECT_EQ(log.answers, (std::vector<std::string>{"there.txt=yes", "a=no", "b=no", "c=no", "cache/fbapi/there.txt=yes",
-                                                     "urgent.txt=no"}));
+    EXPECT_EQ(log.answers, (std::vector<std::string>{"there.txt=yes", "a=no", "b=no", "c=no",
+                                                     "cache/fbapi/there.txt=yes", "urgent.txt=no"}));
     EXPECT_EQ(log.destroyed, 6);
 
     // With room left, an urgent check answers at once; a gone requester is skipped, costs no

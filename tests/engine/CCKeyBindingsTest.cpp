@@ -37,8 +37,7 @@ TEST(KeyBindings, BindingSwapsOrRefusesAndKeepsEveryActionAKey)
         {"a second key for shooting", K::KeyFire, 1, 'F', CCKeyBindings::Bound, K::KeyFire, "SPACE,F", "SPACE,F"},
         // Shooting's empty second slot has no key to give back: Tab would leave the players
         // list without one; W leaves walking up its arrow.
-        {"another's only key", K::KeyFire, 1, K::CodeTab, CCKeyBindings::RefusedOnlyKey, K::KeyPlayers, "SPACE",
-         "TAB"},
+        {"another's only key", K::KeyFire, 1, K::CodeTab, CCKeyBindings::RefusedOnlyKey, K::KeyPlayers, "SPACE", "TAB"},
         {"one of another's two", K::KeyFire, 1, 'W', CCKeyBindings::Swapped, K::KeyUp, "SPACE,W", "UP"},
         {"a key without a name", K::KeyUp, 0, K::CodeUnusable, CCKeyBindings::RefusedUnusable, K::KeyUp, "W,UP",
          "W,UP"},

@@ -1,6 +1,6 @@
 #include "engine/CCList.h"
-#include "engine/CCTypedList.h"
 #include "engine/CCText.h"
+#include "engine/CCTypedList.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,8 @@ TEST(CCText, SetAppendAndGrowth)
     // Appending a piece of itself survives the buffer moving.
     CCText self("0123456789012345678901234567890"); // 31 chars fill the 32 bytes
     self.append(self.buffer + 20);
-    EXPECT_STREQ(self.buffer, "0123456789012345678901234567890" "01234567890");
+    EXPECT_STREQ(self.buffer, "0123456789012345678901234567890"
+                              "01234567890");
 
     CCText reserved(100);
     EXPECT_EQ(reserved.length, 0);
@@ -178,19 +179,26 @@ template <typename F> std::string run(const char *start, F f)
 TEST(CCText, PieceOperations)
 {
     const EditCase cases[] = {
-        {"lastPathComponent of dir/file.png", [] { return run("dir/file.png", [](CCText &t) { t.lastPathComponent(); }); }, "file.png"},
-        {"lastPathComponent of file.png", [] { return run("file.png", [](CCText &t) { t.lastPathComponent(); }); }, "file.png"},
+        {"lastPathComponent of dir/file.png",
+         [] { return run("dir/file.png", [](CCText &t) { t.lastPathComponent(); }); }, "file.png"},
+        {"lastPathComponent of file.png", [] { return run("file.png", [](CCText &t) { t.lastPathComponent(); }); },
+         "file.png"},
         {"lastPathComponent of a/b/", [] { return run("a/b/", [](CCText &t) { t.lastPathComponent(); }); }, ""},
         {"beforeFirst", [] { return run("", [](CCText &t) { t.beforeFirst("k=v=w", "="); }); }, "k"},
         {"beforeFirst without separator", [] { return run("", [](CCText &t) { t.beforeFirst("kvw", "="); }); }, "kvw"},
         {"afterFirst", [] { return run("", [](CCText &t) { t.afterFirst("k=v=w", "="); }); }, "v=w"},
-        {"afterFirst without separator keeps this", [] { return run("old", [](CCText &t) { t.afterFirst("kvw", "="); }); }, "old"},
-        {"afterFirst of its own buffer", [] { return run("k=v", [](CCText &t) { t.afterFirst(t.buffer, "="); }); }, "v"},
+        {"afterFirst without separator keeps this",
+         [] { return run("old", [](CCText &t) { t.afterFirst("kvw", "="); }); }, "old"},
+        {"afterFirst of its own buffer", [] { return run("k=v", [](CCText &t) { t.afterFirst(t.buffer, "="); }); },
+         "v"},
         {"between", [] { return run("", [](CCText &t) { t.between("<a>x</a>", "<a>", "</a>"); }); }, "x"},
-        {"between without start marker", [] { return run("", [](CCText &t) { t.between("x</a>y", "<a>", "</a>"); }); }, "x"},
+        {"between without start marker", [] { return run("", [](CCText &t) { t.between("x</a>y", "<a>", "</a>"); }); },
+         "x"},
         {"removeBetween", [] { return run("a[cut]b", [](CCText &t) { t.removeBetween("[", "]"); }); }, "ab"},
-        {"removeBetween drops a second start", [] { return run("a[1]b[2]c", [](CCText &t) { t.removeBetween("[", "]"); }); }, "ab"},
-        {"removeBetween without marker", [] { return run("abc", [](CCText &t) { t.removeBetween("[", "]"); }); }, "abc"},
+        {"removeBetween drops a second start",
+         [] { return run("a[1]b[2]c", [](CCText &t) { t.removeBetween("[", "]"); }); }, "ab"},
+        {"removeBetween without marker", [] { return run("abc", [](CCText &t) { t.removeBetween("[", "]"); }); },
+         "abc"},
         {"spliceAt", [] { return run("x=1;y", [](CCText &t) { t.spliceAt("x=", "1;"); }); }, "x=1;y"},
         {"spliceAt without insert in text", [] { return run("ab", [](CCText &t) { t.spliceAt("a", "Z"); }); }, "aZab"},
         {"replaceAll", [] { return run("a.b.c", [](CCText &t) { t.replaceAll(".", "::"); }); }, "a::b::c"},

@@ -1,5 +1,5 @@
-#include "engine/CCFrameTime.h"
 #include "engine/CCTouchInput.h"
+#include "engine/CCFrameTime.h"
 
 #include <gtest/gtest.h>
 

@@ -49,9 +49,9 @@ public:
     ~RecordingCallback() override { log->destroyed++; }
     void run() override
     {
-        log->deliveries.push_back(Delivery{name, request->state, std::string(request->data.cString(), request->data.length),
-                                           request->timeRequestSent, gEngine->time.lifetime,
-                                           std::string(request->errorBody.cString(), request->errorBody.length)});
+        log->deliveries.push_back(Delivery{
+            name, request->state, std::string(request->data.cString(), request->data.length), request->timeRequestSent,
+            gEngine->time.lifetime, std::string(request->errorBody.cString(), request->errorBody.length)});
     }
 
 private:
@@ -237,7 +237,8 @@ TEST_F(CCURLManagerTest, DelaysGoByTheFrameTimeTheManagerIsHanded)
         frameTime.lifetime = steps[i];
         manager.startRequests();
         ASSERT_EQ(manager.current.count, 1);
-        EXPECT_EQ(manager.current.first()->state != CCURLRequest::StateQueued, sentAfter[i]) << "at " << steps[i] << " s";
+        EXPECT_EQ(manager.current.first()->state != CCURLRequest::StateQueued, sentAfter[i])
+            << "at " << steps[i] << " s";
     }
     EXPECT_FLOAT_EQ(manager.current.first()->timeRequestSent, 2.1f);
     EXPECT_EQ(engine.time.lifetime, 0.0f);

@@ -254,9 +254,9 @@ TEST(CCInterpolatorListV3, CompletionCallbackMayReplaceTheQueue)
     list.setDuration(0.5f);
     bool chained = false;
     list.pushV3(&position, CCVector3{1, 0, 0}, false, new CCFunctionCallback([&] {
-                    chained = true;
-                    list.pushV3(&position, CCVector3{1, 2, 0}, true);
-                }));
+        chained = true;
+        list.pushV3(&position, CCVector3{1, 2, 0}, true);
+    }));
     int frames = 0;
     while (list.update(0.25f) && frames < 50)
     {

@@ -15,13 +15,13 @@ namespace
 struct Case
 {
     const char *name;
-    bool ownCache;          // root/cache is a folder
-    bool ownCacheIsAFile;   // root/cache is a file, which no one can write into
+    bool ownCache;        // root/cache is a folder
+    bool ownCacheIsAFile; // root/cache is a file, which no one can write into
     bool installed;
-    const char *cacheHome;  // relative to the scratch folder; "" unset, "!file" a plain file
+    const char *cacheHome; // relative to the scratch folder; "" unset, "!file" a plain file
     const char *dataHome;
     const char *home;
-    const char *cacheIs;    // relative to the scratch folder
+    const char *cacheIs; // relative to the scratch folder
     const char *storageIs;
     bool writable;
 };
@@ -101,8 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BuildTree", true, false, false, "/xc", "/xd", "/home", "/game/cache/", "/game/cache/", true},
         Case{"Installed", true, false, true, "/xc", "/xd", "/home", "/xc/korvelin/", "/xd/korvelin/", true},
         Case{"NoOwnCache", false, false, false, "/xc", "/xd", "/home", "/xc/korvelin/", "/xd/korvelin/", true},
-        Case{"OwnCacheNotAFolder", false, true, false, "/xc", "/xd", "/home", "/xc/korvelin/", "/xd/korvelin/",
-             true},
+        Case{"OwnCacheNotAFolder", false, true, false, "/xc", "/xd", "/home", "/xc/korvelin/", "/xd/korvelin/", true},
         Case{"DefaultsUnderHome", false, false, true, "", "", "/home", "/home/.cache/korvelin/",
              "/home/.local/share/korvelin/", true},
         Case{"RelativeValuesIgnored", false, false, true, "rel/c", "rel/d", "/home", "/home/.cache/korvelin/",

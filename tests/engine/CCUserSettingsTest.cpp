@@ -1,11 +1,11 @@
 // The player's settings file: a round trip, damaged and missing files, the environment over
 // the file, and applying them to the sound output with the window's focus.
+#include "engine/CCUserSettings.h"
 #include "engine/CCApplicationRoot.h"
 #include "engine/CCAudio.h"
 #include "engine/CCFileManager.h"
 #include "engine/CCKeyboard.h"
 #include "engine/CCText.h"
-#include "engine/CCUserSettings.h"
 #include "engine/CCWindowState.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,8 @@ protected:
 
     void writeFile(const std::string &text)
     {
-        ASSERT_TRUE(CCFileManager::saveCachedFile(CCUserSettings::fileName, text.data(), static_cast<int>(text.size())));
+        ASSERT_TRUE(
+            CCFileManager::saveCachedFile(CCUserSettings::fileName, text.data(), static_cast<int>(text.size())));
     }
 
     QTemporaryDir dir;
@@ -70,13 +71,13 @@ TEST_F(UserSettings, AMissingOrDamagedFileGivesTheDefaults)
     using namespace std::string_literals;
     const std::string damaged[] = {
         "garbage"s,
-        "effects_volume=0.5\nmusic_volume=0.5\n"s,                       // cut short
-        "effects_volume=1.5\nmusic_volume=0.5\nmute_unfocused=1\n"s,     // out of range
-        "effects_volume=nan\nmusic_volume=0.5\nmute_unfocused=1\n"s,     // not a number
-        "effects_volume=0.5x\nmusic_volume=0.5\nmute_unfocused=1\n"s,    // trailing bytes
-        "effects_volume=0.5\nmusic_volume=0.5\nmute_unfocused=yes\n"s,   // not a switch
-        "effects_volume=0.5\0\nmusic_volume=0.5\nmute_unfocused=0\n"s,  // a zero byte
-        std::string(100000, 'x'),                                        // far too large
+        "effects_volume=0.5\nmusic_volume=0.5\n"s,                     // cut short
+        "effects_volume=1.5\nmusic_volume=0.5\nmute_unfocused=1\n"s,   // out of range
+        "effects_volume=nan\nmusic_volume=0.5\nmute_unfocused=1\n"s,   // not a number
+        "effects_volume=0.5x\nmusic_volume=0.5\nmute_unfocused=1\n"s,  // trailing bytes
+        "effects_volume=0.5\nmusic_volume=0.5\nmute_unfocused=yes\n"s, // not a switch
+        "effects_volume=0.5\0\nmusic_volume=0.5\nmute_unfocused=0\n"s, // a zero byte
+        std::string(100000, 'x'),                                      // far too large
     };
     for (const std::string &text : damaged)
     {
@@ -205,17 +206,17 @@ TEST_F(UserSettings, DamagedKeyLinesFallBackToTheirDefaults)
     };
     const Case cases[] = {
         {"key_walk_up=I,UP\nkey_shoot=F\n", "I,UP", "F", false},
-        {"", "W,UP", "SPACE", false},                                // a file from before the keys
-        {"key_walk_up=NOPE\nkey_shoot=F\n", "W,UP", "F", true},      // an unknown key name
-        {"key_walk_up=\nkey_shoot=F\n", "W,UP", "F", true},          // no key at all
-        {"key_walk_up=I,J,K\nkey_shoot=F\n", "W,UP", "F", true},     // more keys than slots
-        {"key_walk_up=I,I\nkey_shoot=F\n", "W,UP", "F", true},       // one key twice
-        {"key_walk_up=I,\nkey_shoot=F\n", "W,UP", "F", true},        // an empty second name
-        {"key_walk_up=i\nkey_shoot=F\n", "W,UP", "F", true},         // names are capitals
-        {"key_jump=J\nkey_shoot=F\n", "W,UP", "F", true},            // an action there is none of
-        {"key_walk_up=I\nkey_shoot=I\n", "W,UP", "SPACE", true},     // a clash: every key its default
+        {"", "W,UP", "SPACE", false},                                   // a file from before the keys
+        {"key_walk_up=NOPE\nkey_shoot=F\n", "W,UP", "F", true},         // an unknown key name
+        {"key_walk_up=\nkey_shoot=F\n", "W,UP", "F", true},             // no key at all
+        {"key_walk_up=I,J,K\nkey_shoot=F\n", "W,UP", "F", true},        // more keys than slots
+        {"key_walk_up=I,I\nkey_shoot=F\n", "W,UP", "F", true},          // one key twice
+        {"key_walk_up=I,\nkey_shoot=F\n", "W,UP", "F", true},           // an empty second name
+        {"key_walk_up=i\nkey_shoot=F\n", "W,UP", "F", true},            // names are capitals
+        {"key_jump=J\nkey_shoot=F\n", "W,UP", "F", true},               // an action there is none of
+        {"key_walk_up=I\nkey_shoot=I\n", "W,UP", "SPACE", true},        // a clash: every key its default
         {"key_shoot=NOPE\nkey_walk_up=SPACE\n", "W,UP", "SPACE", true}, // a default brought back clashes
-        {"key_walk_up=I\nkey_shoot=F\x01\n", "I", "SPACE", true},    // a stray byte
+        {"key_walk_up=I\nkey_shoot=F\x01\n", "I", "SPACE", true},       // a stray byte
     };
     for (const Case &c : cases)
     {

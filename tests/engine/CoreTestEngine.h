@@ -25,4 +25,3 @@ public:
         updateAndRender();
     }
 };
-

@@ -26,7 +26,7 @@ public:
         int status = 200;
         QByteArray body;
         int delayMilliseconds = 0;
-        bool hold = false;       // answered only by releaseHeld()
+        bool hold = false;         // answered only by releaseHeld()
         bool stopMidReply = false; // the headers and half the body, then nothing, connection open
         // Instead of body: this many filler bytes, sent as fast as the client takes them, with
         // the length stated in the headers or (statedLength false) the end marked by closing.
@@ -47,8 +47,8 @@ public:
     int heldCount() const { return held.size(); }
 
     QList<Hit> hits;
-    int open = 0;    // requests received and not answered yet
-    int maxOpen = 0; // the most that were open at once
+    int open = 0;             // requests received and not answered yet
+    int maxOpen = 0;          // the most that were open at once
     qint64 streamedBytes = 0; // body bytes of streamed routes that reached the network
 
 private:

@@ -73,9 +73,10 @@ TEST(FacebookLogin, TheDialogAddressCarriesAFreshState)
     CCFBApi::BuildLoginURL(second);
     CCText redirect;
     CCFBApi::BuildRedirectURL(redirect);
-    const std::string expectedStart = std::string(redirect.buffer).substr(0, redirect.length - std::strlen("/connect/login_success.html")) +
-                                      "/dialog/oauth?client_id=421842184218421&redirect_uri=" + redirect.buffer +
-                                      "&type=user_agent&display=popup&scope=user_photos,publish_stream,&state=";
+    const std::string expectedStart =
+        std::string(redirect.buffer).substr(0, redirect.length - std::strlen("/connect/login_success.html")) +
+        "/dialog/oauth?client_id=421842184218421&redirect_uri=" + redirect.buffer +
+        "&type=user_agent&display=popup&scope=user_photos,publish_stream,&state=";
     EXPECT_EQ(std::string(first.buffer).substr(0, expectedStart.size()), expectedStart);
     EXPECT_EQ(stateOf(first).size(), 32u);
     EXPECT_NE(stateOf(first), stateOf(second));
@@ -169,7 +170,8 @@ TEST(FacebookGraph, ARefusedErrorReplyIsState4AndServesNoCachedCopy)
         int &state;
         std::string &data;
     };
-    const char oauth[] = "{\"error\":{\"message\":\"Invalid OAuth access token.\",\"type\":\"OAuthException\",\"code\":190}}";
+    const char oauth[] =
+        "{\"error\":{\"message\":\"Invalid OAuth access token.\",\"type\":\"OAuthException\",\"code\":190}}";
     const struct
     {
         int state;
@@ -241,7 +243,8 @@ TEST(FacebookPictures, OnlyAJPEGReplyIsKept)
         callback.request = &request;
         callback.run();
         ASSERT_EQ(requester.results.size(), 1u);
-        EXPECT_EQ(requester.results[0], std::to_string(c.state) + " http://backend/pic?profilethumb=77 77 cache/photos/77.jpg");
+        EXPECT_EQ(requester.results[0],
+                  std::to_string(c.state) + " http://backend/pic?profilethumb=77 77 cache/photos/77.jpg");
         EXPECT_EQ(CCFileManager::doesFileExist("77.jpg", ResourceCache), c.state == 5) << c.name << " " << c.value;
         request.headerNames.deleteObjects();
         request.headerValues.deleteObjects();

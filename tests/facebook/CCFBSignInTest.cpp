@@ -121,7 +121,12 @@ protected:
         {
             return std::string();
         }
-        return window->view()->page()->mainFrame()->evaluateJavaScript(QString::fromUtf8(script)).toString().toStdString();
+        return window->view()
+            ->page()
+            ->mainFrame()
+            ->evaluateJavaScript(QString::fromUtf8(script))
+            .toString()
+            .toStdString();
     }
 
     bool finished(int timeoutMs = 15000)
@@ -224,8 +229,8 @@ TEST_F(FacebookSignInTest, ARedirectWithAnotherStateEndsWithoutAToken)
     ASSERT_TRUE(openDialog());
     CCText redirect;
     CCFBApi::BuildRedirectURL(redirect);
-    const std::string forged =
-        std::string("location.href = '") + redirect.buffer + "#access_token=forged&expires_in=60&state=not-this-login';";
+    const std::string forged = std::string("location.href = '") + redirect.buffer +
+                               "#access_token=forged&expires_in=60&state=not-this-login';";
     evaluate(forged.c_str());
     ASSERT_TRUE(finished());
     EXPECT_EQ(callbackRuns, 1);
@@ -249,7 +254,8 @@ TEST_F(FacebookSignInTest, TheWindowTitleTellsTheOutcomeAndTheFormIsRefilledAfte
     QWidget window;
     window.setWindowTitle("Korvelin");
     new CCFBWebView(&window); // deletes itself when the login ends
-    ASSERT_TRUE(OnlineTestKit::runFramesUntil([&] { return evaluate("String(!!document.getElementById('pass'))") == "true"; }, 15000));
+    ASSERT_TRUE(OnlineTestKit::runFramesUntil(
+        [&] { return evaluate("String(!!document.getElementById('pass'))") == "true"; }, 15000));
     QWebView *view = CCFBWebView::current()->view();
 
     evaluate("document.getElementById('email').focus();");
@@ -344,6 +350,7 @@ TEST_F(FacebookSignInTest, PostLoginIsSentOnlyWithAToken)
     CCFBApi::SetAccessToken("a-token");
     CCFBApi::PostLogin();
     ASSERT_EQ(gEngine->urlManager->queued.count, 1);
-    EXPECT_TRUE(gEngine->urlManager->queued.get(0)->url.contains("/backend/facebook.php?post&client=tanks&token=a-token"));
+    EXPECT_TRUE(
+        gEngine->urlManager->queued.get(0)->url.contains("/backend/facebook.php?post&client=tanks&token=a-token"));
 }
 } // namespace

@@ -95,23 +95,54 @@ TEST(LeaderboardBoard, WholeRepliesMergeInOnePass)
         int removed;
     };
     const Case cases[] = {
-        {"into an empty board", "[]", R"([{"userID":"a","wins":1,"losses":2},{"userID":"b","wins":3,"losses":0}])",
-         false, {"b 3/0", "a 1/2"}, 0},
-        {"the same reply again changes nothing", R"([{"userID":"a","wins":1,"losses":2}])",
-         R"([{"userID":"a","wins":1,"losses":2}])", false, {"a 1/2"}, 0},
-        {"raised counts are marked", R"([{"userID":"a","wins":1,"losses":2},{"userID":"b","wins":1,"losses":0}])",
-         R"([{"userID":"a","wins":2,"losses":3},{"userID":"b","wins":1,"losses":1}])", false, {"a 2/3+", "b 1/1-"}, 0},
-        {"a player twice in one reply: the last report counts", "[]",
-         R"([{"userID":"a","wins":1,"losses":0},{"userID":"a","wins":5,"losses":0}])", false, {"a 5/0+"}, 0},
-        {"merging keeps players the reply leaves out", R"([{"userID":"old","wins":9,"losses":0}])",
-         R"([{"userID":"a","wins":1,"losses":0}])", false, {"old 9/0", "a 1/0"}, 0},
+        {"into an empty board",
+         "[]",
+         R"([{"userID":"a","wins":1,"losses":2},{"userID":"b","wins":3,"losses":0}])",
+         false,
+         {"b 3/0", "a 1/2"},
+         0},
+        {"the same reply again changes nothing",
+         R"([{"userID":"a","wins":1,"losses":2}])",
+         R"([{"userID":"a","wins":1,"losses":2}])",
+         false,
+         {"a 1/2"},
+         0},
+        {"raised counts are marked",
+         R"([{"userID":"a","wins":1,"losses":2},{"userID":"b","wins":1,"losses":0}])",
+         R"([{"userID":"a","wins":2,"losses":3},{"userID":"b","wins":1,"losses":1}])",
+         false,
+         {"a 2/3+", "b 1/1-"},
+         0},
+        {"a player twice in one reply: the last report counts",
+         "[]",
+         R"([{"userID":"a","wins":1,"losses":0},{"userID":"a","wins":5,"losses":0}])",
+         false,
+         {"a 5/0+"},
+         0},
+        {"merging keeps players the reply leaves out",
+         R"([{"userID":"old","wins":9,"losses":0}])",
+         R"([{"userID":"a","wins":1,"losses":0}])",
+         false,
+         {"old 9/0", "a 1/0"},
+         0},
         {"a new period replaces the last one's rows",
          R"([{"userID":"old","wins":9,"losses":0},{"userID":"a","wins":4,"losses":1}])",
-         R"([{"userID":"a","wins":0,"losses":1},{"userID":"new","wins":1,"losses":0}])", true, {"new 1/0", "a 0/1"}, 1},
-        {"entries without an id are skipped", "[]", R"([{"wins":1},{"userID":""},7,{"userID":"a","wins":1}])", true,
-         {"a 1/-1"}, 0},
-        {"a reply that is not a list changes nothing", R"([{"userID":"a","wins":1,"losses":0}])", R"({"userID":"b"})",
-         true, {"a 1/0"}, 0},
+         R"([{"userID":"a","wins":0,"losses":1},{"userID":"new","wins":1,"losses":0}])",
+         true,
+         {"new 1/0", "a 0/1"},
+         1},
+        {"entries without an id are skipped",
+         "[]",
+         R"([{"wins":1},{"userID":""},7,{"userID":"a","wins":1}])",
+         true,
+         {"a 1/-1"},
+         0},
+        {"a reply that is not a list changes nothing",
+         R"([{"userID":"a","wins":1,"losses":0}])",
+         R"({"userID":"b"})",
+         true,
+         {"a 1/0"},
+         0},
     };
     for (const Case &c : cases)
     {
@@ -207,10 +238,8 @@ TEST(LeaderboardBoard, ValuesOfOtherTypes)
         int wins;
     };
     const Case cases[] = {
-        {R"({"userID":42,"wins":"17"})", "42", 17},
-        {R"({"userID":true,"wins":"17x"})", "true", -1},
-        {R"({"userID":"x","wins":1.5})", "x", -1},
-        {R"({"userID":"x","wins":"99999999999"})", "x", -1},
+        {R"({"userID":42,"wins":"17"})", "42", 17}, {R"({"userID":true,"wins":"17x"})", "true", -1},
+        {R"({"userID":"x","wins":1.5})", "x", -1},  {R"({"userID":"x","wins":"99999999999"})", "x", -1},
         {R"({"userID":"x","wins":null})", "x", -1},
     };
     for (const Case &c : cases)
@@ -249,8 +278,8 @@ TEST(SceneLeaderboards, BoardIndexOfTheUpdateType)
 TEST(LeaderboardText, RankSuffixes)
 {
     const std::pair<int, const char *> cases[] = {
-        {1, "1st"},   {2, "2nd"},     {3, "3rd"},     {4, "4th"},     {10, "10th"},   {11, "11th"},
-        {12, "12th"}, {13, "13th"},   {21, "21st"},   {22, "22nd"},   {23, "23rd"},   {101, "101st"},
+        {1, "1st"},     {2, "2nd"},     {3, "3rd"},     {4, "4th"},       {10, "10th"}, {11, "11th"},
+        {12, "12th"},   {13, "13th"},   {21, "21st"},   {22, "22nd"},     {23, "23rd"}, {101, "101st"},
         {111, "111th"}, {112, "112th"}, {113, "113th"}, {1000, "1000th"},
     };
     for (const auto &c : cases)
@@ -296,7 +325,7 @@ TEST(LeaderboardText, FlagCodes)
         {"", "France", nullptr}, // not in the table
         {"", "X", nullptr},      // one character
         {"", "", nullptr},
-        {"./", "", nullptr},     // two characters, but not letters
+        {"./", "", nullptr}, // two characters, but not letters
     };
     for (const Case &c : cases)
     {

@@ -33,8 +33,8 @@
 #include "frontend/SceneBackground.h"
 #include "frontend/ScenePlayScreen.h"
 #include "frontend/ScenePlayerView.h"
-#include "frontend/SceneSettings.h"
 #include "frontend/SceneProfile.h"
+#include "frontend/SceneSettings.h"
 #include "game/CharacterPlayer.h"
 #include "platform/CCFBWebView.h"
 #include "platform/CCGLView.h"
@@ -144,7 +144,6 @@ CCEngine *createMenuEngine(CCFrameClock *clock)
 {
     return new MenuTestEngine(clock);
 }
-
 
 void runFrames(float seconds)
 {
@@ -313,7 +312,8 @@ TEST_F(MenuWindowTest, PlayScreenLaysOutThePanelArrowsAndMatchButtons)
         {"panel", panel, W, Wc / 2 - W / 2, 0.0f},
         {"profile", profile, 0.75f * W, Wc / 2 - W / 2, profileY},
         {"practice", gPlay->practiceTile, W, Wc / 2 - W / 2, below(gPlay->practiceTile, profile)},
-        {"leaderboards", gPlay->leaderboardsTile, W, Wc / 2 - W / 2, below(gPlay->leaderboardsTile, gPlay->practiceTile)},
+        {"leaderboards", gPlay->leaderboardsTile, W, Wc / 2 - W / 2,
+         below(gPlay->leaderboardsTile, gPlay->practiceTile)},
         {"help", gPlay->helpTile, W, Wc / 2 - W / 2, below(gPlay->helpTile, gPlay->leaderboardsTile)},
         {"left arrow", gPlay->arrowLeftTile, 0.5f * W, -Wc / 2 + W / 4, 0.0f},
         {"right arrow", gPlay->arrowRightTile, 0.5f * W, Wc / 2 - W / 4 - W, 0.0f},
@@ -868,7 +868,10 @@ TEST_F(MenuWindowTest, SigningInFromTheProfileOverlayShowsThePlayerOnThePlayScre
         [] {
             CCFBWebView *dialog = CCFBWebView::current();
             return dialog && dialog->view() &&
-                   dialog->view()->page()->mainFrame()->evaluateJavaScript("String(!!document.getElementById('pass'))")
+                   dialog->view()
+                           ->page()
+                           ->mainFrame()
+                           ->evaluateJavaScript("String(!!document.getElementById('pass'))")
                            .toString() == "true";
         },
         15000));

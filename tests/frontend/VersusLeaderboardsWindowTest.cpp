@@ -109,8 +109,8 @@ QPoint pixelOf(const CCSceneAppUI *scene, float x, float y)
 {
     const CCCameraAppUI *camera = scene->camera;
     const float sx = camera->viewportX + ((x - camera->lookAt.x) / camera->visibleWidth + 0.5f) * camera->viewportWidth;
-    const float sy =
-        camera->viewportY + (0.5f - (y - camera->lookAt.y) / camera->visibleHeight) * camera->viewportHeight;
+    const float sy = camera->viewportY +
+                     (0.5f - (y - camera->lookAt.y) / camera->visibleHeight) * camera->viewportHeight;
     return QPoint(static_cast<int>(sx * gGLView->width()), static_cast<int>(sy * gGLView->height()));
 }
 
@@ -301,8 +301,9 @@ TEST_F(VersusLeaderboardsWindowTest, SplashShowsBothPlayersAndMirrorsPlayerTwoOn
     // The US flag shows its red, white and blue where the flag tile is.
     const int flagRed = countPixels(shot, splash, splash->player1Flag,
                                     [](const QColor &c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; });
-    const int flagWhite = countPixels(shot, splash, splash->player1Flag,
-                                      [](const QColor &c) { return c.red() > 220 && c.green() > 220 && c.blue() > 220; });
+    const int flagWhite = countPixels(shot, splash, splash->player1Flag, [](const QColor &c) {
+        return c.red() > 220 && c.green() > 220 && c.blue() > 220;
+    });
     EXPECT_GT(flagRed, 50);
     EXPECT_GT(flagWhite, 50);
 
@@ -326,9 +327,9 @@ TEST_F(VersusLeaderboardsWindowTest, LeaderboardRowsTabsScrollingAndTaps)
     const char *devices[] = {"Windows", "ios", "android", "linux", "Amiga/../x"};
     for (int i = 0; i < 14; ++i)
     {
-        std::string json = "{\"userID\":\"web." + std::to_string(100 + i) + "\",\"wins\":" + std::to_string(30 - 2 * i) +
-                           ",\"losses\":" + std::to_string(i) + ",\"deviceType\":\"" + devices[i % 5] + "\"," +
-                           countries[i % 5];
+        std::string json = "{\"userID\":\"web." + std::to_string(100 + i) +
+                           "\",\"wins\":" + std::to_string(30 - 2 * i) + ",\"losses\":" + std::to_string(i) +
+                           ",\"deviceType\":\"" + devices[i % 5] + "\"," + countries[i % 5];
         if (i % 3 == 0)
         {
             json += ",\"facebook\":{\"facebookID\":\"" + std::to_string(5550 + i) +
@@ -387,8 +388,8 @@ TEST_F(VersusLeaderboardsWindowTest, LeaderboardRowsTabsScrollingAndTaps)
     for (int i = 0; i < all.count(); ++i)
     {
         const LeaderboardEntry &entry = *all.entry(i);
-        const bool known = entry.deviceType == "Windows" || entry.deviceType == "ios" || entry.deviceType == "android" ||
-                           entry.deviceType == "linux";
+        const bool known = entry.deviceType == "Windows" || entry.deviceType == "ios" ||
+                           entry.deviceType == "android" || entry.deviceType == "linux";
         EXPECT_EQ(entry.row.platform->shouldRender, known) << entry.userID.buffer;
     }
     // A long name is drawn smaller, and cut, so that it stays between the photo and the platform
@@ -525,8 +526,8 @@ TEST_F(VersusLeaderboardsWindowTest, LeaderboardRowsTabsScrollingAndTaps)
     // they stay known to the versus splash and the HUD.
     boards->show();
     runFrames(0.5f);
-    json_t *reply = json_loads(R"([{"userID":"web.100","wins":31,"losses":0},{"userID":"web.new","wins":1,"losses":0}])", 0,
-                               nullptr);
+    json_t *reply = json_loads(
+        R"([{"userID":"web.100","wins":31,"losses":0},{"userID":"web.new","wins":1,"losses":0}])", 0, nullptr);
     ASSERT_NE(reply, nullptr);
     boards->addEntries(2, reply);
     json_decref(reply);

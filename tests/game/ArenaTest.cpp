@@ -229,8 +229,12 @@ TEST_F(ArenaFixture, ObstacleFileNamesFromOutsideMustBePlainNames)
         const char *texture;
     };
     const Case refused[] = {
-        {"../../../etc/passwd", "x.png"}, {"sub/barbedwire.obj", "x.png"}, {"x.obj", "/tmp/x.png"},
-        {"..", "x.png"},                  {"", "x.png"},                   {"x.obj", "a b.png"},
+        {"../../../etc/passwd", "x.png"},
+        {"sub/barbedwire.obj", "x.png"},
+        {"x.obj", "/tmp/x.png"},
+        {"..", "x.png"},
+        {"", "x.png"},
+        {"x.obj", "a b.png"},
     };
     for (const Case &c : refused)
     {

@@ -2,8 +2,8 @@
 #include "GameTestWorld.h"
 
 #include "game/CharacterPlayer.h"
-#include "game/CharacterUpdaterPlayer.h"
 #include "game/CharacterUpdaterAI.h"
+#include "game/CharacterUpdaterPlayer.h"
 #include "game/GameGeometry.h"
 #include "game/SceneGameDirevezod.h"
 #include "rendering/CCMathTypes.h"

@@ -3,6 +3,7 @@
 // apart, and taps leave marks that can be seen.
 #include "GameTestWorld.h"
 
+#include "engine/CCColour.h"
 #include "engine/CCScalarHelpers.h"
 #include "game/CharacterPlayer.h"
 #include "game/CharacterUpdaterPlayer.h"
@@ -10,15 +11,14 @@
 #include "game/CollideableParticle.h"
 #include "game/GameGeometry.h"
 #include "game/ModelBounds.h"
-#include "game/PracticeMatch.h"
 #include "game/MoveableBullet.h"
+#include "game/PracticeMatch.h"
 #include "game/SceneGameDeathmatch.h"
 #include "game/SceneGameDirevezod.h"
+#include "game/WeaponBase.h"
 #include "rendering/CCCameraAppUI.h"
 #include "rendering/CCMathTypes.h"
 #include "rendering/CCModelBase.h"
-#include "engine/CCColour.h"
-#include "game/WeaponBase.h"
 
 #include <QColor>
 #include <QImage>
@@ -93,9 +93,8 @@ struct Placement
 std::vector<std::string> missedPlacements(const char *shooterType, const char *targetType, Shooter kind)
 {
     const Placement placements[] = {
-        {45.0f, 0.0f},    {45.0f, 135.0f},  {45.0f, 250.0f},  {45.0f, 300.0f},
-        {120.0f, 30.0f},  {120.0f, 90.0f},  {120.0f, 180.0f}, {120.0f, 315.0f},
-        {280.0f, 45.0f},  {280.0f, 160.0f}, {280.0f, 225.0f}, {280.0f, 270.0f},
+        {45.0f, 0.0f},    {45.0f, 135.0f},  {45.0f, 250.0f}, {45.0f, 300.0f},  {120.0f, 30.0f},  {120.0f, 90.0f},
+        {120.0f, 180.0f}, {120.0f, 315.0f}, {280.0f, 45.0f}, {280.0f, 160.0f}, {280.0f, 225.0f}, {280.0f, 270.0f},
     };
     GameTestWorld world;
     auto *arena = new SceneGameDirevezod("", "test", 500.0f);
@@ -169,9 +168,8 @@ TEST(FightTest, EveryShooterHitsEveryTargetOfItsTheme)
                 for (Shooter kind : {Shooter::local, Shooter::remote})
                 {
                     const std::vector<std::string> missed = missedPlacements(shooter, target, kind);
-                    EXPECT_TRUE(missed.empty())
-                        << (kind == Shooter::local ? "local " : "remote ") << shooter << " at " << target
-                        << " missed at distance@heading: " << join(missed);
+                    EXPECT_TRUE(missed.empty()) << (kind == Shooter::local ? "local " : "remote ") << shooter << " at "
+                                                << target << " missed at distance@heading: " << join(missed);
                 }
             }
         }
@@ -259,14 +257,14 @@ TEST(FightTest, DuelCameraKeepsBothFightersClearOfTheHud)
         float playerX, playerZ, enemyX, enemyZ;
     };
     const Case cases[] = {
-        {-50.0f, 0.0f, 50.0f, 0.0f},      // the practice start
-        {0.0f, -100.0f, 0.0f, 150.0f},    // the enemy on the camera's side
-        {0.0f, 150.0f, 0.0f, -150.0f},    // the enemy far ahead
-        {-190.0f, 190.0f, 190.0f, -190.0f}, // opposite corners
-        {190.0f, 190.0f, -190.0f, 190.0f},  // along the near wall
+        {-50.0f, 0.0f, 50.0f, 0.0f},          // the practice start
+        {0.0f, -100.0f, 0.0f, 150.0f},        // the enemy on the camera's side
+        {0.0f, 150.0f, 0.0f, -150.0f},        // the enemy far ahead
+        {-190.0f, 190.0f, 190.0f, -190.0f},   // opposite corners
+        {190.0f, 190.0f, -190.0f, 190.0f},    // along the near wall
         {-190.0f, -190.0f, -150.0f, -190.0f}, // together in a far corner
-        {100.0f, 180.0f, 120.0f, 195.0f}, // together at the near wall
-        {0.0f, 0.0f, 30.0f, 10.0f},       // side by side in the middle
+        {100.0f, 180.0f, 120.0f, 195.0f},     // together at the near wall
+        {0.0f, 0.0f, 30.0f, 10.0f},           // side by side in the middle
     };
     for (float aspect : {1.6f, 1.25f})
     {
@@ -430,11 +428,12 @@ TEST(FightTest, WalkMarkerStandsOutOnEveryFloor)
     for (const char *theme : {"tanks", "dedaduz", "androids"})
     {
         SCOPED_TRACE(theme);
-        const QImage floorImage(QString(KORVELIN_RUN_DIR "/Resources/") + theme + "/levels/level_" + theme + "_texture.png");
+        const QImage floorImage(QString(KORVELIN_RUN_DIR "/Resources/") + theme + "/levels/level_" + theme +
+                                "_texture.png");
         ASSERT_FALSE(floorImage.isNull());
         // The floor's average colour.
-        const QImage average = floorImage.convertToFormat(QImage::Format_ARGB32).scaled(1, 1, Qt::IgnoreAspectRatio,
-                                                                                        Qt::SmoothTransformation);
+        const QImage average = floorImage.convertToFormat(QImage::Format_ARGB32)
+                                   .scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const QColor ground = average.pixelColor(0, 0);
         const float floorLight = luminance(ground.redF(), ground.greenF(), ground.blueF());
         float strongest = 0.0f;

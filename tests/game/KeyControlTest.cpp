@@ -119,7 +119,7 @@ TEST_F(KeyControl, AnOnlineWalkSendsBoundedLocationOrders)
     EXPECT_LT(server.moves[0].z, local->position.z / arena->halfDepth); // ahead, towards -z
     world.stepSeconds(2.0f);
     const size_t held = server.moves.size();
-    EXPECT_GE(held, 6u);  // every 0.3 s
+    EXPECT_GE(held, 6u); // every 0.3 s
     EXPECT_LE(held, 8u);
 
     gKeyboard.press(CCKeyboard::KeyRight); // up and right together: a new direction
@@ -196,7 +196,7 @@ TEST_F(KeyControl, RightClickShootsTheEnemyUnderThePointer)
     CCCameraAppUI &camera = *arena->camera;
     frustum(camera.projectionMatrix, camera.frustumLeft, camera.frustumRight, camera.frustumBottom, camera.frustumTop,
             camera.zNear, camera.zFar);
-    step(10); // the duel camera frames both fighters for this view
+    step(10);        // the duel camera frames both fighters for this view
     camera.update(); // headless, no drawn frame builds the view that picks go through
     // The screen point whose pick ray meets the enemy.
     float hitX = -1.0f, hitY = -1.0f;
@@ -224,8 +224,8 @@ TEST_F(KeyControl, RightClickShootsTheEnemyUnderThePointer)
         {
             const float x = i / 40.0f, y = j / 40.0f;
             CCVector3 floor;
-            if (arena->camera->project3DY(x, y, -1.0f, floor) &&
-                groundDistance(floor, local->position) > 30.0f && groundDistance(floor, enemy->position) > 30.0f)
+            if (arena->camera->project3DY(x, y, -1.0f, floor) && groundDistance(floor, local->position) > 30.0f &&
+                groundDistance(floor, enemy->position) > 30.0f)
             {
                 openX = x;
                 openY = y;

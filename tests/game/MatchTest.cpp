@@ -42,8 +42,8 @@ protected:
         arena = new SceneGameDeathmatch(nullptr, 500.0f);
         world.engine->addScene(arena);
         arena->random.setSeed(seed);
-        ASSERT_TRUE(buildPracticeMatch(
-            *arena, [](SceneGameDirevezod &a) { addPracticePlayers(a, "me", "tank", "miniche"); }));
+        ASSERT_TRUE(
+            buildPracticeMatch(*arena, [](SceneGameDirevezod &a) { addPracticePlayers(a, "me", "tank", "miniche"); }));
         local = arena->localPlayer;
         opponent = arena->findCharacter("player2");
         ASSERT_NE(local, nullptr);
@@ -179,7 +179,8 @@ TEST_F(PracticeMatch, ComputerFindsItsWayAroundTheObstaclesToThePlayer)
     world.step();
     ai->gotoLocation(local->position);
     ASSERT_NE(ai->path, nullptr);
-    const float reach = local->collisionBounds.x + opponent->collisionBounds.x + SceneGameDirevezod::keepApartGap + 5.0f;
+    const float reach = local->collisionBounds.x + opponent->collisionBounds.x + SceneGameDirevezod::keepApartGap +
+                        5.0f;
     bool touched = false;
     const bool reached = world.stepUntil(20.0f, [&] {
         touched |= overlapsObstacle(opponent);

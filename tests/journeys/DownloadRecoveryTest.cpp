@@ -40,8 +40,8 @@ public:
     }
     void run() override
     {
-        (*log)[name] = Delivery{request->state, std::string(request->data.cString(),
-                                                            static_cast<size_t>(request->data.length)),
+        (*log)[name] = Delivery{request->state,
+                                std::string(request->data.cString(), static_cast<size_t>(request->data.length)),
                                 clock->elapsed()};
     }
 
@@ -66,8 +66,8 @@ TEST_F(DownloadRecovery, AServerThatFallsSilentFailsTheRequestAndTheQueueMovesOn
     struct Case
     {
         const char *name;
-        bool silent;      // never answers
-        bool stopsMidReply; // answers half and falls silent
+        bool silent;            // never answers
+        bool stopsMidReply;     // answers half and falls silent
         const char *cachedCopy; // an older copy in the cache, or null
         int state;
         const char *data;
@@ -76,8 +76,8 @@ TEST_F(DownloadRecovery, AServerThatFallsSilentFailsTheRequestAndTheQueueMovesOn
         {"never answers", true, false, nullptr, CCURLRequest::StateNetworkError, ""},
         {"stops mid-reply", false, true, nullptr, CCURLRequest::StateNetworkError, ""},
         // The half that arrived is neither delivered nor cached: the older copy stands in.
-        {"stops mid-reply with a cached copy", false, true, "yesterday's board",
-         CCURLRequest::StateStaleCache, "yesterday's board"},
+        {"stops mid-reply with a cached copy", false, true, "yesterday's board", CCURLRequest::StateStaleCache,
+         "yesterday's board"},
     };
     int index = 0;
     for (const Case &c : cases)

@@ -261,9 +261,9 @@ void JourneyClient::tapAt(QPoint point) const
 {
     const QRect rect = geometry();
     // From a corner first, so the window sees the pointer arrive at the point.
-    run("xdotool", {"mousemove", QString::number(rect.x() + 2), QString::number(rect.y() + 2), "sleep", "0.05",
-                    "mousemove", QString::number(point.x()), QString::number(point.y()), "mousedown", "1", "sleep",
-                    "0.12", "mouseup", "1"});
+    run("xdotool",
+        {"mousemove", QString::number(rect.x() + 2), QString::number(rect.y() + 2), "sleep", "0.05", "mousemove",
+         QString::number(point.x()), QString::number(point.y()), "mousedown", "1", "sleep", "0.12", "mouseup", "1"});
 }
 
 void JourneyClient::press(const QString &key)
@@ -297,11 +297,12 @@ QImage JourneyClient::picture(const QString &saveAs) const
 }
 
 QPoint JourneyClient::findColour(const QImage &image, const std::function<bool(QRgb)> &match, QRectF part, int minimum,
-                                const std::function<bool(int, int)> &where)
+                                 const std::function<bool(int, int)> &where)
 {
     long long sumX = 0, sumY = 0;
     int count = 0;
-    for (int y = static_cast<int>(part.top() * image.height()); y < static_cast<int>(part.bottom() * image.height()); y += 2)
+    for (int y = static_cast<int>(part.top() * image.height()); y < static_cast<int>(part.bottom() * image.height());
+         y += 2)
     {
         for (int x = static_cast<int>(part.left() * image.width()); x < static_cast<int>(part.right() * image.width());
              x += 2)

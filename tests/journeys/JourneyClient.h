@@ -65,8 +65,8 @@ public:
     // The centre of the pixels of an image that satisfy the predicate (and lie where the filter
     // allows), searched in the given part of it (fractions), in image coordinates; a null point
     // when fewer than minimum pixels match.
-    static QPoint findColour(const QImage &image, const std::function<bool(QRgb)> &match, QRectF part,
-                             int minimum = 12, const std::function<bool(int, int)> &where = nullptr);
+    static QPoint findColour(const QImage &image, const std::function<bool(QRgb)> &match, QRectF part, int minimum = 12,
+                             const std::function<bool(int, int)> &where = nullptr);
 
     const QString name;
     QString windowId;

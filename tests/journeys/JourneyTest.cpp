@@ -14,10 +14,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -36,7 +36,8 @@ using namespace JourneyLayout;
 double share(const QImage &image, const QRectF &part, const std::function<bool(QRgb)> &match)
 {
     int matching = 0, total = 0;
-    for (int y = static_cast<int>(part.top() * image.height()); y < static_cast<int>(part.bottom() * image.height()); y += 2)
+    for (int y = static_cast<int>(part.top() * image.height()); y < static_cast<int>(part.bottom() * image.height());
+         y += 2)
     {
         for (int x = static_cast<int>(part.left() * image.width()); x < static_cast<int>(part.right() * image.width());
              x += 2)
@@ -52,9 +53,8 @@ double share(const QImage &image, const QRectF &part, const std::function<bool(Q
 // olive and grey tank does not.
 double warmShare(const QImage &image, const QRectF &part)
 {
-    return share(image, part, [](QRgb pixel) {
-        return qRed(pixel) > qGreen(pixel) + 40 && qRed(pixel) > qBlue(pixel) + 40;
-    });
+    return share(image, part,
+                 [](QRgb pixel) { return qRed(pixel) > qGreen(pixel) + 40 && qRed(pixel) > qBlue(pixel) + 40; });
 }
 
 bool isWhite(QRgb pixel)
@@ -82,9 +82,11 @@ double colourShare(const QImage &image, const QColor &colour, const QRectF &part
 double textWidth(const QImage &image, const QRectF &band)
 {
     int first = image.width(), last = -1;
-    for (int y = static_cast<int>(band.top() * image.height()); y < static_cast<int>(band.bottom() * image.height()); ++y)
+    for (int y = static_cast<int>(band.top() * image.height()); y < static_cast<int>(band.bottom() * image.height());
+         ++y)
     {
-        for (int x = static_cast<int>(band.left() * image.width()); x < static_cast<int>(band.right() * image.width()); ++x)
+        for (int x = static_cast<int>(band.left() * image.width()); x < static_cast<int>(band.right() * image.width());
+             ++x)
         {
             if (isWhite(image.pixel(x, y)))
             {
@@ -275,7 +277,8 @@ protected:
     }
     static void fightUntilOver(const JourneyClient &shooter, const JourneyClient *target, int timeoutMs)
     {
-        fightUntil(shooter, target, [] { return false; }, timeoutMs);
+        fightUntil(
+            shooter, target, [] { return false; }, timeoutMs);
     }
 
     // Taps until the flow takes the tap (its trace gains a line), a few times at most: a tap on a
@@ -384,8 +387,9 @@ TEST_F(Journey, ADuelBetweenTwoGamesWithAChangedCharacterEndsOnBothLeaderboards)
     QJsonArray results;
     waitFor(
         [&] {
-            results = rows(QString("SELECT user_id, won, mode, character_type FROM results WHERE id > %1 ORDER BY won DESC")
-                               .arg(lastResult));
+            results = rows(
+                QString("SELECT user_id, won, mode, character_type FROM results WHERE id > %1 ORDER BY won DESC")
+                    .arg(lastResult));
             return results.size() >= 2;
         },
         15000);
@@ -413,7 +417,8 @@ TEST_F(Journey, ABattleRoyaleOfThreeGoesOnWhenOneLeavesAndEndsWithAWinnerAndALos
 {
     const int lastResult = rows("SELECT COALESCE(MAX(id), 0) AS id FROM results").at(0).toObject().value("id").toInt();
     const auto newResults = [&] {
-        return rows(QString("SELECT user_id, match_id, mode, won FROM results WHERE id > %1 ORDER BY id").arg(lastResult));
+        return rows(
+            QString("SELECT user_id, match_id, mode, won FROM results WHERE id > %1 ORDER BY id").arg(lastResult));
     };
     // Four windows of half the screen's size fit on it: three players, none covering another.
     JourneyClient shooter("shooter"), target("target"), leaver("leaver");
@@ -640,7 +645,8 @@ TEST_F(Journey, SigningInShowsTheNameAndPictureOnTheMenuInTheMatchAndOnTheRivals
     const QRectF leftTile(0.01, 0.86, 0.08, 0.12), rightTile(0.91, 0.86, 0.08, 0.12);
     EXPECT_TRUE(waitFor(
         [&] {
-            return showsPicture(player.picture(), picture, leftTile) && showsPicture(rival.picture(), picture, rightTile);
+            return showsPicture(player.picture(), picture, leftTile) &&
+                   showsPicture(rival.picture(), picture, rightTile);
         },
         30000))
         << "the HUDs do not show the player's picture";
@@ -737,7 +743,8 @@ TEST_F(Journey, GameStartedWhileTheServicesAreDownSaysSoAndJoinsThemLater)
     // The menu opens and says that no game server answers; practice needs no services.
     ASSERT_TRUE(player.reaches("1 no game server answers, retrying"));
     waitFor([] { return false; }, 7000);
-    EXPECT_EQ(player.now(), "1 no game server answers, retrying") << "it claimed to be connected with no services running";
+    EXPECT_EQ(player.now(), "1 no game server answers, retrying")
+        << "it claimed to be connected with no services running";
     player.settledPicture("down-1-no-server");
 
     ASSERT_TRUE(services->restart()) << services->error().toStdString();

@@ -108,7 +108,8 @@ TEST(PagePollRecovery, GarbageAndHugeAnswersAreDroppedAndPollingGoesOn)
     EXPECT_LT(after - warm, 40.0) << "memory grew from " << warm << " MB to " << after << " MB";
     EXPECT_STREQ(manager->loginID.buffer, "first") << "a dropped answer changed the connection";
 
-    ASSERT_TRUE(OnlineTestKit::runFramesUntil([&] { return manager->loginID == "survivor" && manager->loginState >= 2; }, 30000))
+    ASSERT_TRUE(OnlineTestKit::runFramesUntil(
+        [&] { return manager->loginID == "survivor" && manager->loginState >= 2; }, 30000))
         << "polls " << bridge->polls << ", page loads " << page.requests;
     EXPECT_STREQ(manager->loginID.buffer, "survivor");
     EXPECT_EQ(bridge->lastScript, "login( \"survivor\" );");

@@ -3,8 +3,8 @@
 #include "../game/GameTestWorld.h"
 #include "FakeBridge.h"
 
-#include "multiplayer/ScenePlayManager.h"
 #include "multiplayer/SceneMultiplayerManager.h"
+#include "multiplayer/ScenePlayManager.h"
 
 #include <memory>
 #include <string>

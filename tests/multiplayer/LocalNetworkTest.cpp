@@ -62,9 +62,11 @@ TEST(LocalNetwork, TwoClientsConfiguredBySettingsAloneReachServicesOnAnotherAddr
     }
     EXPECT_NE(loginIDs[0], loginIDs[1]);
 
-    const QJsonArray players = QJsonDocument::fromJson(
-        services.queryDatabase(QStringLiteral("SELECT user_id FROM players WHERE facebook_id IS NOT NULL")).toUtf8())
-                                   .array();
+    const QJsonArray players =
+        QJsonDocument::fromJson(
+            services.queryDatabase(QStringLiteral("SELECT user_id FROM players WHERE facebook_id IS NOT NULL"))
+                .toUtf8())
+            .array();
     QStringList stored;
     for (const QJsonValue &value : players)
     {

@@ -1,9 +1,9 @@
 // The menus by keys: the idle screen, the character arrows, the highlight and Return.
 #include "FlowTestWorld.h"
 
+#include "engine/CCFileManager.h"
 #include "engine/CCKeyBindings.h"
 #include "engine/CCKeyboard.h"
-#include "engine/CCFileManager.h"
 #include "engine/CCText.h"
 #include "engine/CCUserSettings.h"
 #include "frontend/ScenePlayScreen.h"

@@ -129,9 +129,8 @@ TEST_F(MultiplayerConnectionTest, StartUpAsksTheLobbyOpensThePageAndLogsIn)
     ASSERT_NE(bridge->webJS, nullptr);
     EXPECT_EQ(std::string(bridge->webJS->pageURL()), "http://" + expectedAddress + "/app.html");
     EXPECT_FALSE(manager->loginID.isEmpty());
-    EXPECT_EQ(bridge->scripts,
-              (std::vector<std::string>{"login( \"" + std::string(manager->loginID.buffer) + "\" );",
-                                        "serviceLoginID( \"dedaduz.js\" );"}));
+    EXPECT_EQ(bridge->scripts, (std::vector<std::string>{"login( \"" + std::string(manager->loginID.buffer) + "\" );",
+                                                         "serviceLoginID( \"dedaduz.js\" );"}));
     EXPECT_EQ(logins.count, 1);
 
     // The stand-in places loopback players in its default country.

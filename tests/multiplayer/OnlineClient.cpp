@@ -149,7 +149,9 @@ int main(int argc, char **argv)
             step = "reading the profile";
             profileRequested = true;
             CCFBApi::RequestGraph(new Action([&](CCURLRequest *request) {
-                                      json_t *profile = request->state > 4 ? json_loads(request->data.buffer, 0, nullptr) : nullptr;
+                                      json_t *profile = request->state > 4
+                                                            ? json_loads(request->data.buffer, 0, nullptr)
+                                                            : nullptr;
                                       const char *id = json_string_value(json_object_get(profile, "id"));
                                       const char *name = json_string_value(json_object_get(profile, "name"));
                                       facebookID = id ? id : "";

@@ -11,14 +11,14 @@
 #include "game/PickupBase.h"
 #include "game/SceneGameBattleRoyale.h"
 #include "game/SceneGameDeathmatch.h"
-#include "rendering/CCCameraAppUI.h"
-#include "rendering/CCModelBase.h"
-#include "rendering/CCModelText.h"
-#include "ui/CCTile3DButton.h"
 #include "multiplayer/SceneAndroidsManager.h"
 #include "multiplayer/SceneDedaduzManager.h"
 #include "multiplayer/SceneTanksManager.h"
 #include "multiplayer/ServerLocation.h"
+#include "rendering/CCCameraAppUI.h"
+#include "rendering/CCModelBase.h"
+#include "rendering/CCModelText.h"
+#include "ui/CCTile3DButton.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +49,8 @@ TEST(ServerLocationTest, ScalesXAndZAndNeverLetsNonFiniteValuesThrough)
         {"x,y,z", 0.0f, 0.0f, 0.0f},
         {"nan,1,inf", 0.0f, 1.0f, 0.0f},
         {"-inf,NaN,0.5", 0.0f, 0.0f, 100.0f},
-        {"1e39,1e39,1", 0.0f, 0.0f, 200.0f},  // beyond float
-        {"1e37,0,-1e37", 0.0f, 0.0f, 0.0f},   // finite, but not once scaled
+        {"1e39,1e39,1", 0.0f, 0.0f, 200.0f}, // beyond float
+        {"1e37,0,-1e37", 0.0f, 0.0f, 0.0f},  // finite, but not once scaled
     };
     for (const auto &c : cases)
     {
@@ -250,8 +250,7 @@ TEST_F(PlayFlowTest, AnAbandonedMatchEndsAndQueuesForItsModeAgain)
         FlowState state;
     } modes[] = {
         {"1vs1", duelQueue, FlowState::QueuedDuel},
-        {"BattleRoyale", R"(VozedevAvirez.registerPlayer( "tank", "BattleRoyale" );)",
-         FlowState::QueuedBattleRoyale},
+        {"BattleRoyale", R"(VozedevAvirez.registerPlayer( "tank", "BattleRoyale" );)", FlowState::QueuedBattleRoyale},
     };
     w.logIn();
     for (const auto &mode : modes)
@@ -304,7 +303,8 @@ TEST_F(PlayFlowTest, ALaterAddPlayerNeitherRestagesTheDuelNorUndoesItsResult)
         int phase;
     } moments[] = {
         {"introduction", [] {}, SceneGameDeathmatch::PhaseIntroduction},
-        {"fight", [&] { w.world.stepSeconds(SceneGameDeathmatch::introSeconds + 0.5f); }, SceneGameDeathmatch::PhaseFight},
+        {"fight", [&] { w.world.stepSeconds(SceneGameDeathmatch::introSeconds + 0.5f); },
+         SceneGameDeathmatch::PhaseFight},
         {"won", [&] { w.update(R"({"GameWon":"true"})"); }, SceneGameDeathmatch::PhaseWon},
         {"lost", [&] { w.update(R"({"GameWon":"false"})"); }, SceneGameDeathmatch::PhaseLost},
     };
@@ -448,8 +448,8 @@ TEST_F(PlayFlowTest, LoginRegistersTheDeviceAndTheMenuOffersTheModes)
     EXPECT_EQ(w.status(), "connecting");
     w.logIn("4.7.11");
     EXPECT_EQ(w.status(), "select game mode");
-    EXPECT_EQ(w.sent(), (Strings{std::string("VozedevAvirez.registerDevice( \"") + ServerRegistration::devicePlatform() +
-                                     "\", \"" KORVELIN_CLIENT_ID "\", 7 );",
+    EXPECT_EQ(w.sent(), (Strings{std::string("VozedevAvirez.registerDevice( \"") +
+                                     ServerRegistration::devicePlatform() + "\", \"" KORVELIN_CLIENT_ID "\", 7 );",
                                  R"(VozedevAvirez.getLeaderboards( "daily" );)"}));
     EXPECT_EQ(std::string(ServerRegistration::devicePlatform()), "Linux");
 

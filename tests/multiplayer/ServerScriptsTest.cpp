@@ -1,7 +1,7 @@
 // The JavaScript statements sent to the server page, and how server JSON values are read.
+#include "multiplayer/ServerScripts.h"
 #include "engine/CCText.h"
 #include "multiplayer/ServerJSON.h"
-#include "multiplayer/ServerScripts.h"
 
 #include <jansson.h>
 
@@ -43,7 +43,8 @@ TEST(ServerScripts, EveryStatementHasItsExactText)
          "socket.emit( 'BSRegisterPickup', { playerID:\"12\", pickupType:\"healthpack\", pickupID:\"0\" } );"},
         {[](CCText &s) { ServerScripts::registerAttackDamage(s, "ai", "12", 1); },
          "socket.emit( 'BSRegisterAttackDamage', \"ai\", \"12\", 1 );"},
-        {[](CCText &s) { ServerScripts::getLeaderboards(s, "weekly"); }, "VozedevAvirez.getLeaderboards( \"weekly\" );"},
+        {[](CCText &s) { ServerScripts::getLeaderboards(s, "weekly"); },
+         "VozedevAvirez.getLeaderboards( \"weekly\" );"},
         // Values from the server or other players stay inside their literal.
         {[](CCText &s) { ServerScripts::shootAt(s, "\" ); steal(); ( \""); },
          "VozedevAvirez.shootAt( \"\\\" ); steal(); ( \\\"\" );"},
@@ -60,9 +61,10 @@ TEST(ServerScripts, EveryStatementHasItsExactText)
 
 TEST(ServerJSON, ValuesAreReadLeniently)
 {
-    json_t *object = json_loads(R"({"s":"abc","i":42,"big":12345678901,"r":1.5,"t":true,"f":false,"n":null,)"
-                                R"("a":[1],"ns":"3","nf":"2.5x","huge":1e300,"nan":"nan","inf":"-inf","hugetext":"1e39"})",
-                                0, nullptr);
+    json_t *object = json_loads(
+        R"({"s":"abc","i":42,"big":12345678901,"r":1.5,"t":true,"f":false,"n":null,)"
+        R"("a":[1],"ns":"3","nf":"2.5x","huge":1e300,"nan":"nan","inf":"-inf","hugetext":"1e39"})",
+        0, nullptr);
     ASSERT_NE(object, nullptr);
     const struct
     {
@@ -71,12 +73,21 @@ TEST(ServerJSON, ValuesAreReadLeniently)
         float number;
         int integer;
     } cases[] = {
-        {"s", "abc", 0.0f, 0},         {"i", "42", 42.0f, 42},  {"big", "12345678901", 12345678901.0f, -1},
-        {"r", "1.500000", 1.5f, -1},   {"t", "true", -1.0f, -1}, {"f", "false", -1.0f, -1},
-        {"n", nullptr, -1.0f, -1},     {"a", nullptr, -1.0f, -1}, {"missing", nullptr, -1.0f, -1},
-        {"ns", "3", 3.0f, 3},          {"nf", "2.5x", 2.5f, 2},
+        {"s", "abc", 0.0f, 0},
+        {"i", "42", 42.0f, 42},
+        {"big", "12345678901", 12345678901.0f, -1},
+        {"r", "1.500000", 1.5f, -1},
+        {"t", "true", -1.0f, -1},
+        {"f", "false", -1.0f, -1},
+        {"n", nullptr, -1.0f, -1},
+        {"a", nullptr, -1.0f, -1},
+        {"missing", nullptr, -1.0f, -1},
+        {"ns", "3", 3.0f, 3},
+        {"nf", "2.5x", 2.5f, 2},
         // No infinity or NaN ever reaches the game as a number.
-        {"huge", nullptr, -1.0f, -1},  {"nan", "nan", -1.0f, 0}, {"inf", "-inf", -1.0f, 0},
+        {"huge", nullptr, -1.0f, -1},
+        {"nan", "nan", -1.0f, 0},
+        {"inf", "-inf", -1.0f, 0},
         {"hugetext", "1e39", -1.0f, 1},
     };
     for (const auto &c : cases)

@@ -35,7 +35,8 @@ protected:
     static std::string gameUpdate(const std::string &data) { return R"({"id":"BSGameUpdate","data":)" + data + "}"; }
     static std::string addPlayer(int i)
     {
-        return gameUpdate(R"({"addPlayer":"p)" + std::to_string(i) + R"(","playerType":"tank","health":50,"location":"0,0,0"})");
+        return gameUpdate(R"({"addPlayer":"p)" + std::to_string(i) +
+                          R"(","playerType":"tank","health":50,"location":"0,0,0"})");
     }
 
     FlowTestWorld<SceneTanksManager> w;

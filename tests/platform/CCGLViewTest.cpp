@@ -1,16 +1,16 @@
 // The OpenGL view's input rule: the system turns every touch into mouse events as well, so a
 // mouse event in the same engine frame as a touch event is dropped; one frame later the mouse
 // reaches the touch input again.
+#include "platform/CCGLView.h"
 #include "engine/CCEngine.h"
 #include "engine/CCTouchInput.h"
-#include "platform/CCGLView.h"
 #include "platform/CCMainWindow.h"
 
 #include <QApplication>
 #include <QGLContext>
 #include <QMouseEvent>
-#include <QTouchDevice>
 #include <QTest>
+#include <QTouchDevice>
 #include <QTouchEvent>
 
 #include <gtest/gtest.h>

@@ -44,11 +44,14 @@ std::vector<HostileValue> hostileValues()
         {"escape look-alike", "\\u0041\\x41\\n"},
         {"line breaks", "one\ntwo\rthree\r\n"},
         {"control characters", controls},
-        {"line and paragraph separators", "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c"},
+        {"line and paragraph separators", "a\xE2\x80\xA8"
+                                          "b\xE2\x80\xA9"
+                                          "c"},
         {"break out of the call", "\"); window.pwned = 1; (\""},
         {"script end tag", "</script><script>window.pwned = 1;</script>"},
         {"html comment", "<!-- <script>"},
-        {"utf-8", "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80 \xE4\xB8\xAD"},
+        {"utf-8", "Gr\xC3\xBC\xC3\x9F"
+                  "e \xF0\x9F\x98\x80 \xE4\xB8\xAD"},
         {"very long text", longText},
     };
 }

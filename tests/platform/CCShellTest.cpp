@@ -131,8 +131,8 @@ protected:
         EXPECT_TRUE(process.waitForStarted(10000));
         QString window;
         waitUntil([&] {
-            const QString found = run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(process.processId()),
-                                                  "--name", "^Korvelin$"});
+            const QString found = run("xdotool", {"search", "--onlyvisible", "--pid",
+                                                  QString::number(process.processId()), "--name", "^Korvelin$"});
             window = found.section('\n', 0, 0);
             return !window.isEmpty();
         });
@@ -157,9 +157,9 @@ protected:
         {
             return ::testing::AssertionSuccess();
         }
-        return ::testing::AssertionFailure() << "window at " << now.width << "x" << now.height << "+" << now.x << "+"
-                                             << now.y << ", expected " << expected.width << "x" << expected.height
-                                             << "+" << expected.x << "+" << expected.y;
+        return ::testing::AssertionFailure()
+               << "window at " << now.width << "x" << now.height << "+" << now.x << "+" << now.y << ", expected "
+               << expected.width << "x" << expected.height << "+" << expected.x << "+" << expected.y;
     }
 
     static bool mappedFullScreen(const QString &window)

@@ -59,23 +59,29 @@ TEST(CCImageCheck, ReadsTheStructureBeforeAnyDecoder)
     const Case cases[] = {
         {"png", signature + header(640, 480) + pixels + pixels + end, CCImageCheck::PNG, 640, 480},
         {"png with a palette", signature + header(3, 2, 8, 3) + palette + pixels + end, CCImageCheck::PNG, 3, 2},
-        {"png with text after the data", signature + header(1, 1) + pixels + chunk("tEXt", "a") + end, CCImageCheck::PNG, 1, 1},
+        {"png with text after the data", signature + header(1, 1) + pixels + chunk("tEXt", "a") + end,
+         CCImageCheck::PNG, 1, 1},
         {"png, header not first", signature + pixels + header(1, 1) + end, CCImageCheck::None, 0, 0},
         {"png, no image data", signature + header(1, 1) + end, CCImageCheck::None, 0, 0},
         {"png, no end", signature + header(1, 1) + pixels, CCImageCheck::None, 0, 0},
-        {"png, chunk past the file", signature + header(1, 1) + chunk("IDAT", "data", 1u << 30) + end, CCImageCheck::None, 0, 0},
+        {"png, chunk past the file", signature + header(1, 1) + chunk("IDAT", "data", 1u << 30) + end,
+         CCImageCheck::None, 0, 0},
         {"png, chunk longer than the format allows", signature + header(1, 1) + chunk("IDAT", "", 0xffffffffu) + end,
          CCImageCheck::None, 0, 0},
         {"png, zero width", signature + header(0, 5) + pixels + end, CCImageCheck::None, 0, 0},
         {"png, width past 2^31", signature + header(0x80000000u, 5) + pixels + end, CCImageCheck::None, 0, 0},
         {"png, depth 16 palette", signature + header(1, 1, 16, 3) + palette + pixels + end, CCImageCheck::None, 0, 0},
         {"png, unknown interlace", signature + header(1, 1, 8, 6, 2) + pixels + end, CCImageCheck::None, 0, 0},
-        {"png, palette image without a palette", signature + header(1, 1, 8, 3) + pixels + end, CCImageCheck::None, 0, 0},
-        {"png, split image data", signature + header(1, 1) + pixels + chunk("tEXt", "a") + pixels + end, CCImageCheck::None, 0, 0},
-        {"png, chunk type not letters", signature + header(1, 1) + chunk("ID\x01T", "x") + pixels + end, CCImageCheck::None, 0, 0},
+        {"png, palette image without a palette", signature + header(1, 1, 8, 3) + pixels + end, CCImageCheck::None, 0,
+         0},
+        {"png, split image data", signature + header(1, 1) + pixels + chunk("tEXt", "a") + pixels + end,
+         CCImageCheck::None, 0, 0},
+        {"png, chunk type not letters", signature + header(1, 1) + chunk("ID\x01T", "x") + pixels + end,
+         CCImageCheck::None, 0, 0},
         {"jpeg", start + app0 + frame(320, 200) + scan, CCImageCheck::JPEG, 320, 200},
         {"progressive grey jpeg with fill bytes",
-         start + "\xff" + frame(7, 9, 0xc2, 8, 1) + segment(0xda, std::string("\1\1\0\0\x3f\0", 6)), CCImageCheck::JPEG, 7, 9},
+         start + "\xff" + frame(7, 9, 0xc2, 8, 1) + segment(0xda, std::string("\1\1\0\0\x3f\0", 6)), CCImageCheck::JPEG,
+         7, 9},
         {"jpeg without a frame", start + app0 + scan, CCImageCheck::None, 0, 0},
         {"jpeg with two frames", start + frame(1, 1) + frame(1, 1) + scan, CCImageCheck::None, 0, 0},
         {"arithmetic-coded jpeg", start + frame(1, 1, 0xc9) + scan, CCImageCheck::None, 0, 0},
@@ -83,8 +89,8 @@ TEST(CCImageCheck, ReadsTheStructureBeforeAnyDecoder)
         {"jpeg, zero height", start + frame(5, 0) + scan, CCImageCheck::None, 0, 0},
         {"jpeg, segment past the file", start + app0.substr(0, 2) + "\x7f\xff" + app0.substr(4) + frame(1, 1) + scan,
          CCImageCheck::None, 0, 0},
-        {"jpeg, frame length not its components", start + segment(0xc0, std::string("\x08\0\1\0\1\3\1\x11\0", 9)) + scan,
-         CCImageCheck::None, 0, 0},
+        {"jpeg, frame length not its components",
+         start + segment(0xc0, std::string("\x08\0\1\0\1\3\1\x11\0", 9)) + scan, CCImageCheck::None, 0, 0},
         {"jpeg ending before its scan", start + app0 + frame(1, 1) + "\xff\xd9", CCImageCheck::None, 0, 0},
         {"jpeg, cut in its frame", (start + app0 + frame(1, 1)).substr(0, 30), CCImageCheck::None, 0, 0},
         {"empty", "", CCImageCheck::None, 0, 0},
@@ -92,8 +98,8 @@ TEST(CCImageCheck, ReadsTheStructureBeforeAnyDecoder)
     };
     for (const Case &c : cases)
     {
-        const CCImageCheck::Result result =
-            CCImageCheck::inspect(reinterpret_cast<const unsigned char *>(c.bytes.data()), c.bytes.size());
+        const CCImageCheck::Result result = CCImageCheck::inspect(
+            reinterpret_cast<const unsigned char *>(c.bytes.data()), c.bytes.size());
         EXPECT_EQ(result.format, c.format) << c.name;
         if (c.format != CCImageCheck::None)
         {

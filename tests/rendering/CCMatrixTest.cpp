@@ -1,5 +1,5 @@
-#include "rendering/CCMathTypes.h"
 #include "rendering/CCMatrix.h"
+#include "rendering/CCMathTypes.h"
 
 #include <gtest/gtest.h>
 

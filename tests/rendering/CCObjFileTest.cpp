@@ -1,7 +1,7 @@
+#include "rendering/CCObjFile.h"
 #include "engine/CCApplicationRoot.h"
 #include "rendering/CCIndexedMesh.h"
 #include "rendering/CCModelObj.h"
-#include "rendering/CCObjFile.h"
 #include "rendering/CCPrimitiveObj.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
+#include "scene/CCObject.h"
 #include "engine/CCFrameTime.h"
 #include "engine/CCUpdater.h"
-#include "scene/CCObject.h"
 
 #include <gtest/gtest.h>
 

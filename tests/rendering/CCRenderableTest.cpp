@@ -1,6 +1,6 @@
+#include "rendering/CCRenderable.h"
 #include "rendering/CCMathTypes.h"
 #include "rendering/CCModelBase.h"
-#include "rendering/CCRenderable.h"
 
 #include <gtest/gtest.h>
 

@@ -150,8 +150,8 @@ TEST(CCRendererGL, SingularModelViewGivesTheAdjugateNormalMatrix)
     EXPECT_FALSE(inverse(expected, flat));
     transpose(expected, expected);
     CCMatrix uploaded;
-    glGetUniformfv(gl.renderer->currentShader->glProgram, gl.renderer->currentShader->uniforms[UniformModelNormalMatrix],
-                   uploaded.data());
+    glGetUniformfv(gl.renderer->currentShader->glProgram,
+                   gl.renderer->currentShader->uniforms[UniformModelNormalMatrix], uploaded.data());
     for (int i = 0; i < 16; ++i)
     {
         EXPECT_FLOAT_EQ(uploaded.data()[i], expected.data()[i]) << i;

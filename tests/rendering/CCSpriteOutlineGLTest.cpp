@@ -90,8 +90,8 @@ int largestDifference(const QImage &a, const QImage &b)
         for (int x = 0; x < a.width(); ++x)
         {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q))});
+            largest = std::max(
+                {largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
         }
     }
     return largest;
@@ -135,8 +135,7 @@ TEST(CCSpriteOutlineGL, TheOutlineDrawsTheSamePictureAsTheWholeSquare)
             CCPrimitiveSquare sprite;
             sprite.setupZFacing(1.8f, 1.8f);
             sprite.setTexture(path.toUtf8().constData(), ResourcePackage, false, true, false);
-            const CCTextureBase *texture =
-                gl.engine->textureManager->getTexture(sprite.textureInfo->textureIndex);
+            const CCTextureBase *texture = gl.engine->textureManager->getTexture(sprite.textureInfo->textureIndex);
             ASSERT_NE(texture, nullptr);
             ASSERT_TRUE(texture->outline.trims);
             EXPECT_EQ(texture->outline.innerRadius > 0.0f, test.hole);

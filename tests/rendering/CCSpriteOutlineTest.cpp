@@ -87,7 +87,8 @@ TEST(CCSpriteOutline, CoversWhatCanShowAndCutsTheRest)
     const Case cases[] = {
         {"disc", [c](int x, int y) { return within(x, y, c, c, 0.0f, 40.0f); }, true, false, true},
         {"ring", [c](int x, int y) { return within(x, y, c, c, 36.0f, 60.0f); }, true, true, true},
-        {"blob off the centre", [](int x, int y) { return within(x, y, 30.0f, 30.0f, 0.0f, 10.0f); }, true, false, true},
+        {"blob off the centre", [](int x, int y) { return within(x, y, 30.0f, 30.0f, 0.0f, 10.0f); }, true, false,
+         true},
         {"near the border", [c](int x, int y) { return within(x, y, c, c, 0.0f, 63.0f); }, false, false, false},
         {"nearly the whole square", [](int x, int y) { return x > 2 && y > 2 && x < kSize - 3 && y < kSize - 3; },
          false, false, true},

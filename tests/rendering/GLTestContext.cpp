@@ -152,9 +152,9 @@ void GLTestContext::advance(float seconds)
     {
         if (std::abs(want[i] - got[i]) > tolerance)
         {
-            return ::testing::AssertionFailure() << "pixel (" << got[0] << ", " << got[1] << ", " << got[2] << ", "
-                                                 << got[3] << ") expected (" << want[0] << ", " << want[1] << ", "
-                                                 << want[2] << ", " << want[3] << ")";
+            return ::testing::AssertionFailure()
+                   << "pixel (" << got[0] << ", " << got[1] << ", " << got[2] << ", " << got[3] << ") expected ("
+                   << want[0] << ", " << want[1] << ", " << want[2] << ", " << want[3] << ")";
         }
     }
     return ::testing::AssertionSuccess();

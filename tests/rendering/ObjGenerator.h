@@ -32,8 +32,8 @@ inline std::string makeTorusObj(int rings, int sides, float major = 1.0f, float 
         {
             const int p0 = i * stride + j + 1, p1 = (i + 1) * stride + j + 1;
             const int p2 = (i + 1) * stride + j + 2, p3 = i * stride + j + 2;
-            std::snprintf(line, sizeof(line), "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d\n", p0, p0, p0, p3, p3, p3, p2,
-                          p2, p2, p1, p1, p1);
+            std::snprintf(line, sizeof(line), "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d\n", p0, p0, p0, p3, p3, p3, p2, p2,
+                          p2, p1, p1, p1);
             text += line;
         }
     }

@@ -331,7 +331,8 @@ TEST(CollisionTree, EmptiedLeavesArePrunedAfterTheDelay)
     std::vector<CCCollideable *> crowd;
     for (int i = 0; i < 100; ++i)
     {
-        crowd.push_back(world.add(CCVector3{static_cast<float>(i % 10) * 5.0f, 0.0f, static_cast<float>(i / 10) * 5.0f}, kSmall));
+        crowd.push_back(
+            world.add(CCVector3{static_cast<float>(i % 10) * 5.0f, 0.0f, static_cast<float>(i / 10) * 5.0f}, kSmall));
     }
     const int crowdedNodes = countTreeNodes(root);
     ASSERT_GT(crowdedNodes, 1);
@@ -358,7 +359,8 @@ TEST(CollisionTree, ALongMatchDoesNotKeepGrowingTheTree)
         std::vector<CCCollideable *> crowd;
         for (int i = 0; i < crowdSize; ++i)
         {
-            crowd.push_back(world.add(CCVector3{x + static_cast<float>(i % 9) * 4.0f, 0.0f, static_cast<float>(i / 9) * 4.0f}, kSmall));
+            crowd.push_back(world.add(
+                CCVector3{x + static_cast<float>(i % 9) * 4.0f, 0.0f, static_cast<float>(i / 9) * 4.0f}, kSmall));
         }
         return crowd;
     };
@@ -481,8 +483,8 @@ TEST(CollisionTree, QueriesReturnEverythingPastTheirUsualCapacity)
     collideablesInBox(CCVector3{990, -10, 990}, CCVector3{3000, 10, 3000}, found);
     EXPECT_EQ(found.size(), 2500u);
 
-    const float planes[6][4] = {{-1, 0, 0, 3000}, {1, 0, 0, -990}, {0, 1, 0, 10}, {0, -1, 0, 10},
-                                {0, 0, -1, 3000}, {0, 0, 1, -990}};
+    const float planes[6][4] = {{-1, 0, 0, 3000}, {1, 0, 0, -990},  {0, 1, 0, 10},
+                                {0, -1, 0, 10},   {0, 0, -1, 3000}, {0, 0, 1, -990}};
     CCTypedList<CCCollideable> visible;
     collideablesInFrustum(planes, visible);
     EXPECT_EQ(visible.count, 2500);
@@ -501,10 +503,8 @@ TEST(CollisionQueries, BoxesTouchingOnAFaceOverlap)
     };
     const CCVector3 minA{0, 0, 0}, maxA{1, 1, 1};
     const Case cases[] = {
-        {"touching x face", {1, 0, 0}, {2, 1, 1}, true},
-        {"touching at a corner", {1, 1, 1}, {2, 2, 2}, true},
-        {"apart in y", {0, 1.001f, 0}, {1, 2, 1}, false},
-        {"inside", {0.2f, 0.2f, 0.2f}, {0.4f, 0.4f, 0.4f}, true},
+        {"touching x face", {1, 0, 0}, {2, 1, 1}, true},    {"touching at a corner", {1, 1, 1}, {2, 2, 2}, true},
+        {"apart in y", {0, 1.001f, 0}, {1, 2, 1}, false},   {"inside", {0.2f, 0.2f, 0.2f}, {0.4f, 0.4f, 0.4f}, true},
         {"apart in z", {0, 0, -2}, {1, 1, -0.001f}, false},
     };
     for (const Case &c : cases)
@@ -709,7 +709,7 @@ TEST(CollisionTreeProperty, PerspectiveFrustumFindsEverythingInside)
     // Looking down -z from z = 400, 60 degrees wide: planes through the eye, near 1, far 3000.
     const float s = 0.8660254f, c = 0.5f; // 60 degree half angles' normal components
     const float planes[6][4] = {{-s, 0, -c, c * 400.0f}, {s, 0, -c, c * 400.0f}, {0, s, -c, c * 400.0f},
-                                {0, -s, -c, c * 400.0f}, {0, 0, 1, 2600.0f},      {0, 0, -1, 399.0f}};
+                                {0, -s, -c, c * 400.0f}, {0, 0, 1, 2600.0f},     {0, 0, -1, 399.0f}};
     CCTypedList<CCCollideable> visible;
     collideablesInFrustum(planes, visible);
     std::set<CCCollideable *> found = asSet(visible);

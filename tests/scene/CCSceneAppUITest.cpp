@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
+#include "TestSceneEngine.h"
 #include "engine/CCFrameTime.h"
 #include "engine/CCLambdaCallback.h"
 #include "engine/CCScreenTouch.h"
 #include "engine/CCTouchInput.h"
 #include "rendering/CCCameraAppUI.h"
 #include "scene/CCSceneAppUI.h"
-#include "TestSceneEngine.h"
 
 namespace
 {

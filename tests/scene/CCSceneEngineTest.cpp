@@ -72,7 +72,8 @@ protected:
         Log matching;
         for (const std::string &entry : log)
         {
-            if (entry.size() >= std::string(suffix).size() && entry.compare(entry.size() - std::string(suffix).size(), std::string::npos, suffix) == 0)
+            if (entry.size() >= std::string(suffix).size() &&
+                entry.compare(entry.size() - std::string(suffix).size(), std::string::npos, suffix) == 0)
             {
                 matching.push_back(entry);
             }

@@ -20,7 +20,9 @@ void waitMs(int ms)
 }
 } // namespace
 
-PageClient::PageClient() : view(new QWebView) {}
+PageClient::PageClient() : view(new QWebView)
+{
+}
 
 PageClient::~PageClient() = default;
 
@@ -87,8 +89,8 @@ QJsonObject PageClient::waitForGameUpdate(const QString &key, const std::functio
 bool PageClient::logIn()
 {
     const int from = mark();
-    const QJsonObject *connected =
-        waitFor([](const QJsonObject &u) { return u.value("id").toString() == "connected"; }, from);
+    const QJsonObject *connected = waitFor([](const QJsonObject &u) { return u.value("id").toString() == "connected"; },
+                                           from);
     if (!connected)
         return false;
     id = connected->value("data").toString();
@@ -110,6 +112,5 @@ bool PageClient::logIn()
     if (!services)
         return false;
     run("serviceLoginID( \"dedaduz.js\" );");
-    return waitFor([](const QJsonObject &u) { return u.value("id").toString() == "DedaduzLoggedIn"; }, from) !=
-           nullptr;
+    return waitFor([](const QJsonObject &u) { return u.value("id").toString() == "DedaduzLoggedIn"; }, from) != nullptr;
 }

@@ -22,7 +22,8 @@ public:
     // One poll: `pollNativeAppUpdates();` must answer a JSON array text. False when it did not.
     bool poll();
     // Polls until an update passes `test` (searching from update number `from`), or times out.
-    const QJsonObject *waitFor(const std::function<bool(const QJsonObject &)> &test, int from = 0, int timeoutMs = 8000);
+    const QJsonObject *waitFor(const std::function<bool(const QJsonObject &)> &test, int from = 0,
+                               int timeoutMs = 8000);
     // A game update ("DedaduzGameUpdate") whose data has `key`; returns the data or an empty object.
     QJsonObject waitForGameUpdate(const QString &key, const std::function<bool(const QJsonObject &)> &test = nullptr,
                                   int from = 0);

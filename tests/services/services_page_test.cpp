@@ -10,8 +10,8 @@
 #include <QWebSettings>
 #include <memory>
 
-#include "PageClient.h"
 #include "../platform/support/ServicesProcess.h"
+#include "PageClient.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 // Font page reading, measuring and glyph layout (no GL needed: layoutText is what renderText draws).
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -90,8 +90,8 @@ TEST(FontPageData, MalformedLinesLeaveEmptyGlyphs)
         const char *name;
         std::string data;
         int glyphsRead;
-        int glyph;       // glyph to check
-        float width;     // its expected width
+        int glyph;   // glyph to check
+        float width; // its expected width
     };
     const std::string tooMany = [] {
         std::string s;
@@ -107,8 +107,8 @@ TEST(FontPageData, MalformedLinesLeaveEmptyGlyphs)
         {"empty line in the middle", "0,0,0.0625,0.0625\n\n0,0,0.0625,0.0625", 2, 1, 0.0f},
         {"text instead of numbers", "a,b,c,d\n", 1, 0, 0.0f},
         {"infinite and undefined values", "0,0,inf,0.0625\nnan,0,1,1\n0,0,1e39,1\n", 0, 0, 0.0f},
-        {"zero byte inside", std::string("0,0,0.0625,0.0625\n0,0,0.0") + std::string(1, '\0') + "625,0.0625\n",
-         1, 0, 1.0f},
+        {"zero byte inside", std::string("0,0,0.0625,0.0625\n0,0,0.0") + std::string(1, '\0') + "625,0.0625\n", 1, 0,
+         1.0f},
         {"empty file", "", 0, 0, 0.0f},
         {"only separators", ",,,,\n\n\n,", 1, 0, 0.0f},
         {"more lines than glyphs", tooMany, CCTextureFontPage::GlyphCount, CCTextureFontPage::GlyphCount - 1, 1.0f},

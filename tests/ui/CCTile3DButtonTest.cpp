@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "../scene/TestSceneEngine.h"
 #include "engine/CCFrameTime.h"
 #include "engine/CCLambdaCallback.h"
 #include "engine/CCScreenTouch.h"
@@ -15,7 +16,6 @@
 #include "rendering/CCPrimitiveText.h"
 #include "scene/CCSceneAppUI.h"
 #include "ui/CCTile3DButton.h"
-#include "../scene/TestSceneEngine.h"
 
 namespace
 {

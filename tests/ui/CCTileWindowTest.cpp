@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "TestFontPage.h"
 #include "engine/CCApplicationRoot.h"
 #include "engine/CCEngine.h"
 #include "engine/CCLambdaCallback.h"
@@ -26,7 +27,6 @@
 #include "scene/CCSceneAppUI.h"
 #include "scene/CCSceneEngine.h"
 #include "ui/CCTile3DButton.h"
-#include "TestFontPage.h"
 
 namespace
 {

@@ -18,16 +18,16 @@ TEST(PlayerIdentity, Names)
     };
     const Case cases[] = {
         {"Ada Lovelace", "4821937", "Ada Lovelace"},
-        {"Bartholomew Fitzgerald", "1", "Bartholomew Fitzg..."},     // cut after 17 characters
-        {"Zoë Ångström-Øster", "1", "Zoë Ångström-Øste..."},         // characters, not bytes
-        {"李小龙", "1", "李小龙"},                                    // kept whole for the font
-        {"two\nlines\x01\x7F!", "1", "two lines  !"},                // one line, always
-        {"", "4821937", "Guest 4821937"},                             // a guest, on every screen
-        {nullptr, "web.12.34", "Guest web1234"},                      // ids without their dots
-        {"", "player.with.a.long.id", "Guest playerwitha..."},        // guest names are cut too
+        {"Bartholomew Fitzgerald", "1", "Bartholomew Fitzg..."}, // cut after 17 characters
+        {"Zoë Ångström-Øster", "1", "Zoë Ångström-Øste..."},     // characters, not bytes
+        {"李小龙", "1", "李小龙"},                               // kept whole for the font
+        {"two\nlines\x01\x7F!", "1", "two lines  !"},            // one line, always
+        {"", "4821937", "Guest 4821937"},                        // a guest, on every screen
+        {nullptr, "web.12.34", "Guest web1234"},                 // ids without their dots
+        {"", "player.with.a.long.id", "Guest playerwitha..."},   // guest names are cut too
         {"", nullptr, "Guest "},
         {"Abcdefghijklmnopqrstuvwxyz0123456789ABCD", "1", "Abcdefghijklmnopq..."},
-        {"Abcdefghijklmnopé", "1", "Abcdefghijklmnopé"},              // 17 exactly, the last one wide
+        {"Abcdefghijklmnopé", "1", "Abcdefghijklmnopé"}, // 17 exactly, the last one wide
     };
     for (const Case &c : cases)
     {
@@ -42,9 +42,9 @@ TEST(PlayerIdentity, Names)
 
 TEST(PlayerIdentity, CountryCodes)
 {
-    const std::pair<const char *, bool> codes[] = {{"us", true},   {"DE", true},  {"u", false},   {"usa", false},
-                                                   {"../", false}, {"a/", false}, {"", false},    {"é", false},
-                                                   {nullptr, false}};
+    const std::pair<const char *, bool> codes[] = {{"us", true},   {"DE", true},   {"u", false},
+                                                   {"usa", false}, {"../", false}, {"a/", false},
+                                                   {"", false},    {"é", false},   {nullptr, false}};
     for (const auto &c : codes)
     {
         EXPECT_EQ(PlayerIdentity::isPlainCountryCode(c.first), c.second) << (c.first ? c.first : "null");

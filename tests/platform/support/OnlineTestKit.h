@@ -42,15 +42,15 @@ bool processEventsUntil(const std::function<bool()> &done, int timeoutMs);
 
 // Tests that need the services call this first (in the body or in SetUp): it skips them where
 // the services are not installed and fails them where the services are installed but down.
-#define REQUIRE_SERVICES()                                                                             \
-    do                                                                                                 \
-    {                                                                                                  \
-        if (!OnlineTestKit::services())                                                                \
-        {                                                                                              \
-            if (!OnlineTestKit::servicesInstalled())                                                   \
-            {                                                                                          \
-                GTEST_SKIP() << OnlineTestKit::servicesError().toStdString();                          \
-            }                                                                                          \
+#define REQUIRE_SERVICES()                                                                               \
+    do                                                                                                   \
+    {                                                                                                    \
+        if (!OnlineTestKit::services())                                                                  \
+        {                                                                                                \
+            if (!OnlineTestKit::servicesInstalled())                                                     \
+            {                                                                                            \
+                GTEST_SKIP() << OnlineTestKit::servicesError().toStdString();                            \
+            }                                                                                            \
             FAIL() << "stand-in services did not run: " << OnlineTestKit::servicesError().toStdString(); \
-        }                                                                                              \
+        }                                                                                                \
     } while (false)
