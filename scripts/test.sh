@@ -34,10 +34,13 @@ env -u DISPLAY "$scratch/prefix/bin/korvelin" --version
 test -f "$scratch/prefix/lib/korvelin/libkorvelin_web.so"
 
 ./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DKORVELIN_WERROR=ON -DKORVELIN_SANITIZE=ON -DKORVELIN_BUILD_BENCH=OFF
-# Leaks fail a test too; the libraries' own are listed in tests/support/lsan.supp.
+# Leaks fail a test too; the libraries' own are listed in tests/support/lsan.supp. The leak
+# check's own tracer now and then crashes at exit while the GL driver's threads wind down ("Tracer
+# caught signal 11 ... LeakSanitizer has encountered a fatal error", about one window test in a
+# few runs), so a failed test gets one more run; a real leak or fault fails both.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0" \
-  run_ctest build-asan -LE slow
+  run_ctest build-asan -LE slow --repeat until-pass:2
 
 # Every fuzz target briefly on its seeds (clang build of only what the targets need).
 ./fuzz/run.sh 3
