@@ -5,6 +5,7 @@
 #include "engine/CCLazyCallback.h"
 #include "engine/CCResourceType.h"
 #include "frontend/SceneLeaderboards.h"
+#include "frontend/ScenePlayScreen.h"
 #include "multiplayer/FlowMenus.h"
 #include "multiplayer/ScenePlayManager.h"
 #include "rendering/CCCameraAppUI.h"
@@ -113,11 +114,12 @@ void FlowLines::layout()
     const float halfHeight = camera->cameraHeight * 0.5f;
 
     // Left-aligned lines keep their left edge at the view's left edge, one below the other.
-    scoreLine->setPosition(-halfWidth + halfWidthOf(scoreLine), halfHeight - halfHeightOf(scoreLine), 0.0f);
-    messageLine->setPosition(-halfWidth + halfWidthOf(messageLine),
+    const float left = -halfWidth;
+    scoreLine->setPosition(left + halfWidthOf(scoreLine), halfHeight - halfHeightOf(scoreLine), 0.0f);
+    messageLine->setPosition(left + halfWidthOf(messageLine),
                              scoreLine->position.y - halfHeightOf(scoreLine) - halfHeightOf(messageLine), 0.0f);
     statusMessageLine->setPosition(
-        -halfWidth + halfWidthOf(statusMessageLine),
+        left + halfWidthOf(statusMessageLine),
         messageLine->position.y - halfHeightOf(messageLine) - halfHeightOf(statusMessageLine), 0.0f);
     if (SceneLeaderboards *leaderboards = menus.leaderboards)
     {
@@ -127,10 +129,7 @@ void FlowLines::layout()
     }
     backButton->setPosition(halfWidth - halfWidthOf(backButton), halfHeight - halfHeightOf(backButton), 0.0f);
     infoButton->setPosition(halfWidth - halfWidthOf(infoButton), -halfHeight + halfHeightOf(infoButton), 0.0f);
-    if (flagTile)
-    {
-        flagTile->setPosition(halfWidth - halfWidthOf(flagTile), halfHeight - halfHeightOf(flagTile), 0.0f);
-    }
+    placeFlag();
     if (helpOverlay)
     {
         helpOverlay->setTileSize(camera->cameraWidth, camera->cameraHeight);
@@ -164,6 +163,18 @@ bool FlowLines::placeStatusLine(FlowState state)
     return true;
 }
 
+void FlowLines::placeFlag()
+{
+    const CCCameraAppUI *camera = scene.camera;
+    if (!flagTile || !camera)
+    {
+        return;
+    }
+    // In a wide view the profile picture starts near the panel's top: the flag would cover it.
+    const float right = camera->cameraWidth * (menuOpen ? 0.5f - ScenePlayScreen::PanelShare : 0.5f);
+    flagTile->setPosition(right - halfWidthOf(flagTile), camera->cameraHeight * 0.5f - halfHeightOf(flagTile), 0.0f);
+}
+
 bool FlowLines::flagShownIn(FlowState state)
 {
     // The flag stays off the arena and the boards.
@@ -186,6 +197,11 @@ void FlowLines::stateChanged(FlowState to, FlowState from)
     {
         backButton->setColourAlpha(results ? 1.0f : 0.0f, true);
         backButton->enabled = results;
+    }
+    if (isMenuState(to) != menuOpen)
+    {
+        menuOpen = isMenuState(to);
+        placeFlag();
     }
     if (flagTile && flagShownIn(to) != flagShownIn(from))
     {

@@ -6,6 +6,7 @@
 #include "engine/CCSettings.h"
 #include "frontend/SceneBackground.h"
 #include "frontend/SceneLeaderboards.h"
+#include "frontend/ScenePlayScreen.h"
 #include "game/CharacterPlayer.h"
 #include "game/CharacterUpdaterAI.h"
 #include "game/PickupBase.h"
@@ -636,6 +637,19 @@ TEST_F(PlayFlowTest, TheInfoButtonAndTheFlagFollowTheScreen)
         EXPECT_NEAR(button->tileModel->colour->alpha, info ? 1.0f : 0.0f, 1e-3f) << screen;
         const CCVector3 *scale = flow->lines.flagTile->scale;
         EXPECT_NEAR(scale ? scale->x : 1.0f, flag ? 1.0f : 0.0f, 1e-3f) << screen;
+        // Top right, but never over the menu's side panel (its profile picture reaches the top
+        // in a wide window).
+        const CCTile3DButton *flagTile = flow->lines.flagTile;
+        const float flagRight = flagTile->position.x + flagTile->collisionBounds.x;
+        const float panelLeft = flow->camera->cameraWidth * (0.5f - ScenePlayScreen::PanelShare);
+        if (isMenuState(state))
+        {
+            EXPECT_LE(flagRight, panelLeft + 1e-3f) << screen;
+        }
+        else
+        {
+            EXPECT_NEAR(flagRight, 0.5f * flow->camera->cameraWidth, 1e-3f) << screen;
+        }
     };
     auto back = [&] { flow->handleBackButton(); };
     expectScreen("idle", FlowState::Idle, true, true);
