@@ -20,6 +20,7 @@ namespace
 {
 constexpr int linesDrawOrder = 205;
 constexpr int helpDrawOrder = 206;
+constexpr float lineMargin = 0.01f; // of the view width, left of the top lines
 // The generated backgrounds are this wide; used when the picture cannot be read (no renderer).
 constexpr float fallbackViewWidth = 1024.0f;
 const CCColour white{1.0f, 1.0f, 1.0f, 1.0f};
@@ -113,8 +114,9 @@ void FlowLines::layout()
     const float halfWidth = camera->cameraWidth * 0.5f;
     const float halfHeight = camera->cameraHeight * 0.5f;
 
-    // Left-aligned lines keep their left edge at the view's left edge, one below the other.
-    const float left = -halfWidth;
+    // Left-aligned lines start a margin in from the view's left edge, one below the other: a
+    // font whose first letter has no side bearing would otherwise touch the window's edge.
+    const float left = -halfWidth + lineMargin * camera->cameraWidth;
     scoreLine->setPosition(left + halfWidthOf(scoreLine), halfHeight - halfHeightOf(scoreLine), 0.0f);
     messageLine->setPosition(left + halfWidthOf(messageLine),
                              scoreLine->position.y - halfHeightOf(scoreLine) - halfHeightOf(messageLine), 0.0f);

@@ -761,7 +761,13 @@ TEST(ThemeManagerTest, ScoreLinesReadIntegersAndDecimalStrings)
 {
     const char *update = R"({"broadcast":{"scores":{"tanks":"12","soldiers":2.5,"dedaduz":7,"fries":"3",)"
                          R"("aBots":1,"iBots":2,"weBots":3}}})";
-    auto scoreLine = [](ScenePlayManager *flow) { return std::string(flow->lines.scoreLine->textModel->getText()); };
+    // Every theme's line starts the same margin in from the window's left edge.
+    auto scoreLine = [](ScenePlayManager *flow) {
+        const CCTile3DButton *line = flow->lines.scoreLine;
+        const float width = flow->camera->cameraWidth;
+        EXPECT_NEAR(line->position.x - line->collisionBounds.x, -0.49f * width, 1e-3f * width);
+        return std::string(line->textModel->getText());
+    };
     {
         FlowTestWorld<SceneTanksManager> w;
         EXPECT_EQ(scoreLine(w.flow), "Tanks 0 - 0 Soldiers");
