@@ -307,8 +307,14 @@ void SceneLeaderboards::show()
         const float y = 4.0f * tab->collisionBounds.y + wonLegend->collisionBounds.y;
         wonLegend->setPosition(-0.25f * viewWidth(), y, 0.0f);
         lostLegend->setPosition(0.25f * viewWidth(), y, 0.0f);
-        wonLegend->setTextColour(WonColour);
-        lostLegend->setTextColour(LostColour);
+        // A board with no rows has nothing to colour: the legend would sit over "no results yet".
+        const float legendAlpha = board.isEmpty() ? 0.0f : 1.0f;
+        CCColour won = WonColour;
+        CCColour lost = LostColour;
+        won.alpha = legendAlpha;
+        lost.alpha = legendAlpha;
+        wonLegend->setTextColour(won);
+        lostLegend->setTextColour(lost);
     }
     showEmptyText(board.isEmpty());
 

@@ -22,7 +22,6 @@
 
 namespace
 {
-constexpr float PanelShare = 0.2f; // of the view width
 constexpr int PanelDrawOrder = 204;
 constexpr int MenuDrawOrder = 205;
 constexpr float NameAlpha = 0.85f;

@@ -65,6 +65,8 @@ public:
     // Reloads the signed-in player's profile tile (after a sign-in).
     void loadProfile();
 
+    // The side panel's share of the view width; the flow keeps its corner tiles off it.
+    static constexpr float PanelShare = 0.2f;
     // The side panel's width: a fifth of the view.
     float panelWidth() const;
 

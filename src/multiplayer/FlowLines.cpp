@@ -5,6 +5,7 @@
 #include "engine/CCLazyCallback.h"
 #include "engine/CCResourceType.h"
 #include "frontend/SceneLeaderboards.h"
+#include "frontend/ScenePlayScreen.h"
 #include "multiplayer/FlowMenus.h"
 #include "multiplayer/ScenePlayManager.h"
 #include "rendering/CCCameraAppUI.h"
@@ -19,6 +20,7 @@ namespace
 {
 constexpr int linesDrawOrder = 205;
 constexpr int helpDrawOrder = 206;
+constexpr float lineMargin = 0.01f; // of the view width, left of the top lines
 // The generated backgrounds are this wide; used when the picture cannot be read (no renderer).
 constexpr float fallbackViewWidth = 1024.0f;
 const CCColour white{1.0f, 1.0f, 1.0f, 1.0f};
@@ -112,12 +114,14 @@ void FlowLines::layout()
     const float halfWidth = camera->cameraWidth * 0.5f;
     const float halfHeight = camera->cameraHeight * 0.5f;
 
-    // Left-aligned lines keep their left edge at the view's left edge, one below the other.
-    scoreLine->setPosition(-halfWidth + halfWidthOf(scoreLine), halfHeight - halfHeightOf(scoreLine), 0.0f);
-    messageLine->setPosition(-halfWidth + halfWidthOf(messageLine),
+    // Left-aligned lines start a margin in from the view's left edge, one below the other: a
+    // font whose first letter has no side bearing would otherwise touch the window's edge.
+    const float left = -halfWidth + lineMargin * camera->cameraWidth;
+    scoreLine->setPosition(left + halfWidthOf(scoreLine), halfHeight - halfHeightOf(scoreLine), 0.0f);
+    messageLine->setPosition(left + halfWidthOf(messageLine),
                              scoreLine->position.y - halfHeightOf(scoreLine) - halfHeightOf(messageLine), 0.0f);
     statusMessageLine->setPosition(
-        -halfWidth + halfWidthOf(statusMessageLine),
+        left + halfWidthOf(statusMessageLine),
         messageLine->position.y - halfHeightOf(messageLine) - halfHeightOf(statusMessageLine), 0.0f);
     if (SceneLeaderboards *leaderboards = menus.leaderboards)
     {
@@ -127,10 +131,7 @@ void FlowLines::layout()
     }
     backButton->setPosition(halfWidth - halfWidthOf(backButton), halfHeight - halfHeightOf(backButton), 0.0f);
     infoButton->setPosition(halfWidth - halfWidthOf(infoButton), -halfHeight + halfHeightOf(infoButton), 0.0f);
-    if (flagTile)
-    {
-        flagTile->setPosition(halfWidth - halfWidthOf(flagTile), halfHeight - halfHeightOf(flagTile), 0.0f);
-    }
+    placeFlag();
     if (helpOverlay)
     {
         helpOverlay->setTileSize(camera->cameraWidth, camera->cameraHeight);
@@ -164,6 +165,18 @@ bool FlowLines::placeStatusLine(FlowState state)
     return true;
 }
 
+void FlowLines::placeFlag()
+{
+    const CCCameraAppUI *camera = scene.camera;
+    if (!flagTile || !camera)
+    {
+        return;
+    }
+    // In a wide view the profile picture starts near the panel's top: the flag would cover it.
+    const float right = camera->cameraWidth * (menuOpen ? 0.5f - ScenePlayScreen::PanelShare : 0.5f);
+    flagTile->setPosition(right - halfWidthOf(flagTile), camera->cameraHeight * 0.5f - halfHeightOf(flagTile), 0.0f);
+}
+
 bool FlowLines::flagShownIn(FlowState state)
 {
     // The flag stays off the arena and the boards.
@@ -186,6 +199,11 @@ void FlowLines::stateChanged(FlowState to, FlowState from)
     {
         backButton->setColourAlpha(results ? 1.0f : 0.0f, true);
         backButton->enabled = results;
+    }
+    if (isMenuState(to) != menuOpen)
+    {
+        menuOpen = isMenuState(to);
+        placeFlag();
     }
     if (flagTile && flagShownIn(to) != flagShownIn(from))
     {

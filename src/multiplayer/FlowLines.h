@@ -59,7 +59,10 @@ public:
 
 private:
     static void setLineText(CCTile3DButton *line, const char *text);
+    // Top right, or left of the menu's side panel while the menu is open.
+    void placeFlag();
 
     CCSceneAppUI &scene;
     FlowMenus &menus;
+    bool menuOpen = false; // the side panel takes the right edge
 };

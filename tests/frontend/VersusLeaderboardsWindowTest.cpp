@@ -358,6 +358,12 @@ TEST_F(VersusLeaderboardsWindowTest, LeaderboardRowsTabsScrollingAndTaps)
     }
     runFrames(1.0f);
     EXPECT_LT(boards->emptyTile->textModel->colour->alpha, 0.1f) << "the daily board has a row";
+    // The legend explains row colours: shown over rows, never over "no results yet".
+    auto legendAlphas = [&] {
+        return std::vector<float>{boards->wonLegend->textModel->colour->alpha,
+                                  boards->lostLegend->textModel->colour->alpha};
+    };
+    EXPECT_EQ(legendAlphas(), (std::vector<float>{1.0f, 1.0f}));
     tap(pixelOf(boards, boards->weeklyTab));
     EXPECT_EQ(boards->currentBoard, 1);
     EXPECT_EQ(gFlow.requests, (std::vector<std::string>{"daily", "weekly"}));
@@ -365,9 +371,14 @@ TEST_F(VersusLeaderboardsWindowTest, LeaderboardRowsTabsScrollingAndTaps)
     EXPECT_EQ(gFlow.requests.size(), 2u);
     // An empty board says so.
     EXPECT_STREQ(boards->emptyTile->textModel->getText(), "no results yet");
-    EXPECT_GT(countPixels(screenshot("leaderboards_empty.png"), boards, boards->emptyTile,
+    EXPECT_EQ(legendAlphas(), (std::vector<float>{0.0f, 0.0f}));
+    const QImage empty = screenshot("leaderboards_empty.png");
+    EXPECT_GT(countPixels(empty, boards, boards->emptyTile,
                           [](const QColor &c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; }),
               20);
+    EXPECT_EQ(countPixels(empty, boards, boards->wonLegend,
+                          [](const QColor &c) { return c.green() > 150 && c.red() < 80 && c.blue() < 80; }),
+              0);
     tap(pixelOf(boards, boards->allTimeTab));
     ASSERT_EQ(boards->currentBoard, 2);
     runFrames(2.0f);

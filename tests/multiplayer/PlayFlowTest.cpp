@@ -6,6 +6,7 @@
 #include "engine/CCSettings.h"
 #include "frontend/SceneBackground.h"
 #include "frontend/SceneLeaderboards.h"
+#include "frontend/ScenePlayScreen.h"
 #include "game/CharacterPlayer.h"
 #include "game/CharacterUpdaterAI.h"
 #include "game/PickupBase.h"
@@ -636,6 +637,19 @@ TEST_F(PlayFlowTest, TheInfoButtonAndTheFlagFollowTheScreen)
         EXPECT_NEAR(button->tileModel->colour->alpha, info ? 1.0f : 0.0f, 1e-3f) << screen;
         const CCVector3 *scale = flow->lines.flagTile->scale;
         EXPECT_NEAR(scale ? scale->x : 1.0f, flag ? 1.0f : 0.0f, 1e-3f) << screen;
+        // Top right, but never over the menu's side panel (its profile picture reaches the top
+        // in a wide window).
+        const CCTile3DButton *flagTile = flow->lines.flagTile;
+        const float flagRight = flagTile->position.x + flagTile->collisionBounds.x;
+        const float panelLeft = flow->camera->cameraWidth * (0.5f - ScenePlayScreen::PanelShare);
+        if (isMenuState(state))
+        {
+            EXPECT_LE(flagRight, panelLeft + 1e-3f) << screen;
+        }
+        else
+        {
+            EXPECT_NEAR(flagRight, 0.5f * flow->camera->cameraWidth, 1e-3f) << screen;
+        }
     };
     auto back = [&] { flow->handleBackButton(); };
     expectScreen("idle", FlowState::Idle, true, true);
@@ -747,7 +761,13 @@ TEST(ThemeManagerTest, ScoreLinesReadIntegersAndDecimalStrings)
 {
     const char *update = R"({"broadcast":{"scores":{"tanks":"12","soldiers":2.5,"dedaduz":7,"fries":"3",)"
                          R"("aBots":1,"iBots":2,"weBots":3}}})";
-    auto scoreLine = [](ScenePlayManager *flow) { return std::string(flow->lines.scoreLine->textModel->getText()); };
+    // Every theme's line starts the same margin in from the window's left edge.
+    auto scoreLine = [](ScenePlayManager *flow) {
+        const CCTile3DButton *line = flow->lines.scoreLine;
+        const float width = flow->camera->cameraWidth;
+        EXPECT_NEAR(line->position.x - line->collisionBounds.x, -0.49f * width, 1e-3f * width);
+        return std::string(line->textModel->getText());
+    };
     {
         FlowTestWorld<SceneTanksManager> w;
         EXPECT_EQ(scoreLine(w.flow), "Tanks 0 - 0 Soldiers");
