@@ -125,12 +125,7 @@ SceneGameUI::SceneGameUI(SceneGameDirevezod *arena)
         arena->linkScene(this);
         linkScene(arena);
     }
-    camera = new CCCameraAppUI();
-    if (gEngine)
-    {
-        gEngine->addCamera(camera);
-    }
-    camera->setupViewport(0.0f, 0.0f, 1.0f, 1.0f);
+    createCamera();
     // The rows hang from the view's bottom corners and the buttons from its top
     // ones, all measured from the centre: a new window shape must keep the view
     // centred there, not its top edge in place.

@@ -35,12 +35,7 @@ ScenePlayersList::ScenePlayersList(SceneGameDirevezod *arena)
         arena->linkScene(this);
         linkScene(arena);
     }
-    camera = new CCCameraAppUI();
-    if (gEngine)
-    {
-        gEngine->addCamera(camera);
-    }
-    camera->setupViewport(0.0f, 0.0f, 1.0f, 1.0f);
+    createCamera();
 }
 
 SceneGameDirevezod *ScenePlayersList::arenaScene() const
