@@ -27,20 +27,8 @@ constexpr int RowOrder = 221;
 const CCColour White{1.0f, 1.0f, 1.0f, 1.0f};
 } // namespace
 
-ScenePlayersList::ScenePlayersList(SceneGameDirevezod *arena)
-    : arena(arena), arenaLazyPointer(arena ? arena->lazyPointer : nullptr), arenaLazyID(arena ? arena->lazyID : 0)
+ScenePlayersList::ScenePlayersList(SceneGameDirevezod *arena) : SceneArenaOverlay(arena)
 {
-    if (arena)
-    {
-        arena->linkScene(this);
-        linkScene(arena);
-    }
-    createCamera();
-}
-
-SceneGameDirevezod *ScenePlayersList::arenaScene() const
-{
-    return isLazyAlive(arenaLazyPointer, arenaLazyID) ? arena : nullptr;
 }
 
 void ScenePlayersList::setup()
