@@ -4,7 +4,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { startServices, removeDir } = require('./helpers/services');
-const { ScriptedPlayer, playMatch } = require('./helpers/player');
+const { ScriptedPlayer, playMatch, serverWithTwoPlayers } = require('./helpers/player');
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -61,15 +61,7 @@ test('wins thrown by a colluding page count only for real matches and only a few
 });
 
 test('orders a character cannot carry out are dropped, with one line per cut-off', async (t) => {
-  const server = await startServices({ rules: { pickupIntervalSeconds: 0.2 } });
-  const a = await new ScriptedPlayer(server.url).join();
-  const b = await new ScriptedPlayer(server.url).join();
-  t.after(async () => {
-    a.close();
-    b.close();
-    await server.stop();
-    removeDir(server.dataDir);
-  });
+  const { server, a, b } = await serverWithTwoPlayers(t, { rules: { pickupIntervalSeconds: 0.2 } });
   await playMatch([a, b], ['tank', 'soldier'], '1vs1');
   const cutOffs = (kind) => server.log.lines.filter((l) => l.includes(`dropping ${kind} of ${a.userID}`)).length;
 

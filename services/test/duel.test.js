@@ -2,7 +2,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { startServices, removeDir } = require('./helpers/services');
-const { ScriptedPlayer, playMatch } = require('./helpers/player');
+const { ScriptedPlayer, playMatch, serverWithTwoPlayers } = require('./helpers/player');
 
 function entryOf(board, userID) {
   return board.leaderboards.find((e) => e.userID === userID);
@@ -83,15 +83,7 @@ test('a duel is played to the end and its result outlives a restart', async () =
 });
 
 test('health, walks, shots and pickups are decided by the server', async (t) => {
-  const server = await startServices();
-  const a = await new ScriptedPlayer(server.url).join();
-  const b = await new ScriptedPlayer(server.url).join();
-  t.after(async () => {
-    a.close();
-    b.close();
-    await server.stop();
-    removeDir(server.dataDir);
-  });
+  const { a, b } = await serverWithTwoPlayers(t);
   await playMatch([a, b], ['tank', 'miniche'], '1vs1');
 
   await t.test('a forged damage amount or victim changes nothing', async () => {

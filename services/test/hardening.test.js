@@ -3,7 +3,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { io } = require('socket.io-client');
 const { startServices, removeDir } = require('./helpers/services');
-const { ScriptedPlayer, playMatch } = require('./helpers/player');
+const { ScriptedPlayer, playMatch, serverWithTwoPlayers } = require('./helpers/player');
 
 // Events that do not fit their argument lists, and events nobody knows.
 const BAD_EVENTS = [
@@ -112,15 +112,7 @@ test('a stored identity is only accepted with its secret', async () => {
 });
 
 test('names an object inherits are not character types', async (t) => {
-  const server = await startServices();
-  const a = await new ScriptedPlayer(server.url).join();
-  const b = await new ScriptedPlayer(server.url).join();
-  t.after(async () => {
-    a.close();
-    b.close();
-    await server.stop();
-    removeDir(server.dataDir);
-  });
+  const { server, a, b } = await serverWithTwoPlayers(t);
   for (const name of ['constructor', '__proto__', 'toString', 'hasOwnProperty', 'valueOf']) {
     a.emit('registerPlayer', name, '1vs1');
     b.emit('registerPlayer', name, '1vs1');

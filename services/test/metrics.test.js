@@ -3,8 +3,8 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { EventEmitter } = require('node:events');
-const { startServices, removeDir, metricValue } = require('./helpers/services');
-const { ScriptedPlayer, playMatch } = require('./helpers/player');
+const { metricValue } = require('./helpers/services');
+const { playMatch, serverWithTwoPlayers } = require('./helpers/player');
 const { StoreCalls } = require('../lib/store/StoreCalls');
 const { PlayerStore } = require('../lib/store/PlayerStore');
 const { ResultStore } = require('../lib/store/ResultStore');
@@ -17,15 +17,7 @@ const matchUpdates = (player) => player.updates.filter((e) => e.kind === 'update
   !LOBBY_KEYS.some((key) => key in e.data)).length;
 
 test('a scripted duel produces exactly these metrics', async (t) => {
-  const server = await startServices();
-  const a = await new ScriptedPlayer(server.url).join();
-  const b = await new ScriptedPlayer(server.url).join();
-  t.after(async () => {
-    a.close();
-    b.close();
-    await server.stop();
-    removeDir(server.dataDir);
-  });
+  const { server, a, b } = await serverWithTwoPlayers(t);
   await playMatch([a, b], ['tank', 'soldier'], '1vs1');
   const from = b.mark();
   a.emit('gotoLocation', '0.1000,0.0000,0.2000');

@@ -60,12 +60,7 @@ void appendCut(CCText &out, const char *text, int maxCharacters)
 
 SceneBackground::SceneBackground()
 {
-    camera = new CCCameraAppUI();
-    if (gEngine)
-    {
-        gEngine->addCamera(camera);
-    }
-    camera->setupViewport(0.0f, 0.0f, 1.0f, 1.0f);
+    createCamera();
     feedVisible = false;
 }
 

@@ -117,12 +117,7 @@ CCTile3DButton *rowTextTile(CCSceneBase *scene, float height)
 
 SceneLeaderboards::SceneLeaderboards()
 {
-    camera = new CCCameraAppUI();
-    if (gEngine)
-    {
-        gEngine->addCamera(camera);
-    }
-    camera->setupViewport(0.0f, ListTop, 1.0f, ListBottom - ListTop);
+    createCamera(0.0f, ListTop, 1.0f, ListBottom - ListTop);
 }
 
 SceneLeaderboards::~SceneLeaderboards() = default;

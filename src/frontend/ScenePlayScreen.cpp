@@ -54,12 +54,7 @@ void snapToTarget(CCTile3DButton *tile)
 
 ScenePlayScreen::ScenePlayScreen()
 {
-    camera = new CCCameraAppUI();
-    if (gEngine)
-    {
-        gEngine->addCamera(camera);
-    }
-    camera->setupViewport(0.0f, 0.0f, 1.0f, 1.0f);
+    createCamera();
 }
 
 float ScenePlayScreen::panelWidth() const

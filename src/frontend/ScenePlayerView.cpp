@@ -21,17 +21,7 @@ constexpr float MaxTilt = 45.0f;
 ScenePlayerView::ScenePlayerView(const char *type, int cameraIndex, float viewportWidth)
 {
     characterType.set(type ? type : "");
-    camera = new CCCameraAppUI();
-    if (gEngine)
-    {
-        gEngine->addCamera(camera, cameraIndex);
-        // The cameras behind the inserted one moved up by one.
-        for (int i = 0; i < gEngine->cameras.count; ++i)
-        {
-            gEngine->cameras.get(i)->index = i;
-        }
-    }
-    camera->setupViewport(0.0f, 0.0f, viewportWidth, 1.0f);
+    createCamera(0.0f, 0.0f, viewportWidth, 1.0f, cameraIndex);
 }
 
 void ScenePlayerView::setViewportArea(float x, float y, float width, float height)

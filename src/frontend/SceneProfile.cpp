@@ -34,12 +34,7 @@ float randomWobble()
 
 SceneProfile::SceneProfile()
 {
-    camera = new CCCameraAppUI();
-    if (gEngine)
-    {
-        gEngine->addCamera(camera);
-    }
-    camera->setupViewport(0.0f, 0.0f, 1.0f, 1.0f);
+    createCamera();
     wobbleRotation = CCVector3{0.0f, 0.0f, 0.0f};
     wobbleInterpolator.setDuration(WobbleDuration);
     open = true;

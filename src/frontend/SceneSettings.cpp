@@ -66,12 +66,7 @@ float clampedStep(float value, int direction)
 
 SceneSettings::SceneSettings()
 {
-    camera = new CCCameraAppUI();
-    if (gEngine)
-    {
-        gEngine->addCamera(camera);
-    }
-    camera->setupViewport(0.0f, 0.0f, 1.0f, 1.0f);
+    createCamera();
 }
 
 void SceneSettings::setup()

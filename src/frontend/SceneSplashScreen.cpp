@@ -59,12 +59,7 @@ bool isMirroredX(const CCTile3DButton *tile)
 
 SceneSplashScreen::SceneSplashScreen()
 {
-    camera = new CCCameraAppUI();
-    if (gEngine)
-    {
-        gEngine->addCamera(camera);
-    }
-    camera->setupViewport(0.0f, 0.0f, 1.0f, 1.0f);
+    createCamera();
 }
 
 SceneSplashScreen::~SceneSplashScreen()

@@ -99,17 +99,8 @@ void SceneGameDirevezod::setup()
     keyControl = std::make_unique<ArenaKeyControl>(*this);
     if (!camera)
     {
-        camera = new CCCameraAppUI();
-        if (gEngine)
-        {
-            // First, so the HUD's camera draws over the arena.
-            gEngine->addCamera(camera, 0);
-            for (int i = 0; i < gEngine->cameras.count; ++i)
-            {
-                gEngine->cameras.get(i)->index = i;
-            }
-        }
-        camera->setupViewport(0.0f, 0.0f, 1.0f, 1.0f, -1);
+        // First, so the HUD's camera draws over the arena.
+        createCamera(0.0f, 0.0f, 1.0f, 1.0f, 0);
     }
     CCSceneAppUI::setup();
     cameraCentred = true;

@@ -116,30 +116,12 @@ void setShown(CCTile3DButton *tile, bool shown)
 }
 } // namespace
 
-SceneGameUI::SceneGameUI(SceneGameDirevezod *arena)
-    : lastTimerValue(INT_MIN), arena(arena), arenaLazyPointer(arena ? arena->lazyPointer : nullptr),
-      arenaLazyID(arena ? arena->lazyID : 0)
+SceneGameUI::SceneGameUI(SceneGameDirevezod *arena) : SceneArenaOverlay(arena), lastTimerValue(INT_MIN)
 {
-    if (arena)
-    {
-        arena->linkScene(this);
-        linkScene(arena);
-    }
-    camera = new CCCameraAppUI();
-    if (gEngine)
-    {
-        gEngine->addCamera(camera);
-    }
-    camera->setupViewport(0.0f, 0.0f, 1.0f, 1.0f);
     // The rows hang from the view's bottom corners and the buttons from its top
     // ones, all measured from the centre: a new window shape must keep the view
     // centred there, not its top edge in place.
     cameraCentred = true;
-}
-
-SceneGameDirevezod *SceneGameUI::arenaScene() const
-{
-    return isLazyAlive(arenaLazyPointer, arenaLazyID) ? arena : nullptr;
 }
 
 void SceneGameUI::destruct()

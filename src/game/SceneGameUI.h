@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/GameHUDInterface.h"
-#include "scene/CCSceneAppUI.h"
+#include "game/SceneArenaOverlay.h"
 
 class CCTile3DButton;
 class SceneGameDirevezod;
@@ -15,7 +15,7 @@ class TileProfile;
 // GameHUDInterface and shows them with tiles seen through its own camera. Only
 // its tiles take touches: every other touch falls through to the arena below
 // it.
-class SceneGameUI : public CCSceneAppUI, public GameHUDInterface
+class SceneGameUI : public SceneArenaOverlay, public GameHUDInterface
 {
 public:
     static constexpr float viewWidth = 100.0f;
@@ -74,7 +74,6 @@ public:
     int lastTimerValue;
 
 private:
-    SceneGameDirevezod *arenaScene() const;
     void createRow(int row);
     void createProfileTile(int row, const char *user);
     // The player's name as every screen shows it (a guest as "Guest <id>").
@@ -89,7 +88,4 @@ private:
     float viewHeight() const;
 
     int bannerSerial = 0; // counts banners shown: a newer one cancels a fade
-    SceneGameDirevezod *arena;
-    const CCLazyCallback *arenaLazyPointer;
-    int arenaLazyID;
 };

@@ -27,25 +27,8 @@ constexpr int RowOrder = 221;
 const CCColour White{1.0f, 1.0f, 1.0f, 1.0f};
 } // namespace
 
-ScenePlayersList::ScenePlayersList(SceneGameDirevezod *arena)
-    : arena(arena), arenaLazyPointer(arena ? arena->lazyPointer : nullptr), arenaLazyID(arena ? arena->lazyID : 0)
+ScenePlayersList::ScenePlayersList(SceneGameDirevezod *arena) : SceneArenaOverlay(arena)
 {
-    if (arena)
-    {
-        arena->linkScene(this);
-        linkScene(arena);
-    }
-    camera = new CCCameraAppUI();
-    if (gEngine)
-    {
-        gEngine->addCamera(camera);
-    }
-    camera->setupViewport(0.0f, 0.0f, 1.0f, 1.0f);
-}
-
-SceneGameDirevezod *ScenePlayersList::arenaScene() const
-{
-    return isLazyAlive(arenaLazyPointer, arenaLazyID) ? arena : nullptr;
 }
 
 void ScenePlayersList::setup()

@@ -1,16 +1,13 @@
 #pragma once
 
-#include "scene/CCSceneAppUI.h"
+#include "game/SceneArenaOverlay.h"
 
-class CCLazyCallback;
 class CCTile3DButton;
 class CharacterPlayer;
-class SceneGameDirevezod;
-
 // The players of a match, shown over the arena while Tab is held: a row per player with the
 // country flag, the name and the health left ("OUT" once knocked out, which in a Battle Royale
-// tells who is still in). Linked with its arena both ways, so they go together.
-class ScenePlayersList : public CCSceneAppUI
+// tells who is still in).
+class ScenePlayersList : public SceneArenaOverlay
 {
 public:
     static constexpr int maxRows = 16;
@@ -38,13 +35,9 @@ public:
     int rowsShown = 0;
 
 private:
-    SceneGameDirevezod *arenaScene() const;
     void refresh();
     void layout();
 
-    SceneGameDirevezod *arena;
-    const CCLazyCallback *arenaLazyPointer;
-    int arenaLazyID;
     bool shown = false;
     float sinceRefresh = 0.0f;
 };

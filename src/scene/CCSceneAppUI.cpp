@@ -68,16 +68,28 @@ void CCSceneAppUI::destruct()
     cameraFollowers.freeList();
 }
 
+void CCSceneAppUI::createCamera(float x, float y, float width, float height, int engineIndex)
+{
+    camera = new CCCameraAppUI();
+    if (gEngine)
+    {
+        gEngine->addCamera(camera, engineIndex);
+        if (engineIndex != -1)
+        {
+            for (int i = 0; i < gEngine->cameras.count; ++i)
+            {
+                gEngine->cameras.get(i)->index = i;
+            }
+        }
+    }
+    camera->setupViewport(x, y, width, height);
+}
+
 void CCSceneAppUI::setup()
 {
     if (!camera)
     {
-        camera = new CCCameraAppUI();
-        if (gEngine)
-        {
-            gEngine->addCamera(camera);
-        }
-        camera->setupViewport(0.0f, 0.0f, 1.0f, 1.0f, -1);
+        createCamera();
     }
     camera->setCameraWidth(100.0f, true);
     updateScrollLimits();

@@ -89,6 +89,10 @@ public:
     void addUpdater(CCUpdater *updater);
 
 protected:
+    // Makes the scene's camera and hands it to the engine. A camera put at a given place in the
+    // engine's list (engineIndex other than -1) moves those behind it up by one, so every
+    // camera's index is set again.
+    void createCamera(float x = 0.0f, float y = 0.0f, float width = 1.0f, float height = 1.0f, int engineIndex = -1);
     // Mean movement per frame of the touch over the last quarter second.
     static CCPoint averageRecentDelta(const CCScreenTouch &touch);
 };

@@ -2,6 +2,7 @@
 // A scripted player: speaks to the game server as the game's page does, and records every
 // update it receives so tests can wait for them.
 const { io } = require('socket.io-client');
+const { startServices, removeDir } = require('./services');
 
 const WAIT_MS = 5000;
 
@@ -151,4 +152,19 @@ async function playMatch(players, types, mode) {
   return gameID;
 }
 
-module.exports = { ScriptedPlayer, playMatch };
+// A server (started with startServices' options) and two joined players, all closed and the
+// server's files removed when test t ends.
+async function serverWithTwoPlayers(t, options) {
+  const server = await startServices(options);
+  const a = await new ScriptedPlayer(server.url).join();
+  const b = await new ScriptedPlayer(server.url).join();
+  t.after(async () => {
+    a.close();
+    b.close();
+    await server.stop();
+    removeDir(server.dataDir);
+  });
+  return { server, a, b };
+}
+
+module.exports = { ScriptedPlayer, playMatch, serverWithTwoPlayers };
