@@ -295,18 +295,17 @@ void CCPrimitiveSquare::adjustTextureUVs()
 void CCPrimitiveSquare::renderVertices(bool textured)
 {
     CCApplyMatrices();
-    if (const CCSpriteOutline *outline = outlineToDraw(textured))
+    // Looked up once a draw: both the outline and the cut to the bounds start from it.
+    const CCSpriteOutline *cuttable = cuttableOutline(textured);
+    if (const CCSpriteOutline *outline = outlineToDraw(cuttable))
     {
         renderOutlineMesh(*outline);
         return;
     }
     const float *uvs = customTextureCoordinates ? customTextureCoordinates : CCDefaultTexCoords();
-    if (const CCSpriteOutline *cuttable = cuttableOutline(textured))
+    if (cuttable && renderCutToBounds(*cuttable, uvs))
     {
-        if (renderCutToBounds(*cuttable, uvs))
-        {
-            return;
-        }
+        return;
     }
     CCSetTexCoords(uvs);
     CCSetPositionArray(3, GL_FLOAT, 0, vertices);
@@ -414,11 +413,10 @@ void CCPrimitiveSquare::drawCut(const float (&st)[4], float left, float right, f
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-const CCSpriteOutline *CCPrimitiveSquare::outlineToDraw(bool textured) const
+const CCSpriteOutline *CCPrimitiveSquare::outlineToDraw(const CCSpriteOutline *cuttable) const
 {
     // The outline is cut from the whole texture.
-    const CCSpriteOutline *cuttable = customTextureCoordinates ? nullptr : cuttableOutline(textured);
-    if (!cuttable || !cuttable->trims)
+    if (customTextureCoordinates || !cuttable || !cuttable->trims)
     {
         return nullptr;
     }

@@ -40,8 +40,8 @@ private:
     void setVertex(int index, float x, float y, float z);
     // The texture's outline when the square may be drawn cut now (state and shape), or null.
     const CCSpriteOutline *cuttableOutline(bool textured) const;
-    // The outline to draw instead of the whole square now, or null.
-    const CCSpriteOutline *outlineToDraw(bool textured) const;
+    // The outline to draw instead of the whole square now (given what cuttableOutline found), or null.
+    const CCSpriteOutline *outlineToDraw(const CCSpriteOutline *cuttable) const;
     void renderOutlineMesh(const CCSpriteOutline &outline);
     // Draws the part of the square inside the outline's bounds when that leaves something out;
     // true when it has drawn (or found nothing that can show).
