@@ -1,6 +1,7 @@
 #include "AssetWriter.h"
 
 #include "Mesh.h"
+#include "Vec3.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,34 @@ void AssetWriter::opaqueObj(const QString &relativePath, Mesh mesh)
 {
     mesh.removeHiddenFaces();
     saveObj(resourcePath(relativePath), mesh);
+}
+
+void AssetWriter::objWithFar(const QString &relativePath, const std::function<Mesh()> &build, bool opaque,
+                             float farBelowPixels)
+{
+    Mesh fine = build();
+    // The game measures a model by its box's diagonal; below farBelowPixels, a pixel is at
+    // least diagonal / farBelowPixels model units.
+    Vec3 low, high;
+    fine.bounds(low, high);
+    const float tolerance = (high - low).length() * kFarOutlinePixels / farBelowPixels;
+    Mesh far = [&build, tolerance] {
+        const Mesh::FarDetail coarse(tolerance);
+        return build();
+    }();
+    if (opaque)
+    {
+        fine.removeHiddenFaces();
+        far.removeHiddenFaces();
+    }
+    saveObj(resourcePath(relativePath), fine);
+    if (!relativePath.endsWith(".obj"))
+        return;
+    const QString farPath = resourcePath(relativePath.chopped(4) + "_far.obj");
+    if (far.triangleCount() < fine.triangleCount())
+        saveObj(farPath, far);
+    else
+        QFile::remove(farPath); // one an earlier version wrote
 }
 
 void AssetWriter::servedPng(const QString &name, const QImage &image)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QImage;
 class Mesh;
@@ -18,6 +19,17 @@ public:
     void obj(const QString &relativePath, const Mesh &mesh);
     // A model drawn opaque: written without the faces its own solids hide.
     void opaqueObj(const QString &relativePath, Mesh mesh);
+    // The model built once as it is and once under Mesh::FarDetail, the second written beside
+    // the first as "x_far.obj" when it has fewer triangles. The game draws it while the
+    // model's box diagonal spans fewer than farBelowPixels (its own constant for that kind of
+    // model), so its outline strays at most kFarOutlinePixels from the fine one's there.
+    // Opaque models leave out the faces their own solids hide.
+    void objWithFar(const QString &relativePath, const std::function<Mesh()> &build, bool opaque, float farBelowPixels);
+    static constexpr float kFarOutlinePixels = 1.0f;
+    // The spans below which the game draws the far variants (CharacterPlayer for character
+    // parts, CCCollideableStaticMesh for level objects).
+    static constexpr float kCharacterFarBelowPixels = 100.0f;
+    static constexpr float kLevelFarBelowPixels = 400.0f;
     void text(const QString &relativePath, const QByteArray &contents);
     void servedPng(const QString &name, const QImage &image);
     void servedObj(const QString &name, const Mesh &mesh);

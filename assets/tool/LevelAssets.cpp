@@ -304,13 +304,8 @@ void particles(AssetWriter &out)
 // footprint is square because the arena turns level objects a quarter round. The game rests a
 // level object on the floor only when its height is half its width (it lifts the object by its
 // box's half size and lowers the model by half its scaled height), so the mesh has that shape.
-void barbedWire(AssetWriter &out)
+Mesh barbedWireMesh(const ToonAtlas &atlas, int bag, int bagDark, int steel, int wire)
 {
-    ToonAtlas atlas(128, 64, 12);
-    const int bag = atlas.addMaterial(QColor(196, 170, 116), 0.2f);
-    const int bagDark = atlas.addMaterial(QColor(160, 136, 90), 0.2f);
-    const int steel = atlas.addMaterial(QColor(92, 96, 104), 0.6f);
-    const int wire = atlas.addMaterial(QColor(150, 154, 160), 0.8f);
     const float kPi = 3.14159265f;
     Mesh m(atlas);
     for (int i = 0; i < 8; ++i)
@@ -330,19 +325,23 @@ void barbedWire(AssetWriter &out)
     }
     // Coil round the hedgehog: a helix bent into a ring, with barbs. Its pieces join end to end
     // round the ring, so their ends are hidden and left out (a third of the coil's triangles).
+    // The far variant takes as few pieces a turn as keep a turn's outline within its tolerance,
+    // the barbs staying where they are (every fortieth of the ring).
     const float ringRadius = 2.55f, coilRadius = 0.42f, coilHeight = 0.95f;
+    const int turns = 22, barbs = 40;
+    const int perTurn = Mesh::roundSegments(16, coilRadius);
+    const int steps = perTurn >= 16 ? 360 : std::max(1, (perTurn * turns + barbs / 2) / barbs) * barbs;
     Vec3 prev;
-    const int steps = 360;
     for (int i = 0; i <= steps; ++i)
     {
         const float t = float(i) / float(steps);
-        const float a = t * 2.0f * kPi, turn = t * 2.0f * kPi * 22.0f;
+        const float a = t * 2.0f * kPi, turn = t * 2.0f * kPi * float(turns);
         const Vec3 radial(std::cos(a), 0, -std::sin(a));
         const Vec3 pt = radial * (ringRadius + coilRadius * std::cos(turn)) +
                         Vec3(0, coilHeight + coilRadius * std::sin(turn), 0);
         if (i > 0)
             m.beam(prev, pt, 0.06f, 0.06f, wire, false);
-        if (i % 9 == 0)
+        if (i % (steps / barbs) == 0)
             m.beam(pt - Vec3(0, 0.12f, 0), pt + Vec3(0, 0.12f, 0), 0.05f, 0.05f, wire);
         prev = pt;
     }
@@ -350,7 +349,19 @@ void barbedWire(AssetWriter &out)
     m.bounds(mn, mx);
     m.stretch(Vec3(1.0f, ((mx.x - mn.x) * 0.5f) / (mx.y - mn.y), 1.0f));
     m.centreOnBounds();
-    out.obj("common/levels/barbedwire.obj", m);
+    return m;
+}
+
+void barbedWire(AssetWriter &out)
+{
+    ToonAtlas atlas(128, 64, 12);
+    const int bag = atlas.addMaterial(QColor(196, 170, 116), 0.2f);
+    const int bagDark = atlas.addMaterial(QColor(160, 136, 90), 0.2f);
+    const int steel = atlas.addMaterial(QColor(92, 96, 104), 0.6f);
+    const int wire = atlas.addMaterial(QColor(150, 154, 160), 0.8f);
+    out.objWithFar(
+        "common/levels/barbedwire.obj", [&] { return barbedWireMesh(atlas, bag, bagDark, steel, wire); }, false,
+        AssetWriter::kLevelFarBelowPixels);
     out.png("common/levels/barbedwire_diffuse.png", atlas.render());
 }
 

@@ -26,6 +26,39 @@ Mesh::Mesh(const ToonAtlas &toonAtlas) : atlas(&toonAtlas)
 {
 }
 
+namespace
+{
+float farTolerance = 0.0f; // the asset tool builds on one thread; 0: full detail
+}
+
+Mesh::FarDetail::FarDetail(float tolerance) : previous(farTolerance)
+{
+    farTolerance = tolerance;
+}
+
+Mesh::FarDetail::~FarDetail()
+{
+    farTolerance = previous;
+}
+
+bool Mesh::farDetail()
+{
+    return farTolerance > 0.0f;
+}
+
+// A chord of a circle of radius r across the angle 2 pi / n lies r (1 - cos(pi / n)) inside it.
+// Six segments at least: fewer would turn a round part's shading into facets.
+int Mesh::roundSegments(int segments, float radius)
+{
+    const int fewest = std::min(segments, 6);
+    if (!farDetail() || segments <= fewest)
+        return segments;
+    if (farTolerance >= radius)
+        return fewest;
+    const float needed = std::ceil(kPi / std::acos(1.0f - farTolerance / radius));
+    return std::clamp(int(needed), fewest, segments);
+}
+
 Vec3 Mesh::faceNormal(const std::vector<Vec3> &points)
 {
     Vec3 n; // Newell's method copes with slightly uneven polygons
@@ -157,6 +190,8 @@ void Mesh::beam(const Vec3 &from, const Vec3 &to, float width, float height, int
 void Mesh::cylinder(const Vec3 &base, const Vec3 &axis, float r0, float r1, int segments, int sideMaterial,
                     int capMaterial, bool smooth)
 {
+    if (smooth)
+        segments = roundSegments(segments, std::max(r0, r1));
     const size_t first = faces.size();
     Vec3 u, w;
     perpendicularFrame(axis, u, w);
@@ -225,6 +260,13 @@ void Mesh::lathe(const Vec3 &centre, const std::vector<ProfilePoint> &profile, i
     const size_t n = profile.size();
     if (n < 2)
         return;
+    if (!faceted)
+    {
+        float widest = 0.0f;
+        for (const ProfilePoint &p : profile)
+            widest = std::max(widest, p.radius * std::max(1.0f, radiusScaleZ));
+        segments = roundSegments(segments, widest);
+    }
     // Segment normals in (radius, y); corner normals are shared between segments that meet at
     // less than 40 degrees, so soft curves stay smooth and creases stay sharp.
     std::vector<float> segR(n - 1), segY(n - 1);
@@ -316,6 +358,9 @@ void Mesh::lathe(const Vec3 &centre, const std::vector<ProfilePoint> &profile, i
 
 void Mesh::ellipsoid(const Vec3 &centre, const Vec3 &radii, int segments, int rings, int material, bool faceted)
 {
+    // Rings span half a turn of the profile.
+    if (!faceted)
+        rings = std::max(2, (roundSegments(rings * 2, std::max(radii.x, radii.y)) + 1) / 2);
     std::vector<ProfilePoint> profile;
     for (int i = 0; i <= rings; ++i)
     {

@@ -80,6 +80,26 @@ public:
 
     static constexpr int kNoCap = 1 << 20;
 
+    // While one is alive, smoothly shaded round surfaces (cylinders, lathes, ellipsoids) take
+    // as few segments and rings as keep their outline within the tolerance (in model units)
+    // of the true curve: the far variant of a model, which the game draws where the model
+    // spans so few pixels that the tolerance is under a pixel. Faceted surfaces keep their
+    // count, their facets being the look.
+    class FarDetail
+    {
+    public:
+        explicit FarDetail(float tolerance);
+        ~FarDetail();
+        FarDetail(const FarDetail &) = delete;
+        FarDetail &operator=(const FarDetail &) = delete;
+
+    private:
+        float previous;
+    };
+    static bool farDetail();
+    // Segments round a full turn of this radius now (never more than asked for).
+    static int roundSegments(int segments, float radius);
+
 private:
     struct Vertex
     {

@@ -183,7 +183,8 @@ void generate(AssetWriter &out)
         const BodyMaterials m = addBodyMaterials(atlas, kSoldierBody);
         if (!atlas.fits())
             out.fail("soldier body texture layout does not fit");
-        out.opaqueObj(dir + "soldier_body.obj", buildBody(atlas, m));
+        out.objWithFar(
+            dir + "soldier_body.obj", [&] { return buildBody(atlas, m); }, true, AssetWriter::kCharacterFarBelowPixels);
         out.png(dir + "soldier_body_texture.png", atlas.render());
         repaint(atlas, m, kMinicheBody);
         out.png(dir + "miniche_body_texture.png", atlas.render());
@@ -194,7 +195,9 @@ void generate(AssetWriter &out)
         const int helmet = atlas.addMaterial(QColor(98, 124, 60), 0.5f);
         const int dark = atlas.addMaterial(QColor(40, 30, 28), 0.5f);
         const int strap = atlas.addMaterial(QColor(84, 66, 42), 0.2f);
-        out.opaqueObj(dir + "soldier_head.obj", buildSoldierHead(atlas, skin, helmet, dark, strap));
+        out.objWithFar(
+            dir + "soldier_head.obj", [&] { return buildSoldierHead(atlas, skin, helmet, dark, strap); }, true,
+            AssetWriter::kCharacterFarBelowPixels);
         out.png(dir + "soldier_head_texture.png", atlas.render());
     }
     {
@@ -204,7 +207,9 @@ void generate(AssetWriter &out)
         const int dark = atlas.addMaterial(QColor(30, 28, 30), 0.6f);
         const int hair = atlas.addMaterial(QColor(58, 42, 34), 0.3f);
         const int lens = atlas.addMaterial(QColor(50, 70, 110), 0.95f);
-        out.opaqueObj(dir + "miniche_head.obj", buildMinicheHead(atlas, skin, bandana, dark, hair, lens));
+        out.objWithFar(
+            dir + "miniche_head.obj", [&] { return buildMinicheHead(atlas, skin, bandana, dark, hair, lens); }, true,
+            AssetWriter::kCharacterFarBelowPixels);
         out.png(dir + "miniche_head_texture.png", atlas.render());
     }
     {
@@ -212,7 +217,9 @@ void generate(AssetWriter &out)
         const int metal = atlas.addMaterial(QColor(80, 86, 96), 0.6f);
         const int wood = atlas.addMaterial(QColor(142, 92, 52), 0.3f);
         const int black = atlas.addMaterial(QColor(38, 40, 44), 0.5f);
-        out.opaqueObj(dir + "soldier_weapon_gun.obj", buildRifle(atlas, metal, wood, black));
+        out.objWithFar(
+            dir + "soldier_weapon_gun.obj", [&] { return buildRifle(atlas, metal, wood, black); }, true,
+            AssetWriter::kCharacterFarBelowPixels);
         out.png(dir + "soldier_weapon_gun_texture.png", atlas.render());
     }
     {
@@ -221,7 +228,9 @@ void generate(AssetWriter &out)
         const int band = atlas.addMaterial(QColor(60, 66, 50), 0.4f);
         const int warhead = atlas.addMaterial(QColor(214, 70, 48), 0.6f);
         const int black = atlas.addMaterial(QColor(38, 40, 44), 0.5f);
-        out.opaqueObj(dir + "soldier_weapon_bazooka.obj", buildBazooka(atlas, tube, band, warhead, black));
+        out.objWithFar(
+            dir + "soldier_weapon_bazooka.obj", [&] { return buildBazooka(atlas, tube, band, warhead, black); }, true,
+            AssetWriter::kCharacterFarBelowPixels);
         out.png(dir + "soldier_weapon_bazooka_texture.png", atlas.render());
     }
 }

@@ -162,9 +162,13 @@ void generate(AssetWriter &out)
         out.fail("tank texture layout does not fit");
 
     const QString dir = "tanks/bots/tank/";
-    out.opaqueObj(dir + "tank_body.obj",
-                  buildBody(atlas, olive, oliveDark, rubber, steel, lamp, trackLeft, trackRight, deck));
-    out.opaqueObj(dir + "tank_head.obj", buildTurret(atlas, olive, oliveDark, steel, khaki, rubber));
+    out.objWithFar(
+        dir + "tank_body.obj",
+        [&] { return buildBody(atlas, olive, oliveDark, rubber, steel, lamp, trackLeft, trackRight, deck); }, true,
+        AssetWriter::kCharacterFarBelowPixels);
+    out.objWithFar(
+        dir + "tank_head.obj", [&] { return buildTurret(atlas, olive, oliveDark, steel, khaki, rubber); }, true,
+        AssetWriter::kCharacterFarBelowPixels);
     out.png(dir + "tank_texture.png", atlas.render());
 }
 

@@ -29,6 +29,9 @@ const char *const kHighlightTexture = "Resources/common/fx/fx_character_highligh
 const char *const kShootingTexture = "Resources/common/fx/fx_character_shooting_texture.png";
 const char *const kImpactTexture = "Resources/common/fx/fx_impact_texture.png";
 
+// A part's far mesh stands in below this span (its enclosing sphere, in pixels of the
+// viewport's height).
+constexpr float kFarBelowPixels = 100.0f;
 constexpr float kHighlightScale = 2.0f;
 constexpr float kHighlightSpin = -180.0f; // degrees per second
 constexpr float kShootingSpin = 720.0f;
@@ -281,6 +284,7 @@ CCModelObj *CharacterPlayer::loadPart(CCModelBase *parent, const char *objFile, 
     {
         return nullptr;
     }
+    part->addFarLevel(objFile, ResourcePackage, kFarBelowPixels);
     part->setTexture(textureFile, ResourcePackage, true, false);
     (parent ? parent : model)->addModel(part);
     return part;

@@ -36,6 +36,74 @@ int CCModelObj::meshCacheSize()
     return int(meshCache().size());
 }
 
+namespace
+{
+// The cached mesh for a key, parsed on first use; null when it cannot be read.
+const CCPrimitiveObj *cachedMesh(const std::string &key, const char *path, CCResourceType resourceType,
+                                 const CCPrimitiveObj *centredLike)
+{
+    for (const MeshCacheEntry &entry : meshCache())
+    {
+        if (entry.path == key)
+        {
+            return entry.primitive.get();
+        }
+    }
+    auto parsed = std::make_unique<CCPrimitiveObj>();
+    if (!parsed->load(path, resourceType))
+    {
+        return nullptr;
+    }
+    if (centredLike->movedToOrigin)
+    {
+        parsed->moveVertices(centredLike->origin);
+    }
+    const CCPrimitiveObj *mesh = parsed.get();
+    meshCache().push_back(MeshCacheEntry{key, std::move(parsed)});
+    return mesh;
+}
+} // namespace
+
+bool CCModelObj::farLevelPath(const char *path, CCText &out)
+{
+    const std::string name = path ? path : "";
+    const std::string ending = ".obj";
+    if (name.size() <= ending.size() || name.compare(name.size() - ending.size(), ending.size(), ending) != 0)
+    {
+        return false;
+    }
+    out.set((name.substr(0, name.size() - ending.size()) + "_far.obj").c_str());
+    return true;
+}
+
+bool CCModelObj::addFarLevel(const char *path, CCResourceType resourceType, float belowPixels)
+{
+    CCText farPath;
+    if (!primitive || !farLevelPath(path, farPath))
+    {
+        return false;
+    }
+    if (resourceType == ResourceNone)
+    {
+        resourceType = CCFileManager::getResourceType(farPath.buffer);
+    }
+    if (resourceType == ResourceNone || !CCFileManager::doesFileExist(farPath.buffer, resourceType))
+    {
+        return false;
+    }
+    // Keyed apart from the same file loaded as a model of its own: this copy follows the
+    // fine mesh's centring, not its own box's.
+    const std::string key = std::string(farPath.buffer) + (primitive->movedToOrigin ? " far, centred" : " far");
+    const CCPrimitiveObj *far = cachedMesh(key, farPath.buffer, resourceType, primitive);
+    if (!far)
+    {
+        return false;
+    }
+    primitive->farLevel = far;
+    primitive->farBelowPixels = belowPixels;
+    return true;
+}
+
 CCModelObj *CCModelObj::loadObjModel(const char *path, CCResourceType resourceType, bool moveToOrigin)
 {
     if (!path)

@@ -2,6 +2,7 @@
 
 #include "engine/CCFileManager.h"
 #include "engine/CCText.h"
+#include "rendering/CCCameraBase.h"
 #include "rendering/CCIndexedMesh.h"
 #include "rendering/CCObjFile.h"
 #include "rendering/CCOpenGL.h"
@@ -9,6 +10,7 @@
 #include "rendering/CCTextureBase.h"
 #include "rendering/CCTextureManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -155,7 +157,12 @@ void CCPrimitiveObj::moveVerticesToOrigin()
     {
         return;
     }
-    const CCVector3 centre = getOrigin();
+    moveVertices(getOrigin());
+}
+
+void CCPrimitiveObj::moveVertices(const CCVector3 &centre)
+{
+    origin = centre;
     min = CCVector3{3.4028235e38f, 3.4028235e38f, 3.4028235e38f};
     max = CCVector3{-3.4028235e38f, -3.4028235e38f, -3.4028235e38f};
     for (unsigned i = 0; i < vertexCount; ++i)
@@ -185,6 +192,8 @@ void CCPrimitiveObj::copyFrom(const CCPrimitiveObj &cached)
     movedToOrigin = cached.movedToOrigin;
     origin = cached.origin;
     indexed = cached.indexed;
+    farLevel = cached.farLevel;
+    farBelowPixels = cached.farBelowPixels;
 }
 
 void CCPrimitiveObj::adjustTextureUVs()
@@ -211,15 +220,38 @@ void CCPrimitiveObj::adjustTextureUVs()
     }
 }
 
-void CCPrimitiveObj::renderVertices(bool textured)
+// The enclosing sphere of the box, through the current model-view and projection: its
+// diameter in pixels of the viewport's height (a perspective camera's m[1][1] is the
+// cotangent of half its field of view).
+bool CCPrimitiveObj::drawsFarLevel() const
 {
-    (void)textured;
-    if (vertexCount == 0)
+    const CCCameraBase *camera = gCurrentCamera;
+    if (!farLevel || !camera || scaledTextureCoordinates)
     {
-        return;
+        return false;
     }
-    CCApplyMatrices();
-    if (indexed && !scaledTextureCoordinates)
+    const CCMatrix &m = camera->matrixStack[camera->matrixStackIndex];
+    const float c[3] = {(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f, (min.z + max.z) * 0.5f};
+    float depth = m.m[3][2], scale = 0.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+        depth += c[i] * m.m[i][2];
+        scale = std::max(scale, std::sqrt(m.m[i][0] * m.m[i][0] + m.m[i][1] * m.m[i][1] + m.m[i][2] * m.m[i][2]));
+    }
+    const float diameter = std::sqrt(size.x * size.x + size.y * size.y + size.z * size.z) * scale;
+    // In front of the eye by more than the sphere's radius, or the sphere holds the eye.
+    if (-depth <= diameter * 0.5f)
+    {
+        return false;
+    }
+    const float pixels = diameter * camera->projectionMatrix.m[1][1] * float(camera->viewportPixels.height) /
+                         (2.0f * -depth);
+    return pixels < farBelowPixels;
+}
+
+void CCPrimitiveObj::drawArrays(const float *uvs) const
+{
+    if (indexed && uvs == textureCoordinates)
     {
         CCSetPositionArray(3, GL_FLOAT, 0, indexed->positions.data());
         CCSetNormalArray(indexed->normals.empty() ? nullptr : indexed->normals.data());
@@ -229,6 +261,25 @@ void CCPrimitiveObj::renderVertices(bool textured)
     }
     CCSetPositionArray(3, GL_FLOAT, 0, vertices);
     CCSetNormalArray(normals);
-    CCSetTexCoords(adjustedTextureCoordinates ? adjustedTextureCoordinates : textureCoordinates);
+    CCSetTexCoords(uvs);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertexCount));
+}
+
+void CCPrimitiveObj::renderVertices(bool textured)
+{
+    (void)textured;
+    if (vertexCount == 0)
+    {
+        return;
+    }
+    CCApplyMatrices();
+    // The far level shares the texture and its coordinates are the file's, so it stands in
+    // only while this one's are unscaled too.
+    if (drawsFarLevel())
+    {
+        farLevel->drawArrays(farLevel->textureCoordinates);
+        return;
+    }
+    drawArrays(scaledTextureCoordinates && adjustedTextureCoordinates ? adjustedTextureCoordinates
+                                                                      : textureCoordinates);
 }

@@ -26,6 +26,12 @@ public:
     // drawn unless the texture scales the coordinates. Null when nothing repeats.
     std::shared_ptr<const CCIndexedMesh> indexed;
     bool scaledTextureCoordinates = false; // adjustedTextureCoordinates differ from the file's
+    // A coarser mesh of the same model over the same texture, drawn instead while the box's
+    // enclosing sphere spans fewer than farBelowPixels of the viewport's height: where the
+    // two cannot be told apart, it saves the rasteriser most of the triangles. Owned by the
+    // mesh cache; null when the model has none.
+    const CCPrimitiveObj *farLevel = nullptr;
+    float farBelowPixels = 0.0f;
 
     CCPrimitiveObj() = default;
     ~CCPrimitiveObj() override;
@@ -38,15 +44,20 @@ public:
     CCVector3 getOrigin();
     // Centres the box on 0; size is unchanged.
     void moveVerticesToOrigin();
+    // Moves every vertex by -centre (a far level follows its model's centring).
+    void moveVertices(const CCVector3 &centre);
     // Shares the cached primitive's arrays and box.
     void copyFrom(const CCPrimitiveObj &cached);
 
     void destruct() override;
     void adjustTextureUVs() override;
     void renderVertices(bool textured) override;
+    // Whether the current camera would draw the far level now (false without one).
+    bool drawsFarLevel() const;
 
 private:
     bool build(const CCObjFile &file);
     void releaseArrays();
     void includeInBox(const float *position);
+    void drawArrays(const float *uvs) const;
 };

@@ -25,6 +25,9 @@ namespace
 {
 
 constexpr int kMaxPathLength = 255;
+// A level object's far mesh stands in below this span (the enclosing sphere, in pixels of the
+// viewport's height).
+constexpr float kFarBelowPixels = 4000.0f;
 
 bool isPlainNameCharacter(char c)
 {
@@ -192,6 +195,7 @@ void CCCollideableStaticMesh::loadModel(const char *objFile, const char *texture
         return;
     }
 
+    mesh->addFarLevel(objFile, objType, kFarBelowPixels);
     showMesh(size);
     applyTexture(textureFile, textureType);
 }

@@ -7,6 +7,8 @@
 #include "rendering/CCObjFile.h"
 #include "rendering/CCPrimitiveObj.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -317,3 +319,37 @@ TEST(Resources, LevelObjectsRestOnTheFloor)
 }
 
 } // namespace
+
+// A far variant stands in for its model where the model is small on screen, placed where the
+// fine one is: it must be cheaper, keep the fine mesh's box (within a pixel at the largest
+// span it is drawn at), and not wander off its centre.
+TEST(Resources, FarVariantsAreCheaperAndKeepTheirModelsBox)
+{
+    QDirIterator files(QString::fromStdString(kRoot + "Resources"), {"*_far.obj"}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    int found = 0;
+    while (files.hasNext())
+    {
+        const std::string farPath = files.next().toStdString();
+        const std::string finePath = farPath.substr(0, farPath.size() - 8) + ".obj";
+        SCOPED_TRACE(farPath);
+        ++found;
+        const Mesh fine = loadMesh(finePath), far = loadMesh(farPath);
+        ASSERT_TRUE(fine.ok) << fine.error;
+        ASSERT_TRUE(far.ok) << far.error;
+        EXPECT_LT(far.primitive->vertexCount, fine.primitive->vertexCount);
+        const CCPrimitiveObj &f = *fine.primitive, &c = *far.primitive;
+        const float diagonal = std::sqrt(f.size.x * f.size.x + f.size.y * f.size.y + f.size.z * f.size.z);
+        const float pixel = diagonal / 100.0f; // the smallest farthest-drawn span any kind uses
+        const float lows[3] = {c.min.x - f.min.x, c.min.y - f.min.y, c.min.z - f.min.z};
+        const float highs[3] = {f.max.x - c.max.x, f.max.y - c.max.y, f.max.z - c.max.z};
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_GT(lows[axis], -pixel) << "axis " << axis;
+            EXPECT_LT(lows[axis], 2.0f * pixel) << "axis " << axis;
+            EXPECT_GT(highs[axis], -pixel) << "axis " << axis;
+            EXPECT_LT(highs[axis], 2.0f * pixel) << "axis " << axis;
+        }
+    }
+    EXPECT_GT(found, 0);
+}

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace
@@ -23,6 +25,30 @@ QImage solid(int size, QRgb colour)
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(colour);
     return image;
+}
+
+// The cube scaled about its centre and moved along x.
+QByteArray movedCubeObj(float scale, float x)
+{
+    std::string text = makeCubeObj(), out;
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        const std::size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end - start);
+        float v[3];
+        if (std::sscanf(line.c_str(), "v %f %f %f", &v[0], &v[1], &v[2]) == 3)
+        {
+            out += "v " + std::to_string(v[0] * scale + x) + " " + std::to_string(v[1] * scale) + " " +
+                   std::to_string(v[2] * scale) + "\n";
+        }
+        else
+        {
+            out += line + "\n";
+        }
+        start = end + 1;
+    }
+    return QByteArray::fromStdString(out);
 }
 
 void destroy(CCModelBase *model)
@@ -60,6 +86,60 @@ TEST(CCModelGL, ObjModelThroughACamera)
 
 // A model whose colour alpha is 0 draws nothing in the transparent part but still draws its
 // children, which inherit the colour of the model that set one last.
+// The far mesh beside a model: moved by the model's centre (not its own), and drawn instead of
+// the model only while the model spans fewer pixels than asked. The far cube is the fine
+// one's half on one side, so a pixel on the other side tells which one was drawn.
+TEST(CCModelGL, FarLevelFollowsItsModelAndStandsInOnlyWhenSmall)
+{
+    GLTestContext gl(64, 64);
+    ASSERT_TRUE(gl.ok());
+    ASSERT_TRUE(gl.writeText("Resources/Models/box.obj", movedCubeObj(1.0f, 4.0f)));
+    ASSERT_TRUE(gl.writeText("Resources/Models/box_far.obj", movedCubeObj(0.5f, 4.5f)));
+    ASSERT_TRUE(gl.writeText("Resources/Models/lone.obj", movedCubeObj(1.0f, 0.0f)));
+    ASSERT_TRUE(gl.writeImage("Resources/Textures/box.png", solid(4, qRgb(200, 100, 50))));
+
+    CCModelObj *lone = CCModelObj::loadObjModel("Resources/Models/lone.obj", ResourceNone, true);
+    ASSERT_NE(lone, nullptr);
+    EXPECT_FALSE(lone->addFarLevel("Resources/Models/lone.obj", ResourceNone, 1000.0f));
+    EXPECT_EQ(lone->primitive->farLevel, nullptr);
+    destroy(lone);
+
+    // The 2-unit cube's box diagonal, 3.46 units, is about 22 pixels of a 10-unit wide view
+    // 64 pixels across, and 55 of a 4-unit one.
+    const struct
+    {
+        float viewWidth, farBelowPixels;
+        bool far;
+    } cases[] = {{10.0f, 30.0f, true}, {10.0f, 15.0f, false}, {4.0f, 30.0f, false}, {40.0f, 30.0f, true}};
+    for (const auto &test : cases)
+    {
+        SCOPED_TRACE(testing::Message() << test.viewWidth << " units, far below " << test.farBelowPixels);
+        CCModelObj *model = CCModelObj::loadObjModel("Resources/Models/box.obj", ResourceNone, true);
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(model->addFarLevel("Resources/Models/box.obj", ResourceNone, test.farBelowPixels));
+        const CCPrimitiveObj *far = model->primitive->farLevel;
+        ASSERT_NE(far, nullptr);
+        EXPECT_NEAR(far->min.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(far->max.x, 1.0f, 1e-4f);
+        EXPECT_NEAR(far->max.y, 0.5f, 1e-4f);
+        model->setTexture("Resources/Textures/box.png", ResourceNone);
+
+        TestCamera view(test.viewWidth);
+        EXPECT_EQ(model->primitive->drawsFarLevel(), test.far);
+        if (test.viewWidth == 10.0f)
+        {
+            gl.renderer->clear();
+            model->render(false);
+            // The model's half turn puts the far cube on -x: pixels 26 to 32. The fine one
+            // covers 26 to 38.
+            const bool lit = !pixelNear(gl.pixel(36, 32), CCColour{0, 0, 0, 1});
+            EXPECT_EQ(lit, !test.far);
+            EXPECT_FALSE(pixelNear(gl.pixel(29, 32), CCColour{0, 0, 0, 1}));
+        }
+        destroy(model);
+    }
+}
+
 TEST(CCModelGL, TransparentPartSkipsInvisibleModelsButNotTheirChildren)
 {
     GLTestContext gl(64, 64);
