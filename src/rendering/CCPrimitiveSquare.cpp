@@ -4,6 +4,7 @@
 #include "rendering/CCOpenGL.h"
 #include "rendering/CCRenderState.h"
 #include "rendering/CCSpriteOutline.h"
+#include "rendering/CCSquareBatch.h"
 #include "rendering/CCTextureBase.h"
 #include "rendering/CCTextureManager.h"
 
@@ -294,22 +295,33 @@ void CCPrimitiveSquare::adjustTextureUVs()
 
 void CCPrimitiveSquare::renderVertices(bool textured)
 {
-    CCApplyMatrices();
+    const CCMatrix mvp = CCCurrentModelViewProjection();
     // Looked up once a draw: both the outline and the cut to the bounds start from it.
     const CCSpriteOutline *cuttable = cuttableOutline(textured);
-    if (const CCSpriteOutline *outline = outlineToDraw(cuttable))
+    if (const CCSpriteOutline *outline = outlineToDraw(cuttable, mvp))
     {
-        renderOutlineMesh(*outline);
+        renderOutlineMesh(*outline, mvp);
         return;
     }
     const float *uvs = customTextureCoordinates ? customTextureCoordinates : CCDefaultTexCoords();
-    if (cuttable && renderCutToBounds(*cuttable, uvs))
+    if (cuttable && renderCutToBounds(*cuttable, uvs, mvp))
     {
         return;
     }
+    drawVertices(GL_TRIANGLE_STRIP, 4, vertices, uvs, mvp);
+}
+
+void CCPrimitiveSquare::drawVertices(unsigned mode, int count, const float *positions, const float *uvs,
+                                     const CCMatrix &mvp)
+{
+    if (CCBatchSquare(mode, count, positions, uvs, mvp))
+    {
+        return;
+    }
+    CCApplyMatrices();
     CCSetTexCoords(uvs);
-    CCSetPositionArray(3, GL_FLOAT, 0, vertices);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    CCSetPositionArray(3, GL_FLOAT, 0, positions);
+    glDrawArrays(mode, 0, count);
 }
 
 const CCSpriteOutline *CCPrimitiveSquare::cuttableOutline(bool textured) const
@@ -353,7 +365,7 @@ float mix(float a, float b, float f)
 }
 } // namespace
 
-bool CCPrimitiveSquare::renderCutToBounds(const CCSpriteOutline &outline, const float *uvs)
+bool CCPrimitiveSquare::renderCutToBounds(const CCSpriteOutline &outline, const float *uvs, const CCMatrix &mvp)
 {
     // Vertex 0 shows (left, top), 1 (right, top), 2 (left, bottom), 3 (right, bottom), either
     // way round; anything else (turned coordinates) is drawn whole.
@@ -383,11 +395,12 @@ bool CCPrimitiveSquare::renderCutToBounds(const CCSpriteOutline &outline, const 
     }
     float st[4];
     cutAcross(left, right, bottom, top, cut, st);
-    drawCut(st, left, right, bottom, top);
+    drawCut(st, left, right, bottom, top, mvp);
     return true;
 }
 
-void CCPrimitiveSquare::drawCut(const float (&st)[4], float left, float right, float bottom, float top)
+void CCPrimitiveSquare::drawCut(const float (&st)[4], float left, float right, float bottom, float top,
+                                const CCMatrix &mvp)
 {
     if (!cutQuad)
     {
@@ -408,12 +421,10 @@ void CCPrimitiveSquare::drawCut(const float (&st)[4], float left, float right, f
         cutUVs[i * 2] = mix(left, right, s);
         cutUVs[i * 2 + 1] = mix(bottom, top, t);
     }
-    CCSetTexCoords(cutUVs);
-    CCSetPositionArray(3, GL_FLOAT, 0, positions);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    drawVertices(GL_TRIANGLE_STRIP, 4, positions, cutUVs, mvp);
 }
 
-const CCSpriteOutline *CCPrimitiveSquare::outlineToDraw(const CCSpriteOutline *cuttable) const
+const CCSpriteOutline *CCPrimitiveSquare::outlineToDraw(const CCSpriteOutline *cuttable, const CCMatrix &mvp) const
 {
     // The outline is cut from the whole texture.
     if (customTextureCoordinates || !cuttable || !cuttable->trims)
@@ -430,7 +441,7 @@ const CCSpriteOutline *CCPrimitiveSquare::outlineToDraw(const CCSpriteOutline *c
         return &outline;
     }
     float area = 0.0f;
-    if (!screenArea(vertices, CCAppliedModelViewProjection(), *camera, area))
+    if (!screenArea(vertices, mvp, *camera, area))
     {
         return &outline;
     }
@@ -439,7 +450,7 @@ const CCSpriteOutline *CCPrimitiveSquare::outlineToDraw(const CCSpriteOutline *c
     return saved > kFragmentsPerTriangle * float(extraTriangles) ? &outline : nullptr;
 }
 
-void CCPrimitiveSquare::renderOutlineMesh(const CCSpriteOutline &outline)
+void CCPrimitiveSquare::renderOutlineMesh(const CCSpriteOutline &outline, const CCMatrix &mvp)
 {
     if (!outlineMesh)
     {
@@ -449,9 +460,7 @@ void CCPrimitiveSquare::renderOutlineMesh(const CCSpriteOutline &outline)
     {
         outlineMesh->build(vertices, outline);
     }
-    CCSetTexCoords(outlineMesh->uvs);
-    CCSetPositionArray(3, GL_FLOAT, 0, outlineMesh->positions);
-    glDrawArrays(outlineMesh->mode, 0, outlineMesh->count);
+    drawVertices(outlineMesh->mode, outlineMesh->count, outlineMesh->positions, outlineMesh->uvs, mvp);
 }
 
 void CCPrimitiveSquare::renderOutline()

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+struct CCMatrix;
 struct CCSpriteOutline;
 
 // A textured quad of four vertices drawn as a strip: the basis of tiles, indicators and floors.
@@ -41,13 +42,15 @@ private:
     // The texture's outline when the square may be drawn cut now (state and shape), or null.
     const CCSpriteOutline *cuttableOutline(bool textured) const;
     // The outline to draw instead of the whole square now (given what cuttableOutline found), or null.
-    const CCSpriteOutline *outlineToDraw(const CCSpriteOutline *cuttable) const;
-    void renderOutlineMesh(const CCSpriteOutline &outline);
+    const CCSpriteOutline *outlineToDraw(const CCSpriteOutline *cuttable, const CCMatrix &mvp) const;
+    void renderOutlineMesh(const CCSpriteOutline &outline, const CCMatrix &mvp);
     // Draws the part of the square inside the outline's bounds when that leaves something out;
     // true when it has drawn (or found nothing that can show).
-    bool renderCutToBounds(const CCSpriteOutline &outline, const float *uvs);
+    bool renderCutToBounds(const CCSpriteOutline &outline, const float *uvs, const CCMatrix &mvp);
     // Draws the square between the fractions st (s0, s1 across, t0, t1 up; see cutAcross).
-    void drawCut(const float (&st)[4], float left, float right, float bottom, float top);
+    void drawCut(const float (&st)[4], float left, float right, float bottom, float top, const CCMatrix &mvp);
+    // Gathered with the squares drawn next to it where it can be (CCSquareBatch.h), else drawn.
+    static void drawVertices(unsigned mode, int count, const float *positions, const float *uvs, const CCMatrix &mvp);
 
     std::unique_ptr<OutlineMesh> outlineMesh; // built on first use, rebuilt when anything changes
     std::unique_ptr<float[]> cutQuad;         // the cut square's positions, then its coordinates

@@ -5,18 +5,18 @@
 #include "rendering/CCOpenGL.h"
 #include "rendering/CCRenderer.h"
 #include "rendering/CCShader.h"
+#include "rendering/CCSquareBatch.h"
 
 namespace
 {
 // The last state set through the helpers. All zero/false at start, apart from the colour and
-// depth writes, which start as GL's defaults.
+// depth writes, which start as GL's defaults. The switches reach GL only when something is
+// drawn: an object that turns depth writes off for its draw and back on after costs nothing
+// when the next one turns them off again.
 struct RenderStateCache
 {
-    GLenum cullFace = 0;
-    bool culling = false;
-    bool depthTest = false;
-    bool blend = false;
-    bool depthWrite = true;
+    CCRenderSwitches wanted;  // as the helpers last set them
+    CCRenderSwitches applied; // as GL has them
     bool colourArray = false;
     bool normalArray = false;
     CCColour colour; // opaque white
@@ -51,98 +51,98 @@ void setArray(GLuint location, int tupleSize, int stride, const float *values)
 
 void CCEnableBlend()
 {
-    if (!cache.blend)
-    {
-        glEnable(GL_BLEND);
-        cache.blend = true;
-    }
+    cache.wanted.blend = true;
 }
 
 void CCDisableBlend()
 {
-    if (cache.blend)
-    {
-        glDisable(GL_BLEND);
-        cache.blend = false;
-    }
+    cache.wanted.blend = false;
 }
 
 void CCEnableDepthTest()
 {
-    if (!cache.depthTest)
-    {
-        glEnable(GL_DEPTH_TEST);
-        cache.depthTest = true;
-    }
+    cache.wanted.depthTest = true;
 }
 
 void CCDisableDepthTest()
 {
-    if (cache.depthTest)
-    {
-        glDisable(GL_DEPTH_TEST);
-        cache.depthTest = false;
-    }
+    cache.wanted.depthTest = false;
 }
 
 void CCEnableCulling()
 {
-    if (!cache.culling)
-    {
-        glEnable(GL_CULL_FACE);
-        cache.culling = true;
-    }
+    cache.wanted.culling = true;
 }
 
 void CCDisableCulling()
 {
-    if (cache.culling)
-    {
-        glDisable(GL_CULL_FACE);
-        cache.culling = false;
-    }
+    cache.wanted.culling = false;
 }
 
 void CCCullBack()
 {
-    if (cache.cullFace != GL_BACK)
-    {
-        glCullFace(GL_BACK);
-        cache.cullFace = GL_BACK;
-    }
+    cache.wanted.cullFace = GL_BACK;
 }
 
 void CCCullFront()
 {
-    if (cache.cullFace != GL_FRONT)
-    {
-        glCullFace(GL_FRONT);
-        cache.cullFace = GL_FRONT;
-    }
+    cache.wanted.cullFace = GL_FRONT;
 }
 
 void CCSetDepthWrite(bool write)
 {
-    if (write != cache.depthWrite)
-    {
-        glDepthMask(write ? GL_TRUE : GL_FALSE);
-        cache.depthWrite = write;
-    }
+    cache.wanted.depthWrite = write;
 }
 
 bool CCBlendEnabled()
 {
-    return cache.blend;
+    return cache.wanted.blend;
 }
 
 bool CCDepthTestEnabled()
 {
-    return cache.depthTest;
+    return cache.wanted.depthTest;
 }
 
 bool CCDepthWriteEnabled()
 {
-    return cache.depthWrite;
+    return cache.wanted.depthWrite;
+}
+
+const CCRenderSwitches &CCWantedSwitches()
+{
+    return cache.wanted;
+}
+
+void CCSetWantedSwitches(const CCRenderSwitches &switches)
+{
+    cache.wanted = switches;
+}
+
+void CCCommitRenderState()
+{
+    const CCRenderSwitches &wanted = cache.wanted;
+    CCRenderSwitches &applied = cache.applied;
+    const auto cap = [](GLenum name, bool on, bool &was) {
+        if (on != was)
+        {
+            on ? glEnable(name) : glDisable(name);
+            was = on;
+        }
+    };
+    cap(GL_BLEND, wanted.blend, applied.blend);
+    cap(GL_DEPTH_TEST, wanted.depthTest, applied.depthTest);
+    cap(GL_CULL_FACE, wanted.culling, applied.culling);
+    if (wanted.depthWrite != applied.depthWrite)
+    {
+        glDepthMask(wanted.depthWrite ? GL_TRUE : GL_FALSE);
+        applied.depthWrite = wanted.depthWrite;
+    }
+    if (wanted.cullFace != applied.cullFace)
+    {
+        glCullFace(wanted.cullFace);
+        applied.cullFace = wanted.cullFace;
+    }
 }
 
 void CCSetApplyProjection(bool apply)
@@ -209,14 +209,10 @@ const float *CCDefaultTexCoords()
     return defaultTexCoords;
 }
 
-void CCApplyMatrices()
+namespace
 {
-    CCShader *shader = activeShader();
-    if (!shader)
-    {
-        return;
-    }
-    CCMatrix modelView;
+void currentMatrices(CCMatrix &modelView, CCMatrix &mvp)
+{
     if (gCurrentCamera)
     {
         modelView = gCurrentCamera->matrixStack[gCurrentCamera->matrixStackIndex];
@@ -225,11 +221,33 @@ void CCApplyMatrices()
     {
         identity(modelView);
     }
-    CCMatrix mvp = modelView;
+    mvp = modelView;
     if (cache.applyProjection && gCurrentCamera)
     {
         multiply(mvp, modelView, gCurrentCamera->projectionMatrix);
     }
+}
+} // namespace
+
+CCMatrix CCCurrentModelViewProjection()
+{
+    CCMatrix modelView, mvp;
+    currentMatrices(modelView, mvp);
+    return mvp;
+}
+
+void CCApplyMatrices()
+{
+    // Whatever is drawn next comes after the squares gathered so far.
+    CCFlushSquareBatches();
+    CCCommitRenderState();
+    CCShader *shader = activeShader();
+    if (!shader)
+    {
+        return;
+    }
+    CCMatrix modelView, mvp;
+    currentMatrices(modelView, mvp);
     appliedModelViewProjection = mvp;
     glUniformMatrix4fv(shader->uniforms[UniformModelViewProjectionMatrix], 1, GL_FALSE, mvp.data());
     if (shader->uniforms[UniformModelViewMatrix] != -1)
@@ -262,6 +280,12 @@ void CCRenderStateShaderBound(CCShader *shader)
     uploadColour(shader);
     setArray(AttributeTexCoord, 2, 0, cache.texCoords);
     cache.texCoordsKnown = true;
+}
+
+void CCVertexAttributeArrays(bool &colours, bool &normals)
+{
+    colours = cache.colourArray;
+    normals = cache.normalArray;
 }
 
 void CCSetVertexAttributeArrays(bool colours, bool normals)

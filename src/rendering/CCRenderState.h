@@ -5,7 +5,8 @@
 struct CCColour;
 class CCShader;
 
-// Cached GL state switches: each calls GL only when the cached state differs.
+// GL state switches. The helpers only record what is wanted; CCCommitRenderState (which every
+// draw runs through CCApplyMatrices) hands GL what differs from what it has.
 void CCEnableBlend();
 void CCDisableBlend();
 void CCEnableDepthTest();
@@ -20,6 +21,19 @@ void CCSetDepthWrite(bool write);
 bool CCBlendEnabled();
 bool CCDepthTestEnabled();
 bool CCDepthWriteEnabled();
+
+struct CCRenderSwitches
+{
+    unsigned cullFace = 0; // GL_BACK or GL_FRONT; 0 until set
+    bool culling = false;
+    bool depthTest = false;
+    bool blend = false;
+    bool depthWrite = true;
+};
+const CCRenderSwitches &CCWantedSwitches();
+void CCSetWantedSwitches(const CCRenderSwitches &switches);
+// Brings GL's switches to the wanted ones, calling GL only for those that differ.
+void CCCommitRenderState();
 
 // While on, CCApplyMatrices follows the model-view matrix with the camera's projection.
 void CCSetApplyProjection(bool apply);
@@ -41,9 +55,12 @@ void CCSetTexCoords(const float *uvs);
 void CCSetDefaultTexCoords();
 const float *CCDefaultTexCoords();
 
-// Uploads the model-view-projection matrix (and the model-view and normal matrices to shaders
-// that declare them) from the top of gCurrentCamera's matrix stack. Every draw calls it.
+// Draws the squares gathered so far, commits the switches, then uploads the
+// model-view-projection matrix (and the model-view and normal matrices to shaders that declare
+// them) from the top of gCurrentCamera's matrix stack. Every draw calls it.
 void CCApplyMatrices();
+// The matrix CCApplyMatrices would upload now.
+CCMatrix CCCurrentModelViewProjection();
 // The model-view-projection matrix CCApplyMatrices last uploaded.
 const CCMatrix &CCAppliedModelViewProjection();
 
@@ -54,3 +71,4 @@ void CCResetRenderState();
 void CCRenderStateShaderBound(CCShader *shader);
 // Enables or disables attribute arrays 2 and 3, each only on change.
 void CCSetVertexAttributeArrays(bool colours, bool normals);
+void CCVertexAttributeArrays(bool &colours, bool &normals);

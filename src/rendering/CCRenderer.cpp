@@ -5,6 +5,7 @@
 #include "rendering/CCOpenGL.h"
 #include "rendering/CCRenderState.h"
 #include "rendering/CCShader.h"
+#include "rendering/CCSquareBatch.h"
 
 CCRenderer *gRenderer = nullptr;
 
@@ -45,6 +46,9 @@ void CCRenderer::clear()
     // it: clearing both is a plain fill, while depth alone must keep every stencil byte, which a
     // software rasteriser does pixel by pixel.
     const GLbitfield depth = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    // The clear honours the depth mask: the switches GL has must be the wanted ones.
+    CCFlushSquareBatches();
+    CCCommitRenderState();
     glClear(clearColour ? (GL_COLOR_BUFFER_BIT | depth) : depth);
 }
 
@@ -58,7 +62,7 @@ bool CCRenderer::loadShaders()
     {
         return true;
     }
-    static const char *const names[] = {"basic", "basic_vc", "alphacolour", "phong", "phongenv"};
+    static const char *const names[] = {"basic", "basic_vc", "alphacolour", "phong", "phongenv", "basic_batch"};
     for (const char *name : names)
     {
         createShader(name);

@@ -35,7 +35,8 @@ public:
     // Uniform location in currentShader's program, -1 when absent.
     virtual int getShaderUniformLocation(const char *name) = 0;
     virtual bool loadShader(CCShader *shader) = 0;
-    // Loads "basic", "basic_vc", "alphacolour", "phong", "phongenv"; a program that fails is
+    // Loads "basic", "basic_vc", "alphacolour", "phong", "phongenv" and "basic_batch" (for
+    // CCSquareBatch); a program that fails is
     // simply absent. Always true.
     virtual bool loadShaders();
     virtual bool createContext();

@@ -1,6 +1,7 @@
 #include "rendering/CCTextureBase.h"
 
 #include "rendering/CCOpenGL.h"
+#include "rendering/CCSquareBatch.h"
 #include "rendering/CCTextureManager.h"
 
 CCTextureBase::~CCTextureBase()
@@ -8,6 +9,7 @@ CCTextureBase::~CCTextureBase()
     if (glName != 0)
     {
         const GLuint name = glName;
+        CCFlushSquareBatches(); // squares gathered with it still to draw
         glDeleteTextures(1, &name);
         CCTextureManager::forgetOpenGLTextureName(name);
     }

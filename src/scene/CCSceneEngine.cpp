@@ -6,6 +6,7 @@
 #include "rendering/CCDeviceRenderer.h"
 #include "rendering/CCMathTypes.h"
 #include "rendering/CCRenderState.h"
+#include "rendering/CCSquareBatch.h"
 #include "rendering/CCTextureManager.h"
 #include "scene/CCCollideable.h"
 #include "scene/CCCollisionQueries.h"
@@ -240,6 +241,7 @@ void CCSceneEngine::renderCamera(CCCameraBase *camera)
     CCSetApplyProjection(true);
     camera->update();
     orderOpaque(*camera);
+    CCBeginSquareBatching();
     for (int pass = 0; pass < 2; ++pass)
     {
         CCDisableBlend();
@@ -270,6 +272,7 @@ void CCSceneEngine::renderCamera(CCCameraBase *camera)
             scenes.get(i)->postRender(camera, pass, true);
         }
     }
+    CCEndSquareBatching();
     CCSetApplyProjection(false);
 }
 

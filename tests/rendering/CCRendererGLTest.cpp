@@ -36,12 +36,12 @@ TEST(CCRendererGL, ClearsColourOnlyWhenAsked)
     EXPECT_TRUE(pixelNear(gl.pixel(5, 5), background));
 }
 
-TEST(CCRendererGL, LoadsTheFiveProgramsAndSwitchesBetweenThem)
+TEST(CCRendererGL, LoadsTheProgramsAndSwitchesBetweenThem)
 {
     GLTestContext gl(32, 32);
     ASSERT_TRUE(gl.ok());
     CCRenderer &renderer = *gl.renderer;
-    ASSERT_EQ(renderer.shaders.count, 5);
+    ASSERT_EQ(renderer.shaders.count, 6);
     const char *names[] = {"basic", "basic_vc", "alphacolour", "phong", "phongenv"};
     for (int i = 0; i < 5; ++i)
     {
@@ -52,6 +52,12 @@ TEST(CCRendererGL, LoadsTheFiveProgramsAndSwitchesBetweenThem)
         EXPECT_NE(shader->uniforms[UniformModelColour], -1) << names[i];
         EXPECT_NE(shader->uniforms[UniformDiffuseTexture], -1) << names[i];
     }
+    // The squares' batch program takes clip-space positions and colours per vertex.
+    const CCShader *batch = renderer.shaders.get(5);
+    EXPECT_STREQ(batch->name, "basic_batch");
+    EXPECT_NE(batch->glProgram, 0u);
+    EXPECT_EQ(batch->uniforms[UniformModelViewProjectionMatrix], -1);
+    EXPECT_NE(batch->uniforms[UniformDiffuseTexture], -1);
     // Only the lit programs declare the model-view, normal and light uniforms.
     EXPECT_EQ(renderer.findShader("basic")->uniforms[UniformModelNormalMatrix], -1);
     EXPECT_EQ(renderer.findShader("basic")->uniforms[UniformModelViewMatrix], -1);
@@ -107,7 +113,7 @@ TEST(CCRendererGL, MissingOrBrokenShaderIsLeftOut)
     ASSERT_TRUE(gl.writeText("Resources/Shaders/broken.fx", "void main() { this is not GLSL; }\n"));
     EXPECT_EQ(gl.renderer->createShader("broken"), nullptr);
     EXPECT_EQ(gl.renderer->createShader("absent"), nullptr);
-    EXPECT_EQ(gl.renderer->shaders.count, 5);
+    EXPECT_EQ(gl.renderer->shaders.count, 6);
     const std::string source = CCDeviceRenderer::stageSource("body", false);
     EXPECT_EQ(source, "#define QT\r\n#define precision\r\n#define lowp\r\n#define mediump\r\n#define highp\r\n"
                       "#define PIXEL_SHADER\r\nbody");

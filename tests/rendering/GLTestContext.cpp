@@ -42,7 +42,7 @@ GLTestContext::GLTestContext(int width, int height) : width(width), height(heigh
         return;
     }
     const QString run = QStringLiteral(KORVELIN_RUN_DIR);
-    for (const char *shader : {"basic", "basic_vc", "alphacolour", "phong", "phongenv"})
+    for (const char *shader : {"basic", "basic_vc", "alphacolour", "phong", "phongenv", "basic_batch"})
     {
         const QString relative = QStringLiteral("Resources/Shaders/%1.fx").arg(shader);
         if (!copyFile(run + "/" + relative, rootDir.path() + "/" + relative))
