@@ -201,11 +201,16 @@ class GameServer {
 
     // Each event that passes the checks below is handled right here, in the order events
     // arrive: socket.io's own dispatch to listeners would defer each by one more tick.
+    // An event has at most three arguments (lib/game/events.js), passed on without a copy.
     const handlers = new Map();
-    const on = (name, handler) => handlers.set(name, this.guard(name, (...args) => {
-      this.observer.eventAccepted(name);
-      return handler(...args);
-    }));
+    const on = (name, handler) => handlers.set(name, (packet) => {
+      try {
+        this.observer.eventAccepted(name);
+        this.settle(name, handler(packet[1], packet[2], packet[3]));
+      } catch (err) {
+        this.log.error(`${name} failed: ${err && err.stack ? err.stack : err}`);
+      }
+    });
     socket.use((packet) => {
       this.observer.eventReceived(packet[0]);
       // Events still arriving after the cut-off, or after the connection closed, are dropped
@@ -224,7 +229,7 @@ class GameServer {
       if (shared === 'cutOff') this.log.warn(`dropping events from ${session.address}: too many from one address`);
       if (shared !== 'ok' || !isValidEvent(packet)) return;
       if (!LOGIN_EVENTS.has(packet[0]) && session.state !== 'ready') return;
-      handlers.get(packet[0]).apply(null, packet.slice(1));
+      handlers.get(packet[0])(packet);
     });
 
     on('login', (loginID) => this.login(session, loginID));
@@ -288,6 +293,7 @@ class GameServer {
     if (!DEVICE.test(device) || !CLIENT_IDS.includes(clientID)) return;
     if (!(await this.ensureStored(session))) return;
     await this.stores.players.setDevice(session.userID, device, clientID);
+    this.recordChanged(session.userID);
   }
 
   // The page names the Facebook account its player signed in with. Only accounts of this
@@ -296,6 +302,15 @@ class GameServer {
     const account = await this.stores.accounts.find(facebookID);
     if (!account || !(await this.ensureStored(session))) return;
     await this.stores.players.setFacebook(session.userID, account.facebook_id, account.name);
+    this.recordChanged(session.userID);
+  }
+
+  // A player's record changed: the boards are read again when it shows on them, here and in
+  // every other process.
+  recordChanged(userID) {
+    if (!this.results.shows(userID)) return;
+    this.results.changed();
+    if (this.cluster) this.cluster.shareBoardsChange();
   }
 
   registerPlayer(session, type, mode) {

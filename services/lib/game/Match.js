@@ -90,9 +90,11 @@ class Match {
     this.send(this.attached(), data);
   }
 
-  // To everyone in the match but `session`'s own page.
+  // To everyone in the match but `session`'s own page (every move and shot: one pass, one list).
   relay(session, data) {
-    this.send(this.attached().filter((s) => s !== session), data);
+    const to = [];
+    for (const p of this.players.values()) if (p.session !== session && p.session.match === this) to.push(p.session);
+    this.send(to, data);
   }
 
   tell(session, data) {
@@ -267,9 +269,17 @@ class Match {
     p.movedAt = now;
     const dx = p.target.x - p.location.x;
     const dz = p.target.z - p.location.z;
-    const distance = Math.hypot(dx, dz);
-    if (distance <= step) p.location = { ...p.target };
-    else p.location = { x: p.location.x + (dx / distance) * step, y: p.target.y, z: p.location.z + (dz / distance) * step };
+    const distance = Math.sqrt(dx * dx + dz * dz);
+    // In place: nothing keeps a player's location beyond the call that reads it.
+    const location = p.location;
+    if (distance <= step) {
+      location.x = p.target.x;
+      location.z = p.target.z;
+    } else {
+      location.x += (dx / distance) * step;
+      location.z += (dz / distance) * step;
+    }
+    location.y = p.target.y;
   }
 
   gotoLocation(session, text) {
