@@ -17,6 +17,7 @@ const { hashSecret } = require('../store/PlayerStore');
 const { within } = require('../within');
 const { observerOf } = require('../observer');
 const { EncodedUpdate } = require('./Outbox');
+const { receiveDirectly } = require('./directEvents');
 
 const SERVICE_ID = 'dedaduz.js';
 const PERIODS = ['daily', 'weekly', 'all'];
@@ -200,7 +201,8 @@ class GameServer {
     if (identity.stored) this.settle('touch', this.stores.players.touch(session.userID, identity.country));
 
     // Each event that passes the checks below is handled right here, in the order events
-    // arrive: socket.io's own dispatch to listeners would defer each by one more tick.
+    // arrive: socket.io's own dispatch to listeners would defer each by one more tick. On a
+    // WebSocket connection events reach the check straight from the transport (directEvents).
     // An event has at most three arguments (lib/game/events.js), passed on without a copy.
     const handlers = new Map();
     const on = (name, handler) => handlers.set(name, (packet) => {
@@ -211,7 +213,7 @@ class GameServer {
         this.log.error(`${name} failed: ${err && err.stack ? err.stack : err}`);
       }
     });
-    socket.use((packet) => {
+    const check = (packet) => {
       this.observer.eventReceived(packet[0]);
       // Events still arriving after the cut-off, or after the connection closed, are dropped
       // without another word.
@@ -230,7 +232,9 @@ class GameServer {
       if (shared !== 'ok' || !isValidEvent(packet)) return;
       if (!LOGIN_EVENTS.has(packet[0]) && session.state !== 'ready') return;
       handlers.get(packet[0])(packet);
-    });
+    };
+    socket.use(check);
+    receiveDirectly(socket, check);
 
     on('login', (loginID) => this.login(session, loginID));
     on('serviceLogin', (serviceID) => this.serviceLogin(session, serviceID));

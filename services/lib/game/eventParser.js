@@ -13,23 +13,29 @@ const BRACKET = 0x5b; // '[', its arguments follow at once: no namespace, no ack
 // Names socket.io keeps for itself, which a page may not send as events.
 const RESERVED = new Set(['connect', 'connect_error', 'disconnect', 'disconnecting', 'newListener', 'removeListener']);
 
+// The arguments of `text` when it is such an event packet with a payload socket.io takes;
+// null for anything else (another kind of packet, or one socket.io refuses).
+function plainEvent(text) {
+  if (text.charCodeAt(0) !== TWO || text.charCodeAt(1) !== BRACKET) return null;
+  let data;
+  try {
+    data = JSON.parse(text.slice(1));
+  } catch {
+    return null;
+  }
+  if (!Array.isArray(data) || !(typeof data[0] === 'number' || (typeof data[0] === 'string' && !RESERVED.has(data[0])))) {
+    return null;
+  }
+  return data;
+}
+
 class Decoder extends parser.Decoder {
   add(obj) {
-    if (typeof obj !== 'string' || this.reconstructor || obj.charCodeAt(0) !== TWO || obj.charCodeAt(1) !== BRACKET) {
-      super.add(obj);
-      return;
-    }
-    let data;
-    try {
-      data = JSON.parse(obj.slice(1));
-    } catch {
-      throw new Error('invalid payload');
-    }
-    if (!Array.isArray(data) || !(typeof data[0] === 'number' || (typeof data[0] === 'string' && !RESERVED.has(data[0])))) {
-      throw new Error('invalid payload');
-    }
-    this.emitReserved('decoded', { type: EVENT, nsp: '/', data });
+    const data = typeof obj === 'string' && !this.reconstructor ? plainEvent(obj) : null;
+    // socket.io's own decoder takes every other packet, and refuses what it refuses.
+    if (data === null) super.add(obj);
+    else this.emitReserved('decoded', { type: EVENT, nsp: '/', data });
   }
 }
 
-module.exports = { Encoder: parser.Encoder, Decoder, PacketType: parser.PacketType, protocol: parser.protocol };
+module.exports = { Encoder: parser.Encoder, Decoder, PacketType: parser.PacketType, protocol: parser.protocol, plainEvent };
