@@ -457,10 +457,11 @@ class GameServer {
     this.broadcasts.line(name, text);
   }
 
-  // One update of match `matchID` to several players, wherever their connection is.
-  deliver(sessions, data, matchID) {
+  // One update of match `matchID` to several players, wherever their connection is. `text`:
+  // the update as JSON, when the match wrote it out already.
+  deliver(sessions, data, matchID, text = JSON.stringify(data)) {
     this.observer.updatesSent(sessions.length, 'gotoLocation' in data || 'shootAt' in data);
-    const update = new EncodedUpdate(JSON.stringify(data));
+    const update = new EncodedUpdate(text);
     if (this.cluster) this.cluster.deliver(sessions, update, matchID, 'GameWon' in data);
     else for (const s of sessions) s.sendEncoded(update);
   }

@@ -61,6 +61,7 @@ class Match {
       this.players.set(entry.session.userID, {
         session: entry.session,
         userID: entry.session.userID,
+        quotedID: JSON.stringify(entry.session.userID),
         type: entry.type,
         health,
         maxHealth: health,
@@ -77,9 +78,10 @@ class Match {
     });
   }
 
-  send(to, data) {
-    if (this.held) this.held.push([to, data]);
-    else this.host.deliver(to, data, this.id);
+  // text: `data` as JSON, when the caller has it already.
+  send(to, data, text) {
+    if (this.held) this.held.push([to, data, text]);
+    else this.host.deliver(to, data, this.id, text);
   }
 
   attached() {
@@ -91,10 +93,10 @@ class Match {
   }
 
   // To everyone in the match but `session`'s own page (every move and shot: one pass, one list).
-  relay(session, data) {
+  relay(session, data, text) {
     const to = [];
     for (const p of this.players.values()) if (p.session !== session && p.session.match === this) to.push(p.session);
-    this.send(to, data);
+    this.send(to, data, text);
   }
 
   tell(session, data) {
@@ -155,7 +157,7 @@ class Match {
       this.held = null;
       this.host.deliver(to, { status: '' }, this.id);
       this.host.deliver(to, { loadGame: this.id, type: this.mode, size: this.size, players }, this.id);
-      for (const [heldTo, data] of held) this.host.deliver(heldTo, data, this.id);
+      for (const [heldTo, data, text] of held) this.host.deliver(heldTo, data, this.id, text);
     });
     this.host.track(sent);
     this.timers.after(this.rules.loadTimeoutSeconds, () => this.loadTimedOut());
@@ -293,7 +295,9 @@ class Match {
     if (!this.allow(p, 'walk orders', p.walkTokens >= 1)) return;
     p.walkTokens -= 1;
     p.target = location;
-    this.relay(session, { gotoLocation: p.userID, location: formatLocation(location.x, location.y, location.z) });
+    const cleaned = formatLocation(location.x, location.y, location.z);
+    // The update's JSON written out: a location's text needs no escaping.
+    this.relay(session, { gotoLocation: p.userID, location: cleaned }, `{"gotoLocation":${p.quotedID},"location":"${cleaned}"}`);
   }
 
   shootAt(session, targetID) {
