@@ -85,7 +85,7 @@ function header(title) {
 }
 
 async function exercise(store, runReference) {
-  const boards = new Leaderboards(store, quiet, { refreshMs: 3600000 });
+  const boards = new Leaderboards(store, quiet);
   const opened = performance.now();
   await boards.start();
   console.log(`  first read of the boards: ${(performance.now() - opened).toFixed(1)} ms`);

@@ -17,7 +17,16 @@
 const os = require('node:os');
 const fs = require('node:fs');
 const path = require('node:path');
-const { spawn, execFileSync } = require('node:child_process');
+const { spawn, spawnSync, execFileSync } = require('node:child_process');
+
+// The players live in this process: with V8's default young generation their garbage is
+// collected every few hundred milliseconds in pauses of up to 7 ms, which would be counted as
+// relay time of every order arriving meanwhile. A larger one makes those pauses rare.
+const YOUNG = '--max-semi-space-size=32';
+if (!process.execArgv.includes(YOUNG)) {
+  const run = spawnSync(process.execPath, [...process.execArgv, YOUNG, __filename, ...process.argv.slice(2)], { stdio: 'inherit' });
+  process.exit(run.status === null ? 1 : run.status);
+}
 const { performance } = require('node:perf_hooks');
 const WebSocket = require('ws');
 const { startBackingServices } = require('../test/helpers/backing');

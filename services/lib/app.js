@@ -8,6 +8,7 @@ const { openStores } = require('./store/openStores');
 const { Cluster } = require('./scale/Cluster');
 const { RedisForms } = require('./scale/RedisForms');
 const { GameServer } = require('./game/GameServer');
+const eventParser = require('./game/eventParser');
 const { makeRules } = require('./game/rules');
 const { availableObstacles, missingServedFiles } = require('./game/obstacles');
 const { sendText, notFound } = require('./http/respond');
@@ -203,6 +204,7 @@ function createServices(config, options = {}) {
   const io = new Server(httpServer, {
     serveClient: false,
     wsEngine: WebSocketServer,
+    parser: eventParser,
     maxHttpBufferSize: MAX_MESSAGE_BYTES,
     pingInterval: 10000,
     pingTimeout: 10000,

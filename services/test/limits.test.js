@@ -136,7 +136,7 @@ test('leaderboards are served from memory and read again soon after a result', a
   };
   const lines = [];
   const log = { info: (t) => lines.push(t), warn: (t) => lines.push(t) };
-  const boards = new Leaderboards(store, log, { refreshMs: 60000, soonMs: 20 });
+  const boards = new Leaderboards(store, log, { retryMs: 60000, soonMs: 20 });
   await boards.start();
   const rows = async (userID) => (await boards.leaderboard('all', userID)).map((e) => `${e.userID}:${e.wins}`);
   try {

@@ -17,6 +17,7 @@ const { hashSecret } = require('../store/PlayerStore');
 const { within } = require('../within');
 const { observerOf } = require('../observer');
 const { EncodedUpdate } = require('./Outbox');
+const { receiveDirectly } = require('./directEvents');
 
 const SERVICE_ID = 'dedaduz.js';
 const PERIODS = ['daily', 'weekly', 'all'];
@@ -200,13 +201,19 @@ class GameServer {
     if (identity.stored) this.settle('touch', this.stores.players.touch(session.userID, identity.country));
 
     // Each event that passes the checks below is handled right here, in the order events
-    // arrive: socket.io's own dispatch to listeners would defer each by one more tick.
+    // arrive: socket.io's own dispatch to listeners would defer each by one more tick. On a
+    // WebSocket connection events reach the check straight from the transport (directEvents).
+    // An event has at most three arguments (lib/game/events.js), passed on without a copy.
     const handlers = new Map();
-    const on = (name, handler) => handlers.set(name, this.guard(name, (...args) => {
-      this.observer.eventAccepted(name);
-      return handler(...args);
-    }));
-    socket.use((packet) => {
+    const on = (name, handler) => handlers.set(name, (packet) => {
+      try {
+        this.observer.eventAccepted(name);
+        this.settle(name, handler(packet[1], packet[2], packet[3]));
+      } catch (err) {
+        this.log.error(`${name} failed: ${err && err.stack ? err.stack : err}`);
+      }
+    });
+    const check = (packet) => {
       this.observer.eventReceived(packet[0]);
       // Events still arriving after the cut-off, or after the connection closed, are dropped
       // without another word.
@@ -224,8 +231,10 @@ class GameServer {
       if (shared === 'cutOff') this.log.warn(`dropping events from ${session.address}: too many from one address`);
       if (shared !== 'ok' || !isValidEvent(packet)) return;
       if (!LOGIN_EVENTS.has(packet[0]) && session.state !== 'ready') return;
-      handlers.get(packet[0]).apply(null, packet.slice(1));
-    });
+      handlers.get(packet[0])(packet);
+    };
+    socket.use(check);
+    receiveDirectly(socket, check);
 
     on('login', (loginID) => this.login(session, loginID));
     on('serviceLogin', (serviceID) => this.serviceLogin(session, serviceID));
@@ -288,6 +297,7 @@ class GameServer {
     if (!DEVICE.test(device) || !CLIENT_IDS.includes(clientID)) return;
     if (!(await this.ensureStored(session))) return;
     await this.stores.players.setDevice(session.userID, device, clientID);
+    this.recordChanged(session.userID);
   }
 
   // The page names the Facebook account its player signed in with. Only accounts of this
@@ -296,6 +306,15 @@ class GameServer {
     const account = await this.stores.accounts.find(facebookID);
     if (!account || !(await this.ensureStored(session))) return;
     await this.stores.players.setFacebook(session.userID, account.facebook_id, account.name);
+    this.recordChanged(session.userID);
+  }
+
+  // A player's record changed: the boards are read again when it shows on them, here and in
+  // every other process.
+  recordChanged(userID) {
+    if (!this.results.shows(userID)) return;
+    this.results.changed();
+    if (this.cluster) this.cluster.shareBoardsChange();
   }
 
   registerPlayer(session, type, mode) {
@@ -438,10 +457,11 @@ class GameServer {
     this.broadcasts.line(name, text);
   }
 
-  // One update of match `matchID` to several players, wherever their connection is.
-  deliver(sessions, data, matchID) {
+  // One update of match `matchID` to several players, wherever their connection is. `text`:
+  // the update as JSON, when the match wrote it out already.
+  deliver(sessions, data, matchID, text = JSON.stringify(data)) {
     this.observer.updatesSent(sessions.length, 'gotoLocation' in data || 'shootAt' in data);
-    const update = new EncodedUpdate(JSON.stringify(data));
+    const update = new EncodedUpdate(text);
     if (this.cluster) this.cluster.deliver(sessions, update, matchID, 'GameWon' in data);
     else for (const s of sessions) s.sendEncoded(update);
   }

@@ -1,10 +1,14 @@
 'use strict';
-// The best rows of every leaderboard and the day's team scores, kept in memory and refreshed
-// from the store every few seconds (and soon after a result is stored), so that no request
-// waits for the store's ranking: a request costs one lookup of the asking player's own entry.
+// The best rows of every leaderboard and the day's team scores, kept in memory and read from
+// the store again only when they can have changed: soon after a result is stored (here or, told
+// through Redis, by another process) or a player shown on them changed their record, and when a
+// UTC day (and so a day's board, a week's on Mondays) begins. No request waits for the store's
+// ranking: a request costs one lookup of the asking player's own entry.
 const { PERIODS, scoresOf } = require('../store/ResultStore');
 
-const DEFAULTS = Object.freeze({ size: 50, refreshMs: 3000, soonMs: 250 });
+// retryMs: how soon a read that failed is tried again.
+const DEFAULTS = Object.freeze({ size: 50, retryMs: 3000, soonMs: 250 });
+const DAY_MS = 24 * 60 * 60 * 1000;
 
 class Leaderboards {
   // results: the result store (leaderboard, periodEntry, playerEntry, teamScores; values or
@@ -17,22 +21,34 @@ class Leaderboards {
     this.scores = null;
     this.running = null; // the refresh in progress
     this.again = false; // a result was stored while it ran
-    this.timer = null;
+    this.started = false;
     this.soon = null;
+    this.dayTimer = null;
     this.failing = false;
   }
 
   start() {
-    this.timer = setInterval(() => this.refresh(), this.options.refreshMs);
-    this.timer.unref();
+    this.started = true;
+    this.nextDay();
     return this.refresh();
   }
 
   stop() {
-    clearInterval(this.timer);
+    this.started = false;
     clearTimeout(this.soon);
-    this.timer = null;
+    clearTimeout(this.dayTimer);
     this.soon = null;
+    this.dayTimer = null;
+  }
+
+  // The day's board (and on Mondays the week's) starts empty at 00:00 UTC.
+  nextDay() {
+    const now = Date.now();
+    this.dayTimer = setTimeout(() => {
+      this.nextDay();
+      this.refresh();
+    }, Math.floor(now / DAY_MS) * DAY_MS + DAY_MS - now + 10);
+    this.dayTimer.unref();
   }
 
   // Reads every board and the scores; one refresh at a time. Resolves when the boards are
@@ -64,16 +80,28 @@ class Leaderboards {
       // The boards shown stay as they were; one line until the store answers again.
       if (!this.failing) this.log.warn(`reading the leaderboards failed: ${err && err.message}`);
       this.failing = true;
+      this.later(this.options.retryMs);
     }
   }
 
   // A result was stored (here or by another process): refresh shortly, once for a burst.
   changed() {
-    if (this.soon || !this.timer) return;
+    this.later(this.options.soonMs);
+  }
+
+  later(ms) {
+    if (this.soon || !this.started) return;
     this.soon = setTimeout(() => {
       this.soon = null;
       this.refresh();
-    }, this.options.soonMs);
+    }, ms);
+    this.soon.unref();
+  }
+
+  // Whether `userID` has a row among the best of any board as last read: a change to their
+  // record (device, linked account) shows there.
+  shows(userID) {
+    return Boolean(this.top) && PERIODS.some((period) => this.top[period].some((e) => e.userID === userID));
   }
 
   async loaded() {

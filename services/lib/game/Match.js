@@ -61,6 +61,7 @@ class Match {
       this.players.set(entry.session.userID, {
         session: entry.session,
         userID: entry.session.userID,
+        quotedID: JSON.stringify(entry.session.userID),
         type: entry.type,
         health,
         maxHealth: health,
@@ -77,9 +78,10 @@ class Match {
     });
   }
 
-  send(to, data) {
-    if (this.held) this.held.push([to, data]);
-    else this.host.deliver(to, data, this.id);
+  // text: `data` as JSON, when the caller has it already.
+  send(to, data, text) {
+    if (this.held) this.held.push([to, data, text]);
+    else this.host.deliver(to, data, this.id, text);
   }
 
   attached() {
@@ -90,9 +92,11 @@ class Match {
     this.send(this.attached(), data);
   }
 
-  // To everyone in the match but `session`'s own page.
-  relay(session, data) {
-    this.send(this.attached().filter((s) => s !== session), data);
+  // To everyone in the match but `session`'s own page (every move and shot: one pass, one list).
+  relay(session, data, text) {
+    const to = [];
+    for (const p of this.players.values()) if (p.session !== session && p.session.match === this) to.push(p.session);
+    this.send(to, data, text);
   }
 
   tell(session, data) {
@@ -153,7 +157,7 @@ class Match {
       this.held = null;
       this.host.deliver(to, { status: '' }, this.id);
       this.host.deliver(to, { loadGame: this.id, type: this.mode, size: this.size, players }, this.id);
-      for (const [heldTo, data] of held) this.host.deliver(heldTo, data, this.id);
+      for (const [heldTo, data, text] of held) this.host.deliver(heldTo, data, this.id, text);
     });
     this.host.track(sent);
     this.timers.after(this.rules.loadTimeoutSeconds, () => this.loadTimedOut());
@@ -267,9 +271,17 @@ class Match {
     p.movedAt = now;
     const dx = p.target.x - p.location.x;
     const dz = p.target.z - p.location.z;
-    const distance = Math.hypot(dx, dz);
-    if (distance <= step) p.location = { ...p.target };
-    else p.location = { x: p.location.x + (dx / distance) * step, y: p.target.y, z: p.location.z + (dz / distance) * step };
+    const distance = Math.sqrt(dx * dx + dz * dz);
+    // In place: nothing keeps a player's location beyond the call that reads it.
+    const location = p.location;
+    if (distance <= step) {
+      location.x = p.target.x;
+      location.z = p.target.z;
+    } else {
+      location.x += (dx / distance) * step;
+      location.z += (dz / distance) * step;
+    }
+    location.y = p.target.y;
   }
 
   gotoLocation(session, text) {
@@ -283,7 +295,9 @@ class Match {
     if (!this.allow(p, 'walk orders', p.walkTokens >= 1)) return;
     p.walkTokens -= 1;
     p.target = location;
-    this.relay(session, { gotoLocation: p.userID, location: formatLocation(location.x, location.y, location.z) });
+    const cleaned = formatLocation(location.x, location.y, location.z);
+    // The update's JSON written out: a location's text needs no escaping.
+    this.relay(session, { gotoLocation: p.userID, location: cleaned }, `{"gotoLocation":${p.quotedID},"location":"${cleaned}"}`);
   }
 
   shootAt(session, targetID) {

@@ -48,13 +48,23 @@ function fits(value, shape) {
   }
 }
 
+// One check per event, made once from its shapes: (packet) → whether its arguments fit.
+function compile(shapes) {
+  const count = shapes.length + 1;
+  return (packet) => {
+    if (packet.length !== count) return false;
+    for (let i = 1; i < count; i++) if (!fits(packet[i], shapes[i - 1])) return false;
+    return true;
+  };
+}
+
+const CHECKS = new Map(Object.entries(EVENT_ARGUMENTS).map(([name, shapes]) => [name, compile(shapes)]));
+
 // packet: [eventName, ...args] as socket.io hands it to middleware.
 function isValidEvent(packet) {
   if (!Array.isArray(packet) || typeof packet[0] !== 'string') return false;
-  if (!Object.prototype.hasOwnProperty.call(EVENT_ARGUMENTS, packet[0])) return false;
-  const shapes = EVENT_ARGUMENTS[packet[0]];
-  const args = packet.slice(1);
-  return args.length === shapes.length && shapes.every((shape, i) => fits(args[i], shape));
+  const check = CHECKS.get(packet[0]);
+  return check !== undefined && check(packet);
 }
 
 module.exports = { EVENT_ARGUMENTS, LOGIN_EVENTS, isValidEvent };

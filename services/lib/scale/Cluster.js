@@ -83,10 +83,15 @@ class Cluster {
     return Object.assign(Object.create(store), {
       async addMatch(match) {
         const counted = await store.addMatch(match);
-        cluster.redis.publish(RESULTS_CHANNEL, cluster.id).catch((err) => cluster.log.warn(`results notice: ${err.message}`));
+        cluster.shareBoardsChange();
         return counted;
       },
     });
+  }
+
+  // Every other process reads its leaderboards again.
+  shareBoardsChange() {
+    this.redis.publish(RESULTS_CHANNEL, this.id).catch((err) => this.log.warn(`results notice: ${err.message}`));
   }
 
   createQueues(host) {
@@ -104,7 +109,14 @@ class Cluster {
   async start(address) {
     this.address = address;
     this.sub.on('message', (channel, text) => this.received(channel, text));
+    // Notices of stored results published while the subscription was away are lost: the
+    // boards are read again once it is back.
+    let subscribed = false;
+    this.sub.on('ready', () => {
+      if (subscribed && this.host) this.host.results.changed();
+    });
     await this.sub.subscribe(CHANNEL_PREFIX + this.id, LINES_CHANNEL, RESULTS_CHANNEL, FEED_CHANNEL);
+    subscribed = true;
     await this.beat();
     // While Redis is away, one line when the heartbeat starts failing and one when it is back.
     let failing = false;
