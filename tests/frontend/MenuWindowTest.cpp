@@ -571,6 +571,30 @@ TEST_F(MenuWindowTest, ProfileNameShowsGuestNamesUntilTheProfileIsLoaded)
     runFrames(1.0f);
 }
 
+// A guest's name fits in the picture at every window shape, also after a shape where the
+// column was squeezed: the name is fitted again from the whole name, not from what was shown.
+TEST_F(MenuWindowTest, GuestNameStaysWholeThroughResizes)
+{
+    CCTile3DButton *tile = gPlay->profileTile;
+    gPlay->profileLoaded = false;
+    gPlay->setProfileName("Guest 7008032");
+    for (const QSize size : {QSize(1280, 540), QSize(320, 200), QSize(500, 700), QSize(640, 400), QSize(800, 600)})
+    {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        window->resize(size);
+        runFrames(0.5f);
+        ASSERT_EQ(gGLView->width(), size.width());
+        if (size.width() >= 500)
+        {
+            EXPECT_EQ(textOf(tile), "Guest\n7008032");
+        }
+    }
+    // A word too long even at half size is still cut, the others kept.
+    gPlay->setProfileName("Ann Thatcannotfitanywhereatall");
+    EXPECT_EQ(textOf(tile).substr(0, 4), "Ann\n");
+    EXPECT_EQ(textOf(tile).substr(textOf(tile).size() - 3), "...");
+}
+
 TEST_F(MenuWindowTest, PlayerViewTurnsWithADragAndTiltsAtMost45Degrees)
 {
     gPlay->showPlayerView("soldier");
