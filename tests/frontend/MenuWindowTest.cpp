@@ -708,6 +708,45 @@ TEST_F(MenuWindowTest, FeedKeepsTheNewestTwentyLinesAsPlainText)
     gBackground->setFeedVisible(false);
 }
 
+// Feed lines cut to fit a wide window are cut again when the window's shape gives them taller
+// letters: they never run under the play screen's panel, and a line cut short in a small
+// window is whole again in a large one.
+TEST_F(MenuWindowTest, FeedLinesFitAgainWhenTheWindowChangesShape)
+{
+    window->resize(1280, 720);
+    runFrames(0.5f);
+    const std::string whole = "<Guest 2218473> won a duel against Guest 7008032 at last";
+    gBackground->addFeedMessage("Guest 2218473", "won a duel against Guest 7008032 at last");
+    const CCTile3DButton *line = gBackground->feedLines.last();
+    size_t tallCut = 0;
+    for (const QSize size : {QSize(800, 500), QSize(500, 700), QSize(1280, 720), QSize(640, 400)})
+    {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        window->resize(size);
+        runFrames(0.5f);
+        ASSERT_EQ(gGLView->width(), size.width());
+        const float Wc = gBackground->camera->cameraWidth;
+        EXPECT_LE(line->position.x + line->getTextWidth() * 0.5f, (SceneBackground::feedWidthShare - 0.5f) * Wc + 0.01f)
+            << textOf(line);
+        const std::string shown = textOf(line);
+        if (shown != whole)
+        {
+            EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+            EXPECT_EQ(whole.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << shown;
+        }
+        if (size == QSize(500, 700))
+        {
+            tallCut = shown.size();
+        }
+        else if (size == QSize(1280, 720))
+        {
+            EXPECT_GT(shown.size(), tallCut + 10) << "longer again in a wide window";
+        }
+    }
+    window->resize(800, 600);
+    runFrames(0.5f);
+}
+
 TEST_F(MenuWindowTest, ProfileTileReadsTheProfileReply)
 {
     TileProfile *tile = new TileProfile(gPlay, 50.0f, "me");
