@@ -15,6 +15,7 @@
 #include "ui/PlayerIdentity.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -153,8 +154,9 @@ void SceneBackground::layoutFeed()
         }
         if (line->textModel->primitive && line->textModel->primitive->height != lineHeight)
         {
-            const CCText text(line->textModel->getText());
-            line->setText(text.buffer, true, lineHeight);
+            // Taller letters in a new view shape: cut again from the whole text, or the line
+            // would run under the play screen's panel.
+            showFeedText(i, lineHeight);
         }
         if (!previous)
         {
@@ -215,37 +217,30 @@ void SceneBackground::addFeedMessage(const char *name, const char *text)
     line.append("> ");
     appendCut(line, text, maxFeedTextLength);
 
-    CCTile3DButton *receiver = nullptr;
     if (feedLines.count < maxFeedLines)
     {
         const float height = FeedTextHeight * (camera ? camera->cameraHeight : 0.0f);
-        receiver = new CCTile3DButton(this);
+        auto *receiver = new CCTile3DButton(this);
         receiver->setupTextTile(" ", height, true, false);
         receiver->drawOrder = FeedDrawOrder;
         receiver->setTextColour(CCColour{1.0f, 1.0f, 1.0f, 1.0f});
         receiver->setTextOutlined(true);
         receiver->setTileScale(1.0f, false);
         feedLines.add(receiver);
+        feedTexts.push_back(std::move(line));
     }
     else
     {
         // Full: every line takes the next one's text and the newest line gets the new text.
-        for (int i = 0; i + 1 < feedLines.count; ++i)
-        {
-            const CCText next(feedLines.get(i + 1)->textModel->getText());
-            feedLines.get(i)->setText(next.buffer, true);
-        }
-        receiver = feedLines.last();
+        feedTexts.erase(feedTexts.begin());
+        feedTexts.push_back(std::move(line));
     }
-    // Kept short of the play screen's panel.
+    CCTile3DButton *receiver = feedLines.last();
     const CCPrimitiveText *label = receiver->textModel->primitive;
-    if (label && label->font && camera)
+    for (int i = feedLines.count == maxFeedLines ? 0 : feedLines.count - 1; i < feedLines.count; ++i)
     {
-        CCText fitted;
-        label->font->fitToWidth(line.buffer, label->height, feedWidthShare * camera->cameraWidth, fitted);
-        line.set(fitted.cString());
+        showFeedText(i, label ? label->height : 0.0f);
     }
-    receiver->setText(line.buffer, true);
 
     if (feedVisible)
     {
@@ -256,6 +251,22 @@ void SceneBackground::addFeedMessage(const char *name, const char *text)
         receiver->setTextAlpha(0.0f, false);
     }
     layoutFeed();
+}
+
+void SceneBackground::showFeedText(int index, float lineHeight)
+{
+    CCTile3DButton *line = feedLines.get(index);
+    const CCText &whole = feedTexts[size_t(index)];
+    // Kept short of the play screen's panel.
+    const CCPrimitiveText *label = line->textModel->primitive;
+    if (!label || !label->font || !camera)
+    {
+        line->setText(whole.buffer, true);
+        return;
+    }
+    CCText fitted;
+    label->font->fitToWidth(whole.buffer, lineHeight, feedWidthShare * camera->cameraWidth, fitted);
+    line->setText(fitted.buffer, true, lineHeight);
 }
 
 void SceneBackground::setFeedVisible(bool visible)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/CCText.h"
 #include "engine/CCTypedList.h"
 #include "scene/CCSceneAppUI.h"
 
+#include <vector>
+
 class CCCameraAppUI;
-class CCText;
 class CCTile3DButton;
 
 // The theme's full-screen picture behind every menu, and the feed of server messages in the
@@ -25,6 +27,7 @@ public:
 
     CCTile3DButton *backgroundTile = nullptr; // an object of this scene
     CCTypedList<CCTile3DButton> feedLines;    // oldest first; objects of this scene
+    std::vector<CCText> feedTexts;            // each line's whole text, before it is fitted to the view
     bool feedVisible = false;
 
     SceneBackground();
@@ -55,4 +58,6 @@ private:
     // The oldest line that fits at the top left, six lines down from the top edge; the newer
     // ones below it, down to textAreaShare of the view. Older lines wait hidden.
     void layoutFeed();
+    // The line's whole text at the given letter height, cut with "..." short of the panel.
+    void showFeedText(int index, float lineHeight);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/CCColour.h"
 #include "engine/CCEngine.h"
@@ -481,8 +482,7 @@ void ScenePlayScreen::setProfileName(const char *name)
     }
     CCText text(name ? name : "");
     text.replaceChar(' ', '\n');
-    const char *shown = profileTile->textModel->getText();
-    if (text == (shown ? shown : ""))
+    if (text == profileName)
     {
         return;
     }
@@ -491,14 +491,15 @@ void ScenePlayScreen::setProfileName(const char *name)
         profileTile->setTextAlpha(0.0f, false);
         profileTile->setTextAlpha(NameAlpha, true);
     }
-    profileTile->setText(text.buffer, false);
+    profileName = std::move(text);
     fitProfileName();
 }
 
 void ScenePlayScreen::fitProfileName()
 {
     // Every line inside the tile's picture: the letters get smaller down to half their size,
-    // and a line that still does not fit is cut with "...".
+    // and a line that still does not fit is cut with "...". Always from the whole name: a name
+    // cut in a small window is whole again in a larger one.
     CCPrimitiveText *text = profileTile->textModel->primitive;
     if (!text || !text->font)
     {
@@ -506,15 +507,19 @@ void ScenePlayScreen::fitProfileName()
     }
     const float tileWidth = fullWidth(profileTile) * NameWidthShare;
     const float fullSize = NameHeight * fullHeight(profileTile);
+    const char *whole = profileName.length > 0 ? profileName.buffer : " ";
     float widest = 0.0f;
-    CCText whole(text->text.cString());
-    CCTypedList<char> lines = whole.split("\n"); // pieces of whole, which outlives them
+    CCText split(whole);
+    CCTypedList<char> lines = split.split("\n"); // pieces of split, which outlives them
     for (int i = 0; i < lines.count; ++i)
     {
         const char *line = lines.get(i);
         widest = std::max(widest, text->font->getWidth(line, static_cast<unsigned>(std::strlen(line)), 1.0f));
     }
-    const float size = widest > 0.0f ? std::clamp(tileWidth / widest, 0.5f * fullSize, fullSize) : fullSize;
+    // A hair under the exact fit: the widest line measured again at that size must not come
+    // out a rounding error too wide and lose its last letters.
+    const float exact = widest > 0.0f ? 0.999f * tileWidth / widest : fullSize;
+    const float size = std::clamp(exact, 0.5f * fullSize, fullSize);
     CCText fitted;
     for (int i = 0; i < lines.count; ++i)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CCText.h"
 #include "engine/CCTypedList.h"
 #include "scene/CCSceneAppUI.h"
 
@@ -36,6 +37,8 @@ public:
     CCTile3DButton *battleRoyaleTile = nullptr;
 
     bool profileLoaded = false;
+    // The name as set, one word a line; what the tile shows is this fitted to its width.
+    CCText profileName;
     CCTypedList<CCTile3DButton> sideMenuTiles; // profile, practice, leaderboards, help: they slide in with the panel
     CCTypedList<CCTile3DButton> menuTiles;     // those, the arrows and the match buttons: they fade in and out
 
@@ -88,5 +91,6 @@ private:
     // Shrinks the side column to the view's height when it would not fit.
     void fitSideColumn(float viewHeight);
     void layoutPlayerView();
+    // Fits profileName into the tile's picture (smaller letters, then "...").
     void fitProfileName();
 };

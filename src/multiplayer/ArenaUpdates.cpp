@@ -58,6 +58,15 @@ void ArenaUpdates::setHealth(SceneGameDirevezod &arena, const json_t *update, co
     const float health = ServerJSON::keyAsNumber(update, "health");
     FlowTrace::recordHealth(id, health);
     arena.setHealth(id, health, false);
+    auto *royale = dynamic_cast<SceneGameBattleRoyale *>(&arena);
+    CharacterPlayer *character = royale && health <= 0.0f ? arena.findCharacter(id) : nullptr;
+    if (character && character != arena.localPlayer)
+    {
+        // Out. The knock-out that decides the match comes with no removal, as the server ends
+        // the match instead, and the players already out hear nothing else of it.
+        royale->removeFighter(character);
+        flow.showBattleRoyaleCount();
+    }
 }
 
 void ArenaUpdates::spawnStaticObject(SceneGameDirevezod &arena, const json_t *update, const char *id)

@@ -4,6 +4,7 @@
 #include "engine/CCEngine.h"
 #include "engine/CCLazyCallback.h"
 #include "engine/CCResourceType.h"
+#include "engine/CCVector3.h"
 #include "frontend/SceneLeaderboards.h"
 #include "frontend/ScenePlayScreen.h"
 #include "multiplayer/FlowMenus.h"
@@ -14,6 +15,7 @@
 #include "scene/CCSceneAppUI.h"
 #include "ui/CCTile3DButton.h"
 
+#include <cmath>
 #include <utility>
 
 namespace
@@ -89,11 +91,14 @@ void FlowLines::create(std::function<void()> onBack, std::function<void()> onInf
 
     statusLine = createLine(scene, statusLineHeight * viewHeight, true);
     statusLine->setTextFlash(true);
-    scoreLine = createLine(scene, 0.06f * viewHeight, false);
+    scoreLineHeight = 0.06f * viewHeight;
+    scoreLine = createLine(scene, scoreLineHeight, false);
     // The online line is read at a glance: at 4 % of the view its small letters stay well
     // above ten pixels in the default window.
-    messageLine = createLine(scene, 0.04f * viewHeight, false);
-    statusMessageLine = createLine(scene, 0.03f * viewHeight, false);
+    messageLineHeight = 0.04f * viewHeight;
+    messageLine = createLine(scene, messageLineHeight, false);
+    statusMessageLineHeight = 0.03f * viewHeight;
+    statusMessageLine = createLine(scene, statusMessageLineHeight, false);
 
     backButton = createButton(scene, 0.075f * viewWidth, "Resources/common/uimenu/ui_back.png", std::move(onBack));
     backButton->setColourAlpha(0.0f, false);
@@ -117,6 +122,7 @@ void FlowLines::layout()
     // Left-aligned lines start a margin in from the view's left edge, one below the other: a
     // font whose first letter has no side bearing would otherwise touch the window's edge.
     const float left = -halfWidth + lineMargin * camera->cameraWidth;
+    fitTopLines();
     scoreLine->setPosition(left + halfWidthOf(scoreLine), halfHeight - halfHeightOf(scoreLine), 0.0f);
     messageLine->setPosition(left + halfWidthOf(messageLine),
                              scoreLine->position.y - halfHeightOf(scoreLine) - halfHeightOf(messageLine), 0.0f);
@@ -131,7 +137,7 @@ void FlowLines::layout()
     }
     backButton->setPosition(halfWidth - halfWidthOf(backButton), halfHeight - halfHeightOf(backButton), 0.0f);
     infoButton->setPosition(halfWidth - halfWidthOf(infoButton), -halfHeight + halfHeightOf(infoButton), 0.0f);
-    placeFlag();
+    placeFlag(false);
     if (helpOverlay)
     {
         helpOverlay->setTileSize(camera->cameraWidth, camera->cameraHeight);
@@ -165,7 +171,29 @@ bool FlowLines::placeStatusLine(FlowState state)
     return true;
 }
 
-void FlowLines::placeFlag()
+void FlowLines::fitTopLines()
+{
+    const CCCameraAppUI *camera = scene.camera;
+    // The lines read the same on every screen: they always keep clear of the places the menu
+    // gives the panel and the flag, so that opening the menu never changes their size.
+    const float left = camera->cameraWidth * (lineMargin - 0.5f);
+    const float panelLeft = camera->cameraWidth * (0.5f - ScenePlayScreen::PanelShare);
+    const float gap = lineMargin * camera->cameraWidth;
+    const float flagLeft = flagTile ? panelLeft - 2.0f * halfWidthOf(flagTile) : panelLeft;
+    const auto fit = [](CCTile3DButton *line, float height, float room) {
+        line->setTextHeight(height);
+        const float width = line->getTextWidth();
+        if (room > 0.0f && width > room)
+        {
+            line->setTextHeight(height * room / width);
+        }
+    };
+    fit(scoreLine, scoreLineHeight, flagLeft - gap - left);
+    fit(messageLine, messageLineHeight, panelLeft - gap - left);
+    fit(statusMessageLine, statusMessageLineHeight, panelLeft - gap - left);
+}
+
+void FlowLines::placeFlag(bool slide)
 {
     const CCCameraAppUI *camera = scene.camera;
     if (!flagTile || !camera)
@@ -174,7 +202,20 @@ void FlowLines::placeFlag()
     }
     // In a wide view the profile picture starts near the panel's top: the flag would cover it.
     const float right = camera->cameraWidth * (menuOpen ? 0.5f - ScenePlayScreen::PanelShare : 0.5f);
-    flagTile->setPosition(right - halfWidthOf(flagTile), camera->cameraHeight * 0.5f - halfHeightOf(flagTile), 0.0f);
+    const CCVector3 target{right - halfWidthOf(flagTile), camera->cameraHeight * 0.5f - halfHeightOf(flagTile), 0.0f};
+    const CCVector3 heading = flagTile->getTargetPosition();
+    const bool moved = std::fabs(heading.x - target.x) > 0.01f || std::fabs(heading.y - target.y) > 0.01f;
+    if (!moved)
+    {
+        return; // there, or a slide on its way there goes on
+    }
+    if (!slide)
+    {
+        // The view changed: there at once, and a slide on its way ends there too rather than
+        // at the old view's place.
+        flagTile->setPosition(target.x, target.y, target.z);
+    }
+    flagTile->moveTo(target);
 }
 
 bool FlowLines::flagShownIn(FlowState state)
@@ -203,7 +244,7 @@ void FlowLines::stateChanged(FlowState to, FlowState from)
     if (isMenuState(to) != menuOpen)
     {
         menuOpen = isMenuState(to);
-        placeFlag();
+        placeFlag(true);
     }
     if (flagTile && flagShownIn(to) != flagShownIn(from))
     {
@@ -227,11 +268,13 @@ void FlowLines::setStatus(const char *text)
 void FlowLines::setScore(const char *text)
 {
     setLineText(scoreLine, text);
+    layout();
 }
 
 void FlowLines::setMessage(const char *text)
 {
     setLineText(messageLine, text);
+    layout();
 }
 
 void FlowLines::setStatusMessage(const char *text)

@@ -59,10 +59,18 @@ public:
 
 private:
     static void setLineText(CCTile3DButton *line, const char *text);
-    // Top right, or left of the menu's side panel while the menu is open.
-    void placeFlag();
+    // The top lines at their own height, or smaller where that would run under the flag's or
+    // the side panel's place.
+    void fitTopLines();
+    // Top right, or left of the menu's side panel while the menu is open; sliding there with
+    // the panel, or at once when the view changed.
+    void placeFlag(bool slide);
 
     CCSceneAppUI &scene;
     FlowMenus &menus;
     bool menuOpen = false; // the side panel takes the right edge
+    // The top lines' own text heights, in view units.
+    float scoreLineHeight = 0.0f;
+    float messageLineHeight = 0.0f;
+    float statusMessageLineHeight = 0.0f;
 };

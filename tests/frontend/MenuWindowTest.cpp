@@ -571,6 +571,30 @@ TEST_F(MenuWindowTest, ProfileNameShowsGuestNamesUntilTheProfileIsLoaded)
     runFrames(1.0f);
 }
 
+// A guest's name fits in the picture at every window shape, also after a shape where the
+// column was squeezed: the name is fitted again from the whole name, not from what was shown.
+TEST_F(MenuWindowTest, GuestNameStaysWholeThroughResizes)
+{
+    CCTile3DButton *tile = gPlay->profileTile;
+    gPlay->profileLoaded = false;
+    gPlay->setProfileName("Guest 7008032");
+    for (const QSize size : {QSize(1280, 540), QSize(320, 200), QSize(500, 700), QSize(640, 400), QSize(800, 600)})
+    {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        window->resize(size);
+        runFrames(0.5f);
+        ASSERT_EQ(gGLView->width(), size.width());
+        if (size.width() >= 500)
+        {
+            EXPECT_EQ(textOf(tile), "Guest\n7008032");
+        }
+    }
+    // A word too long even at half size is still cut, the others kept.
+    gPlay->setProfileName("Ann Thatcannotfitanywhereatall");
+    EXPECT_EQ(textOf(tile).substr(0, 4), "Ann\n");
+    EXPECT_EQ(textOf(tile).substr(textOf(tile).size() - 3), "...");
+}
+
 TEST_F(MenuWindowTest, PlayerViewTurnsWithADragAndTiltsAtMost45Degrees)
 {
     gPlay->showPlayerView("soldier");
@@ -682,6 +706,45 @@ TEST_F(MenuWindowTest, FeedKeepsTheNewestTwentyLinesAsPlainText)
     gBackground->addFeedMessage("\xC3\xA9\xC3\xA9\xC3\xA9", "ok");
     EXPECT_EQ(textOf(gBackground->feedLines.last()), "<\xC3\xA9\xC3\xA9\xC3\xA9> ok");
     gBackground->setFeedVisible(false);
+}
+
+// Feed lines cut to fit a wide window are cut again when the window's shape gives them taller
+// letters: they never run under the play screen's panel, and a line cut short in a small
+// window is whole again in a large one.
+TEST_F(MenuWindowTest, FeedLinesFitAgainWhenTheWindowChangesShape)
+{
+    window->resize(1280, 720);
+    runFrames(0.5f);
+    const std::string whole = "<Guest 2218473> won a duel against Guest 7008032 at last";
+    gBackground->addFeedMessage("Guest 2218473", "won a duel against Guest 7008032 at last");
+    const CCTile3DButton *line = gBackground->feedLines.last();
+    size_t tallCut = 0;
+    for (const QSize size : {QSize(800, 500), QSize(500, 700), QSize(1280, 720), QSize(640, 400)})
+    {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        window->resize(size);
+        runFrames(0.5f);
+        ASSERT_EQ(gGLView->width(), size.width());
+        const float Wc = gBackground->camera->cameraWidth;
+        EXPECT_LE(line->position.x + line->getTextWidth() * 0.5f, (SceneBackground::feedWidthShare - 0.5f) * Wc + 0.01f)
+            << textOf(line);
+        const std::string shown = textOf(line);
+        if (shown != whole)
+        {
+            EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+            EXPECT_EQ(whole.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << shown;
+        }
+        if (size == QSize(500, 700))
+        {
+            tallCut = shown.size();
+        }
+        else if (size == QSize(1280, 720))
+        {
+            EXPECT_GT(shown.size(), tallCut + 10) << "longer again in a wide window";
+        }
+    }
+    window->resize(800, 600);
+    runFrames(0.5f);
 }
 
 TEST_F(MenuWindowTest, ProfileTileReadsTheProfileReply)

@@ -163,6 +163,27 @@ TEST_F(RoyaleFlowTest, AKnockedOutPlayerIsOutOnEveryScreenAndBackLeadsToTheResul
     EXPECT_EQ(sentToTheLine(), Strings{exited});
 }
 
+// The knock-out that decides the match comes with no removal (the server ends the match
+// instead): a player already out learns it from the health alone, and the one knocked out
+// falls on that screen too rather than standing on with an empty bar.
+TEST_F(RoyaleFlowTest, TheLastKnockOutReachesThePlayersAlreadyOut)
+{
+    startRoyale({"a", "b"});
+    w.update(R"({"setHealth":"me.1","health":0})");
+    w.update(R"({"GameWon":"false"})");
+    ASSERT_EQ(w.status(), "- 2 -");
+    w.update(R"({"setHealth":"b","health":40})");
+    EXPECT_NE(flow->arena()->findCharacter("b"), nullptr) << "hurt is not out";
+    w.update(R"({"setHealth":"b","health":0})");
+    EXPECT_EQ(flow->arena()->findCharacter("b"), nullptr);
+    EXPECT_NE(flow->arena()->findCharacter("a"), nullptr);
+    EXPECT_EQ(w.status(), "- 1 -");
+    // A removal that still comes changes nothing.
+    w.update(R"({"removePlayer":"b"})");
+    EXPECT_EQ(w.status(), "- 1 -");
+    EXPECT_EQ(flow->arena()->characters.count, 1);
+}
+
 TEST_F(RoyaleFlowTest, PlayersWhoLeaveAreGoneAndTheWinnerIsTheLastOneStanding)
 {
     startRoyale({"a", "b"});

@@ -669,6 +669,37 @@ TEST_F(PlayFlowTest, TheInfoButtonAndTheFlagFollowTheScreen)
     expectScreen("idle again", FlowState::Idle, true, true);
 }
 
+// The flag goes with the side panel: it slides to the panel's edge as the panel slides in, and
+// back to the corner as it leaves.
+TEST_F(PlayFlowTest, TheFlagSlidesWithThePanel)
+{
+    w.logIn();
+    flow->showFlag("Resources/common/flags/flag_de.png");
+    w.world.stepSeconds(1.0f);
+    const CCTile3DButton *flag = flow->lines.flagTile;
+    const float Wc = flow->camera->cameraWidth;
+    const float corner = 0.5f * Wc - flag->collisionBounds.x;
+    const float beside = Wc * (0.5f - ScenePlayScreen::PanelShare) - flag->collisionBounds.x;
+    ASSERT_NEAR(flag->position.x, corner, 1e-3f);
+    for (const bool opening : {true, false})
+    {
+        SCOPED_TRACE(opening ? "the menu opens" : "back to the idle screen");
+        if (opening)
+        {
+            flow->startFromIdle();
+        }
+        else
+        {
+            flow->handleBackButton();
+        }
+        w.world.stepSeconds(0.05f);
+        EXPECT_GT(flag->position.x, beside + 1.0f) << "on its way, not there at once";
+        EXPECT_LT(flag->position.x, corner - 1.0f) << "on its way";
+        w.world.stepSeconds(1.0f);
+        EXPECT_NEAR(flag->position.x, opening ? beside : corner, 1e-3f);
+    }
+}
+
 TEST_F(PlayFlowTest, HelpAndFeed)
 {
     flow->showHelp();
