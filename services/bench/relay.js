@@ -174,9 +174,12 @@ async function pairUp(players) {
     a.emit('registerPlayer', 'tank', '1vs1');
     await a.waitUpdate('broadcast', (d) => d.broadcast.queuePosition === 0, { timeout: 20000 });
     b.emit('registerPlayer', 'soldier', '1vs1');
-    const gameID = (await a.waitUpdate('loadGame', () => true, { timeout: 20000 })).loadGame;
-    a.emit('enteredGame', gameID);
-    b.emit('enteredGame', gameID);
+    // Each page enters the arena once its own "loadGame" arrived, as the game does: with the
+    // players on different processes, the other's may come first, before this player's process
+    // knows of the match.
+    await Promise.all([a, b].map(async (p) => {
+      p.emit('enteredGame', (await p.waitUpdate('loadGame', () => true, { timeout: 20000 })).loadGame);
+    }));
     a.opponent = b;
     b.opponent = a;
   }
@@ -207,6 +210,9 @@ async function gameRow(label, count, backing, env, script, rules) {
     }));
     for (const p of players) p.forget();
     return { setup: label, ...(await drive(drivers, procs.map((proc) => proc.child.pid))) };
+  } catch (err) {
+    err.message = `${label}: ${err.message} (${players.length} players joined)`;
+    throw err;
   } finally {
     for (const p of players) p.close();
     for (const proc of procs) await proc.kill('SIGTERM');

@@ -148,3 +148,40 @@ test('a duel whose timer runs out is won by the healthier player', async () => {
     removeDir(server.dataDir);
   }
 });
+
+test('a record shown on the boards changes there for everybody without a new result; others ask no read', async (t) => {
+  const { server, a, b } = await serverWithTwoPlayers(t, { rules: { duelHealth: 5 } });
+  await playMatch([a, b], ['tank', 'soldier'], '1vs1');
+  b.emit('BSRegisterAttackDamage', b.userID, a.userID, 1);
+  await a.waitUpdate('GameWon');
+  // Within the menus' budget of board requests: a burst of ten.
+  const shown = async (userID, deviceType) => {
+    for (let i = 0; i < 5; i++) {
+      const from = a.mark();
+      a.emit('getLeaderboards', 'all');
+      const entry = entryOf(await a.waitUpdate('leaderboards', (d) => d.type === 'all', { from }), userID);
+      if (entry && entry.deviceType === deviceType) return true;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    return false;
+  };
+  assert.ok(await shown(b.userID, 'Windows'), 'the loser is on the boards as the device it joined from');
+  // The reads the stored result asked for are over.
+  await new Promise((r) => setTimeout(r, 500));
+  const reads = server.services.game.results;
+  let refreshes = 0;
+  const read = reads.read.bind(reads);
+  reads.read = () => {
+    refreshes += 1;
+    return read();
+  };
+  // A player who is on no board changes nothing there.
+  const c = await new ScriptedPlayer(server.url).join();
+  t.after(() => c.close());
+  c.emit('registerDevice', 'Windows', 'tanks', 7);
+  await new Promise((r) => setTimeout(r, 600));
+  assert.equal(refreshes, 0);
+  b.emit('registerDevice', 'Linux', 'tanks', 7);
+  assert.ok(await shown(b.userID, 'Linux'), "the loser's new device shows on the winner's boards");
+  assert.equal(refreshes, 1);
+});

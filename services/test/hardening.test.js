@@ -193,3 +193,36 @@ test('a stored identity has one live session at a time', async (t) => {
     assert.equal(back.userID, owner.userID);
   });
 });
+
+// Packets written straight to the connection, as a page's socket.io client would frame them or
+// not: the ones socket.io refuses close the connection, on every road an event can take.
+test('event packets socket.io refuses close the connection; the ones it takes are handled', async (t) => {
+  const server = await startServices();
+  t.after(async () => {
+    await server.stop();
+    removeDir(server.dataDir);
+  });
+  const cases = [
+    ['2["getLeaderboards","all"]', 'answered'],
+    ['2["getLeaderboards","all"', 'closed'],
+    ['2["disconnect"]', 'closed'],
+    ['2{"0":"getLeaderboards"}', 'closed'],
+    ['2[]', 'closed'],
+    // With an acknowledgement id: socket.io adds its callback, which no event's arguments allow.
+    ['21["getLeaderboards","all"]', 'dropped'],
+  ];
+  for (const [packet, expected] of cases) {
+    const player = await new ScriptedPlayer(server.url).join();
+    try {
+      const from = player.mark();
+      player.socket.io.engine.write(packet);
+      const outcome = await Promise.race([
+        player.waitUpdate('leaderboards', () => true, { from, timeout: 3000 }).then(() => 'answered', () => 'dropped'),
+        player.waitFor((e) => e.kind === 'disconnect', { timeout: 3000 }).then(() => 'closed', () => 'dropped'),
+      ]);
+      assert.equal(outcome, expected, packet);
+    } finally {
+      player.close();
+    }
+  }
+});

@@ -136,7 +136,7 @@ test('leaderboards are served from memory and read again soon after a result', a
   };
   const lines = [];
   const log = { info: (t) => lines.push(t), warn: (t) => lines.push(t) };
-  const boards = new Leaderboards(store, log, { retryMs: 60000, soonMs: 20 });
+  const boards = new Leaderboards(store, log, { retryMs: 300, soonMs: 20 });
   await boards.start();
   const rows = async (userID) => (await boards.leaderboard('all', userID)).map((e) => `${e.userID}:${e.wins}`);
   try {
@@ -166,12 +166,18 @@ test('leaderboards are served from memory and read again soon after a result', a
         await boards.refresh();
         return rows(null);
       }, ['4:9', '1:2', '2:1'], 8],
+      ['a failed read is tried again by itself once the store answers', async () => {
+        failing = false;
+        store.board.unshift({ userID: '5', wins: 10, losses: 0 });
+        await new Promise((r) => setTimeout(r, 500));
+        return rows(null);
+      }, ['5:10', '4:9', '1:2', '2:1'], 11],
     ];
     for (const [name, request, expected, boardQueries] of cases) {
       assert.deepEqual(await request(), expected, name);
       assert.equal(calls.length, boardQueries, name);
     }
-    assert.deepEqual(await boards.teamScores(), { tanks: 3 });
+    assert.deepEqual(await boards.teamScores(), { tanks: 4 });
     assert.equal(lines.filter((l) => l.includes('reading the leaderboards failed')).length, 1, lines.join('\n'));
   } finally {
     boards.stop();
