@@ -20,7 +20,15 @@
 namespace
 {
 constexpr int FeedDrawOrder = 205;
-constexpr float FeedTextHeight = 0.03f; // of the view height
+constexpr float FeedTextHeight = 0.03f; // of the view height, or of a tall view's width share below
+// The tallest view, height over width, whose feed letters still follow its height: a taller
+// one would give letters so large that a line holds little more than a name.
+constexpr float TallestFeedShape = 0.75f;
+
+float feedLineHeight(const CCCameraAppUI *camera)
+{
+    return camera ? FeedTextHeight * std::min(camera->cameraHeight, TallestFeedShape * camera->cameraWidth) : 0.0f;
+}
 constexpr float NewestFeedAlpha = 0.75f;
 constexpr float FeedAlphaRange = 0.5f; // shared out over the older lines
 
@@ -140,7 +148,7 @@ void SceneBackground::layoutFeed()
 {
     const float viewWidth = camera ? camera->cameraWidth : 0.0f;
     const float viewHeight = camera ? camera->cameraHeight : 0.0f;
-    const float lineHeight = FeedTextHeight * viewHeight;
+    const float lineHeight = feedLineHeight(camera);
     const int room = lineHeight > 0.0f ? static_cast<int>((textAreaShare * viewHeight) / lineHeight + 0.001f) - 6 : 0;
     const int first = std::max(0, feedLines.count - std::max(room, 0));
     CCTile3DButton *previous = nullptr;
@@ -219,7 +227,7 @@ void SceneBackground::addFeedMessage(const char *name, const char *text)
 
     if (feedLines.count < maxFeedLines)
     {
-        const float height = FeedTextHeight * (camera ? camera->cameraHeight : 0.0f);
+        const float height = feedLineHeight(camera);
         auto *receiver = new CCTile3DButton(this);
         receiver->setupTextTile(" ", height, true, false);
         receiver->drawOrder = FeedDrawOrder;

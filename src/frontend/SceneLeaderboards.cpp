@@ -14,6 +14,7 @@
 #include "engine/CCSettings.h"
 #include "engine/CCText.h"
 #include "engine/CCTouchInput.h"
+#include "engine/CCVector3.h"
 #include "frontend/CountryFlags.h"
 #include "frontend/LeaderboardText.h"
 #include "frontend/PackagedFileLookup.h"
@@ -52,6 +53,9 @@ constexpr float WheelRowsPerNotch = 2.0f;
 // the distance that speed covers in FlickFrames frames and eases to a stop.
 constexpr float FlickMinSpeed = 0.004f;
 constexpr float FlickFrames = 12.0f;
+// The tallest view, height over width, whose rows still follow its height; taller ones size
+// them by the width.
+constexpr float TallestRowShape = 0.625f;
 
 const char *const tabPaths[SceneLeaderboards::BoardCount] = {
     "Resources/common/uimenu/ui_leaderboards_daily.png",
@@ -141,14 +145,14 @@ void SceneLeaderboards::setup()
     SceneBackground::fitCameraToBackground(camera);
 
     recordTile = new CCTile3DButton(this);
-    recordTile->setupTextTile("", RecordHeight * viewHeight(), true, false);
+    recordTile->setupTextTile("", RecordHeight * rowUnit(), true, false);
     recordTile->drawOrder = LeaderboardDrawOrder;
     recordTile->setTextColour(CCColour{1.0f, 1.0f, 1.0f, 0.0f});
     recordTile->setTileScale(1.0f, false);
 
-    wonLegend = rowTextTile(this, LegendHeight * viewHeight());
+    wonLegend = rowTextTile(this, LegendHeight * rowUnit());
     wonLegend->setText("won since last update");
-    lostLegend = rowTextTile(this, LegendHeight * viewHeight());
+    lostLegend = rowTextTile(this, LegendHeight * rowUnit());
     lostLegend->setText("lost since last update");
     for (CCTile3DButton *legend : {wonLegend, lostLegend})
     {
@@ -156,7 +160,7 @@ void SceneLeaderboards::setup()
         legend->setTileScale(1.0f, false);
         legend->setTextAlpha(0.0f, false);
     }
-    emptyTile = rowTextTile(this, RowTextHeight * viewHeight());
+    emptyTile = rowTextTile(this, RowTextHeight * rowUnit());
     emptyTile->setText("no results yet");
     emptyTile->drawOrder = LeaderboardDrawOrder;
     emptyTile->setTextAlpha(0.0f, false);
@@ -202,7 +206,7 @@ void SceneLeaderboards::scrollByWheel()
         return;
     }
     // Turning the wheel away from the player goes up the list, a few rows a notch.
-    const float rowPitch = 1.5f * PhotoSize * viewHeight();
+    const float rowPitch = 1.5f * PhotoSize * rowUnit();
     float &y = camera->targetLookAt.y;
     y = std::clamp(y + input->wheelSteps * WheelRowsPerNotch * rowPitch, scrollLimitMinY, scrollLimitMaxY);
     releaseScrolling = false;
@@ -291,12 +295,12 @@ void SceneLeaderboards::show()
         // Each half of the line holds its words: smaller letters in a narrow view.
         for (CCTile3DButton *legend : {wonLegend, lostLegend})
         {
-            legend->setTextHeight(LegendHeight * viewHeight());
+            legend->setTextHeight(LegendHeight * rowUnit());
             const float width = legend->getTextWidth();
             const float room = LegendWidthShare * viewWidth();
             if (width > room)
             {
-                legend->setTextHeight(LegendHeight * viewHeight() * room / width);
+                legend->setTextHeight(LegendHeight * rowUnit() * room / width);
             }
         }
         const float y = 4.0f * tab->collisionBounds.y + wonLegend->collisionBounds.y;
@@ -492,6 +496,52 @@ float SceneLeaderboards::viewHeight() const
     return camera->cameraHeight * (ListBottom - ListTop) / camera->viewportHeight;
 }
 
+float SceneLeaderboards::rowUnit() const
+{
+    return std::min(viewHeight(), TallestRowShape * viewWidth());
+}
+
+void SceneLeaderboards::refreshCameraView()
+{
+    CCSceneAppUI::refreshCameraView();
+    if (recordTile)
+    {
+        recordTile->setTextHeight(RecordHeight * rowUnit());
+    }
+    if (emptyTile)
+    {
+        emptyTile->setTextHeight(RowTextHeight * rowUnit());
+    }
+    if (!shown)
+    {
+        return;
+    }
+    LeaderboardBoard &board = boards[currentBoard];
+    for (int i = 0; i < board.count(); ++i)
+    {
+        deleteRow(*board.entry(i));
+    }
+    show();
+    // Where they were heading, at once: a window being dragged to a new size would otherwise
+    // keep the rows rising from behind the list.
+    for (int i = 0; i < board.count(); ++i)
+    {
+        const LeaderboardRow &row = board.entry(i)->row;
+        if (!row.exists())
+        {
+            continue;
+        }
+        for (CCTile3DButton *tile :
+             {row.rank, row.flag, static_cast<CCTile3DButton *>(row.photo), row.name, row.platform, row.score})
+        {
+            const CCVector3 target = tile->getTargetPosition();
+            tile->setPosition(target.x, target.y, target.z);
+        }
+    }
+    updateScrollLimits();
+    lockCameraView();
+}
+
 void SceneLeaderboards::keepClearAbove(float top)
 {
     if (!camera)
@@ -540,7 +590,7 @@ void SceneLeaderboards::layoutTabs()
 
 void SceneLeaderboards::createRow(LeaderboardEntry &entry)
 {
-    const float height = viewHeight();
+    const float height = rowUnit();
     LeaderboardRow &row = entry.row;
 
     row.rank = rowTextTile(this, RowTextHeight * height);
@@ -617,7 +667,7 @@ void SceneLeaderboards::fillRowTexts(LeaderboardEntry &entry, int index)
     CCText flag;
     if (PlayerIdentity::countryFlagPath(flag, LeaderboardText::flagCode(entry)))
     {
-        row.flag->setupTexturedHeight(FlagHeight * viewHeight(), flag.buffer, true);
+        row.flag->setupTexturedHeight(FlagHeight * rowUnit(), flag.buffer, true);
         row.flag->setColourAlpha(1.0f, true);
     }
 
@@ -686,12 +736,12 @@ void SceneLeaderboards::fitNameText(LeaderboardRow &row, const char *name)
 {
     // A long name in the wide pixel font would run over the photo and the platform icon:
     // it gets smaller text to fit between them.
-    const float fullHeight = RowTextHeight * viewHeight();
+    const float fullHeight = RowTextHeight * rowUnit();
     row.name->setText(name, false, fullHeight);
     const float halfWidth = 0.5f * viewWidth();
     const float centre = ColumnX[3] * halfWidth;
     const float left = ColumnX[2] * halfWidth + row.photo->collisionBounds.x;
-    const float right = ColumnX[4] * halfWidth - 0.5f * PlatformSize * viewHeight();
+    const float right = ColumnX[4] * halfWidth - 0.5f * PlatformSize * rowUnit();
     const float room = 2.0f * std::min(centre - left, right - centre) - NameMargin * fullHeight;
     const float width = row.name->getTextWidth();
     if (room > 0.0f && width > room)

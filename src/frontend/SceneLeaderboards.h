@@ -53,6 +53,8 @@ public:
     bool touchReleaseSwipe(CCScreenTouch &touch) override;
     void updateScrollLimits() override;
     void lockCameraView() override;
+    // A new window shape: the open board's rows are made again at the new sizes, in place.
+    void refreshCameraView() override;
 
     // Shows the tabs and the current board's rows. Opening asks the server for the board, so
     // that it shows the latest figures; showing again while open only lays the rows out anew.
@@ -87,6 +89,9 @@ public:
 private:
     float viewWidth() const;
     float viewHeight() const;
+    // The unit of every size in a row: the view's height, but no more than a tall window's
+    // width allows, since the columns are spaced by the width.
+    float rowUnit() const;
     void createRow(LeaderboardEntry &entry);
     void fillRow(LeaderboardEntry &entry, int index, const LeaderboardEntry *previous);
     // The steps of fillRow(): the row's texts and flag; its colours after a win or a loss (and

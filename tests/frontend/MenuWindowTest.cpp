@@ -709,8 +709,8 @@ TEST_F(MenuWindowTest, FeedKeepsTheNewestTwentyLinesAsPlainText)
 }
 
 // Feed lines cut to fit a wide window are cut again when the window's shape gives them taller
-// letters: they never run under the play screen's panel, and a line cut short in a small
-// window is whole again in a large one.
+// letters: they never run under the play screen's panel, a line cut short in one window is
+// longer again in a wider one, and a tall window's letters keep to its width.
 TEST_F(MenuWindowTest, FeedLinesFitAgainWhenTheWindowChangesShape)
 {
     window->resize(1280, 720);
@@ -737,10 +737,12 @@ TEST_F(MenuWindowTest, FeedLinesFitAgainWhenTheWindowChangesShape)
         if (size == QSize(500, 700))
         {
             tallCut = shown.size();
+            // Letters no larger than the width allows: more than the name fits.
+            EXPECT_GT(tallCut, whole.size() / 2) << shown;
         }
         else if (size == QSize(1280, 720))
         {
-            EXPECT_GT(shown.size(), tallCut + 10) << "longer again in a wide window";
+            EXPECT_GE(shown.size(), tallCut) << "as long again in a wide window";
         }
     }
     window->resize(800, 600);

@@ -560,4 +560,72 @@ TEST_F(VersusLeaderboardsWindowTest, LeaderboardRowsTabsScrollingAndTaps)
     runFrames(0.5f);
 }
 
+// The columns of a row stay apart whatever the window's shape, also when it changes while the
+// boards are open: in a tall window the rows grew with the view's height while the columns
+// kept to its width, and the flag covered the rank ("1s"), the icon the score.
+TEST_F(VersusLeaderboardsWindowTest, RowColumnsStayApartInEveryWindowShape)
+{
+    SceneLeaderboards *boards = gBoards;
+    gSplash->hidePlayers();
+    addEntry(1, R"({"userID":"7008032","wins":3,"losses":2,"countryCode":"uk","deviceType":"Windows"})");
+    addEntry(1, R"({"userID":"2218473","wins":1,"losses":10,"countryCode":"se","deviceType":"linux"})");
+    boards->selectBoard(1);
+    const LeaderboardBoard &weekly = boards->boards[1];
+    // Opened in each window, then its shape changed while open (the last two).
+    const struct
+    {
+        QSize size;
+        bool opens;
+    } steps[] = {{QSize(800, 500), true},  {QSize(500, 700), true},  {QSize(900, 800), true},
+                 {QSize(1280, 540), true}, {QSize(500, 700), false}, {QSize(800, 600), false}};
+    for (const auto &step : steps)
+    {
+        const QSize size = step.size;
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                     (step.opens ? " opened" : " resized"));
+        window->resize(size);
+        runFrames(0.5f);
+        if (step.opens)
+        {
+            boards->hide();
+            runFrames(0.5f);
+            boards->show();
+        }
+        runFrames(1.5f);
+        ASSERT_EQ(gGLView->width(), size.width());
+        const float halfView = 0.5f * boards->camera->cameraWidth;
+        for (int i = 0; i < weekly.count(); ++i)
+        {
+            const LeaderboardRow &row = weekly.entry(i)->row;
+            ASSERT_TRUE(row.exists());
+            const auto left = [](const CCTile3DButton *tile) { return tile->position.x - tile->collisionBounds.x; };
+            const auto right = [](const CCTile3DButton *tile) { return tile->position.x + tile->collisionBounds.x; };
+            const auto textLeft = [](const CCTile3DButton *tile) {
+                return tile->position.x - 0.5f * tile->getTextWidth();
+            };
+            const auto textRight = [](const CCTile3DButton *tile) {
+                return tile->position.x + 0.5f * tile->getTextWidth();
+            };
+            EXPECT_GT(textLeft(row.rank), -halfView) << "row " << i;
+            EXPECT_LT(textRight(row.rank), left(row.flag)) << "rank and flag, row " << i;
+            EXPECT_LT(right(row.flag), left(row.photo)) << "flag and photo, row " << i;
+            EXPECT_LT(right(row.photo), textLeft(row.name)) << "photo and name, row " << i;
+            EXPECT_LT(textRight(row.name), left(row.platform)) << "name and icon, row " << i;
+            EXPECT_LT(right(row.platform), textLeft(row.score)) << "icon and score, row " << i;
+            EXPECT_LT(textRight(row.score), halfView) << "row " << i;
+            if (i > 0)
+            {
+                const LeaderboardRow &above = weekly.entry(i - 1)->row;
+                EXPECT_LT(row.photo->position.y + row.photo->collisionBounds.y,
+                          above.photo->position.y - above.photo->collisionBounds.y)
+                    << "rows apart, row " << i;
+            }
+        }
+        screenshot(
+            ("leaderboards_" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png").c_str());
+    }
+    boards->hide();
+    runFrames(0.5f);
+}
+
 #include "VersusLeaderboardsWindowTest.moc"
