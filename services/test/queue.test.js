@@ -95,6 +95,19 @@ test('a duel opponent who leaves hands the win to the one who stays', () =>
     assert.deepEqual(await record(a, b.userID), [0, 1]);
   }));
 
+test('a BattleRoyale won because the last opponent left shows the ones already out who won', () =>
+  withPlayers(3, { royaleHealth: 10 }, async ([a, b, c]) => {
+    await playMatch([a, b, c], ['tank', 'soldier', 'miniche'], 'BattleRoyale');
+    c.emit('BSRegisterAttackDamage', c.userID, a.userID, 1);
+    c.emit('BSRegisterAttackDamage', c.userID, a.userID, 1);
+    assert.equal((await c.waitUpdate('GameWon')).GameWon, 'false');
+    b.close();
+    assert.equal((await a.waitUpdate('GameWon')).GameWon, 'true');
+    await c.waitUpdate('removePlayer', (d) => d.removePlayer === b.userID);
+    assert.deepEqual(a.gameUpdates('removePlayer').map((d) => d.removePlayer), [c.userID], 'the winner hears only that it won');
+    assert.deepEqual(await record(a, b.userID), [0, 1]);
+  }));
+
 test('a match that cannot start is abandoned without a result', async (t) => {
   await t.test('the opponent leaves while the arenas load', () =>
     withPlayers(2, {}, async ([a, b]) => {

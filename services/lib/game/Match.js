@@ -384,8 +384,14 @@ class Match {
       this.emit({ removePlayer: p.userID });
     } else if (alive.length === 1) {
       // In a duel the page keeps playing against the computer in place of the leaver.
-      if (this.mode === '1vs1') this.win(alive[0], { disconnected: p.userID }, p.userID, (name) => `won a duel: ${name} left`);
-      else this.win(alive[0], {}, null, () => `won a BattleRoyale of ${this.players.size} players`);
+      if (this.mode === '1vs1') {
+        this.win(alive[0], { disconnected: p.userID }, p.userID, (name) => `won a duel: ${name} left`);
+      } else {
+        // Players already knocked out still watch: they see the leaver go and the winner stand
+        // alone. The winner's own page hears only that it won, as after a last knock-out.
+        this.relay(alive[0].session, { removePlayer: p.userID });
+        this.win(alive[0], {}, null, () => `won a BattleRoyale of ${this.players.size} players`);
+      }
     } else {
       this.finish();
     }

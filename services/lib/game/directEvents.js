@@ -25,8 +25,11 @@ function receiveDirectly(socket, check) {
         own.call(this, packet);
         return;
       }
-      if (conn.protocol !== 3 && conn.pingTimeoutTimer !== null && !conn.hasRefreshedPingTimeout) {
-        conn.pingTimeoutTimer.refresh();
+      // Read defensively: these are engine.io's own fields, and a version without them must
+      // not throw on every walk order (its heartbeat answers still keep the connection).
+      const timer = conn.pingTimeoutTimer;
+      if (conn.protocol !== 3 && timer && typeof timer.refresh === 'function' && !conn.hasRefreshedPingTimeout) {
+        timer.refresh();
         conn.hasRefreshedPingTimeout = true;
       }
       process.nextTick(check, args);
