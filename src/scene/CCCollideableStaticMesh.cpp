@@ -27,7 +27,7 @@ namespace
 constexpr int kMaxPathLength = 255;
 // A level object's far mesh stands in below this span (the enclosing sphere, in pixels of the
 // viewport's height).
-constexpr float kFarBelowPixels = 4000.0f;
+constexpr float kFarBelowPixels = 400.0f;
 
 bool isPlainNameCharacter(char c)
 {
