@@ -2,6 +2,8 @@
 // creating folders as needed and remembering the first failure.
 #pragma once
 
+#include "rendering/CCFarLevelSpans.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -26,10 +28,9 @@ public:
     // Opaque models leave out the faces their own solids hide.
     void objWithFar(const QString &relativePath, const std::function<Mesh()> &build, bool opaque, float farBelowPixels);
     static constexpr float kFarOutlinePixels = 1.0f;
-    // The spans below which the game draws the far variants (CharacterPlayer for character
-    // parts, CCCollideableStaticMesh for level objects).
-    static constexpr float kCharacterFarBelowPixels = 100.0f;
-    static constexpr float kLevelFarBelowPixels = 400.0f;
+    // The spans below which the game draws the far variants (character parts, level objects).
+    static constexpr float kCharacterFarBelowPixels = CCFarLevelSpans::kCharacterPart;
+    static constexpr float kLevelFarBelowPixels = CCFarLevelSpans::kLevelObject;
     void text(const QString &relativePath, const QByteArray &contents);
     void servedPng(const QString &name, const QImage &image);
     void servedObj(const QString &name, const Mesh &mesh);

@@ -270,7 +270,9 @@ void generate(AssetWriter &out)
     const int tip = bazookaAtlas.addMaterial(QColor(226, 52, 48), 0.7f);
     const int grip = bazookaAtlas.addMaterial(QColor(50, 44, 50), 0.4f);
     const Bazooka bazooka = buildBazooka(bazookaAtlas, tube, stripe, tip, grip);
-    out.opaqueObj(dir + "bazooka.obj", bazooka.mesh);
+    out.objWithFar(
+        dir + "bazooka.obj", [&] { return buildBazooka(bazookaAtlas, tube, stripe, tip, grip).mesh; }, true,
+        AssetWriter::kCharacterFarBelowPixels);
     out.png(dir + "bazooka_diffuse.png", bazookaAtlas.render());
     {
         ToonAtlas atlas(128, 256, 12);
@@ -285,8 +287,12 @@ void generate(AssetWriter &out)
         c.face = addMascotMaterials(atlas);
         if (!atlas.fits())
             out.fail("burger texture layout does not fit");
-        out.opaqueObj(dir + "burger.obj", buildBurger(atlas, c, false, bazooka));
-        out.opaqueObj(dir + "doubleburger.obj", buildBurger(atlas, c, true, bazooka));
+        out.objWithFar(
+            dir + "burger.obj", [&] { return buildBurger(atlas, c, false, bazooka); }, true,
+            AssetWriter::kCharacterFarBelowPixels);
+        out.objWithFar(
+            dir + "doubleburger.obj", [&] { return buildBurger(atlas, c, true, bazooka); }, true,
+            AssetWriter::kCharacterFarBelowPixels);
         out.png(dir + "burger_diffuse.png", atlas.render());
     }
     {
@@ -300,7 +306,9 @@ void generate(AssetWriter &out)
         c.cartonDecal = atlas.addDecal(96, 80, [](QPainter &p, const QRect &r) { paintCarton(p, r); });
         if (!atlas.fits())
             out.fail("fries texture layout does not fit");
-        out.opaqueObj(dir + "fries.obj", buildFries(atlas, c, bazooka));
+        out.objWithFar(
+            dir + "fries.obj", [&] { return buildFries(atlas, c, bazooka); }, true,
+            AssetWriter::kCharacterFarBelowPixels);
         out.png(dir + "fries_diffuse.png", atlas.render());
     }
 }

@@ -14,6 +14,7 @@
 #include "game/SceneGameDirevezod.h"
 #include "game/WeaponBase.h"
 #include "rendering/CCCameraAppUI.h"
+#include "rendering/CCFarLevelSpans.h"
 #include "rendering/CCModelBase.h"
 #include "rendering/CCModelObj.h"
 #include "rendering/CCPrimitiveObj.h"
@@ -29,9 +30,7 @@ const char *const kHighlightTexture = "Resources/common/fx/fx_character_highligh
 const char *const kShootingTexture = "Resources/common/fx/fx_character_shooting_texture.png";
 const char *const kImpactTexture = "Resources/common/fx/fx_impact_texture.png";
 
-// A part's far mesh stands in below this span (its enclosing sphere, in pixels of the
-// viewport's height).
-constexpr float kFarBelowPixels = 100.0f;
+constexpr float kFarBelowPixels = CCFarLevelSpans::kCharacterPart;
 constexpr float kHighlightScale = 2.0f;
 constexpr float kHighlightSpin = -180.0f; // degrees per second
 constexpr float kShootingSpin = 720.0f;

@@ -22,6 +22,8 @@ CCPrimitiveObj::~CCPrimitiveObj()
 void CCPrimitiveObj::releaseArrays()
 {
     indexed.reset();
+    farLevel = nullptr;
+    farBelowPixels = 0.0f;
     if (sharedData)
     {
         vertices = nullptr;
@@ -239,7 +241,7 @@ bool CCPrimitiveObj::drawsFarLevel() const
         scale = std::max(scale, std::sqrt(m.m[i][0] * m.m[i][0] + m.m[i][1] * m.m[i][1] + m.m[i][2] * m.m[i][2]));
     }
     const float diameter = std::sqrt(size.x * size.x + size.y * size.y + size.z * size.z) * scale;
-    // In front of the eye by more than the sphere's radius, or the sphere holds the eye.
+    // Unless the whole sphere is in front of the eye, the fine mesh it is.
     if (-depth <= diameter * 0.5f)
     {
         return false;

@@ -9,6 +9,7 @@
 #include "engine/CCURLCallback.h"
 #include "engine/CCURLManager.h"
 #include "engine/CCURLRequest.h"
+#include "rendering/CCFarLevelSpans.h"
 #include "rendering/CCModelBase.h"
 #include "rendering/CCModelObj.h"
 #include "rendering/CCPrimitiveCube.h"
@@ -25,9 +26,7 @@ namespace
 {
 
 constexpr int kMaxPathLength = 255;
-// A level object's far mesh stands in below this span (the enclosing sphere, in pixels of the
-// viewport's height).
-constexpr float kFarBelowPixels = 4000.0f;
+constexpr float kFarBelowPixels = CCFarLevelSpans::kLevelObject;
 
 bool isPlainNameCharacter(char c)
 {
