@@ -9,6 +9,7 @@
 #include "frontend/ScenePlayScreen.h"
 #include "game/CharacterPlayer.h"
 #include "game/CharacterUpdaterAI.h"
+#include "game/GameHUDInterface.h"
 #include "game/PickupBase.h"
 #include "game/SceneGameBattleRoyale.h"
 #include "game/SceneGameDeathmatch.h"
@@ -214,6 +215,9 @@ TEST_F(PlayFlowTest, GameWonEndings)
     EXPECT_EQ(ai->active, duel()->isFighting());
     EXPECT_TRUE(flow->queue.queued);
     EXPECT_EQ(w.sent(), Strings{duelQueue});
+    // The fight looks the same as before, so the player is told what happened and who is left.
+    ASSERT_NE(flow->arena()->hud, nullptr);
+    EXPECT_EQ(std::string(flow->arena()->hud->notice.buffer), "opponent left: you won, the computer plays on");
 
     // A new match replaces it: through the results straight back, and on to the new one.
     SceneGameDirevezod *old = flow->arena();
