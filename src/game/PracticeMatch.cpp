@@ -1,5 +1,6 @@
 #include "game/PracticeMatch.h"
 
+#include "engine/CCText.h"
 #include "game/CharacterPlayer.h"
 #include "game/CharacterUpdaterAI.h"
 #include "game/PickupBase.h"
@@ -38,6 +39,11 @@ void placeAndSeparate(SceneGameDirevezod &arena, CharacterPlayer *character, flo
     }
 }
 } // namespace
+
+bool isComputerPlayer(const char *userID)
+{
+    return CCText::equals(userID, practiceOpponentID) || CCText::equals(userID, computerPlayerID);
+}
 
 void addPracticePlayers(SceneGameDirevezod &arena, const char *localID, const char *localType, const char *opponentType)
 {

@@ -17,3 +17,8 @@ void addPracticePlayers(SceneGameDirevezod &arena, const char *localID, const ch
                         const char *opponentType);
 
 constexpr const char *practiceOpponentID = "player2";
+// The id a duel's leaver takes when the computer plays it on.
+constexpr const char *computerPlayerID = "ai";
+
+// The computer plays this id: the practice opponent or a leaver taken over.
+bool isComputerPlayer(const char *userID);

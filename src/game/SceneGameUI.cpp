@@ -6,6 +6,7 @@
 #include "engine/CCScalarHelpers.h"
 #include "engine/CCTimer.h"
 #include "game/GameFlowInterface.h"
+#include "game/PracticeMatch.h"
 #include "game/SceneGameDirevezod.h"
 #include "rendering/CCCameraAppUI.h"
 #include "rendering/CCPrimitiveSquare.h"
@@ -435,6 +436,11 @@ void SceneGameUI::showPlayer(int row, const char *userID)
     {
         parts.profileTile->setUser("me");
         parts.profileTile->bufferInfo(2, false);
+    }
+    // Named as a guest, the computer passes for a person (and may wear the player's own face).
+    if (isComputerPlayer(id))
+    {
+        name = "computer";
     }
     if (newPlayer)
     {

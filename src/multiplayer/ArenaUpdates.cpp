@@ -4,6 +4,7 @@
 #include "game/CharacterUpdaterAI.h"
 #include "game/GameHUDInterface.h"
 #include "game/PickupBase.h"
+#include "game/PracticeMatch.h"
 #include "game/SceneGameBattleRoyale.h"
 #include "game/SceneGameDeathmatch.h"
 #include "multiplayer/FlowConnection.h"
@@ -19,7 +20,6 @@
 
 namespace
 {
-const char computerID[] = "ai";
 constexpr int takeoverWaypoints = 50;
 constexpr float takeoverSpeed = 0.75f;
 
@@ -191,11 +191,11 @@ void ArenaUpdates::handOverToComputer(SceneGameDirevezod &arena, CharacterPlayer
     }
     GameHUDInterface *hud = arena.hud;
     const bool shownOnHUD = hud && character != arena.localPlayer && arena.hudRowOf(character) == 1;
-    character->userID.set(computerID);
+    character->userID.set(computerPlayerID);
     if (shownOnHUD)
     {
         // The HUD finds its opponent row by id: follow the new name.
-        hud->showPlayer(1, computerID);
+        hud->showPlayer(1, computerPlayerID);
     }
     CharacterUpdaterAI *ai = arena.createAIController();
     character->setUpdater(ai);

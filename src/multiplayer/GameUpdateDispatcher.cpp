@@ -1,5 +1,6 @@
 #include "multiplayer/GameUpdateDispatcher.h"
 
+#include "game/GameHUDInterface.h"
 #include "game/SceneGameBattleRoyale.h"
 #include "multiplayer/FlowConnection.h"
 #include "multiplayer/ScenePlayManager.h"
@@ -166,6 +167,11 @@ void GameUpdateDispatcher::wonByLeaving(json_t *update)
         arenaUpdates.handOverToComputer(*arena, leaver, arena->isFighting());
         arena->gameID.set("");
         flow.joinDuelQueue();
+        // Nothing in the arena changes when the opponent goes: say it, or the win goes unseen.
+        if (arena->hud)
+        {
+            arena->hud->showNotice("opponent left: you won, the computer plays on");
+        }
     }
     else
     {

@@ -310,6 +310,9 @@ void ScenePlayManager::onDisconnected()
     // What the server said last (a line's countdown) is old news once it is gone.
     statusMessage.set("");
     refreshStatusMessageLine();
+    // So are its counts of who is online and playing: unknown until it is back.
+    broadcastMessage.set("");
+    lines.setMessage("");
     // The server decides an online match: without it the fight cannot go on. Practice can.
     if (isOnlineMatch() || (currentState == FlowState::Match && !arena() && !onlineMode.isEmpty()))
     {

@@ -10,6 +10,7 @@
 #include "game/CharacterPlayer.h"
 #include "game/CharacterUpdaterPlayer.h"
 #include "game/GameFlowInterface.h"
+#include "game/PracticeMatch.h"
 #include "game/SceneGameBattleRoyale.h"
 #include "rendering/CCCameraAppUI.h"
 #include "rendering/CCDeviceRenderer.h"
@@ -570,6 +571,22 @@ TEST(SceneGameUI, LeaderboardEntryGivesTheFlagAndName)
             EXPECT_NEAR(flag.collisionBounds.x * 2.0f, hud.camera->cameraWidth * 0.1f, 1e-3f);
             EXPECT_GT(flag.position.y, hud.rowTiles[1].profileTile->position.y);
         }
+    }
+}
+
+TEST(SceneGameUI, TheComputerIsNamedSoAndNotAsAGuest)
+{
+    DrawnHUD world;
+    REQUIRE_DRAWN_HUD(world);
+    BackCountingFlow flow;
+    SceneGameUI &hud = *world.hud;
+    // The practice opponent, and a duel's leaver once the computer plays it on.
+    for (const char *id : {practiceOpponentID, computerPlayerID})
+    {
+        hud.showPlayer(1, "4821937");
+        hud.showPlayer(1, id);
+        world.step(2);
+        EXPECT_STREQ(hud.rowTiles[1].nameLabel->textModel->getText(), "computer") << id;
     }
 }
 

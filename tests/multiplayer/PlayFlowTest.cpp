@@ -9,6 +9,7 @@
 #include "frontend/ScenePlayScreen.h"
 #include "game/CharacterPlayer.h"
 #include "game/CharacterUpdaterAI.h"
+#include "game/GameHUDInterface.h"
 #include "game/PickupBase.h"
 #include "game/SceneGameBattleRoyale.h"
 #include "game/SceneGameDeathmatch.h"
@@ -214,6 +215,9 @@ TEST_F(PlayFlowTest, GameWonEndings)
     EXPECT_EQ(ai->active, duel()->isFighting());
     EXPECT_TRUE(flow->queue.queued);
     EXPECT_EQ(w.sent(), Strings{duelQueue});
+    // The fight looks the same as before, so the player is told what happened and who is left.
+    ASSERT_NE(flow->arena()->hud, nullptr);
+    EXPECT_EQ(std::string(flow->arena()->hud->notice.buffer), "opponent left: you won, the computer plays on");
 
     // A new match replaces it: through the results straight back, and on to the new one.
     SceneGameDirevezod *old = flow->arena();
@@ -389,12 +393,16 @@ TEST_F(PlayFlowTest, LosingTheServicesMidMatchAbandonsItAndAReconnectShowsTheMen
     startDuel();
     w.update(R"({"feed":[["ann","won a duel"],["bob","won a duel against ann"]]})");
     ASSERT_EQ(flow->menus.background->feedLines.count, 2);
+    w.update(R"({"broadcast":{"message":"3 online, 2 playing, 0 waiting"}})");
+    ASSERT_EQ(std::string(flow->lines.messageLine->textModel->getText()), "3 online, 2 playing, 0 waiting");
 
     w.manager->handleResult(R"([{"id":"disconnected"}])");
     w.world.step(2);
     EXPECT_EQ(flow->arena(), nullptr);
     EXPECT_EQ(flow->state(), FlowState::Menu);
     EXPECT_STREQ(flow->shownStatus(), "connection lost: the match was abandoned");
+    // Who is online was the server's word: with it gone the counts are unknown, not still true.
+    EXPECT_EQ(std::string(flow->lines.messageLine->textModel->getText()).find("online"), std::string::npos);
 
     // Back: the menu again, and the server's recent news is not shown twice; later news is.
     w.logIn();
