@@ -141,9 +141,9 @@ void SceneBackground::layoutFeed()
     const float viewHeight = camera ? camera->cameraHeight : 0.0f;
     const float lineHeight = FeedTextHeight * viewHeight;
     const int room = lineHeight > 0.0f ? static_cast<int>((textAreaShare * viewHeight) / lineHeight + 0.001f) - 6 : 0;
-    const int first = std::max(0, feedLines.count - std::max(room, 0));
+    const int first = std::max(0, feedLines.count() - std::max(room, 0));
     CCTile3DButton *previous = nullptr;
-    for (int i = 0; i < feedLines.count; ++i)
+    for (int i = 0; i < feedLines.count(); ++i)
     {
         CCTile3DButton *line = feedLines.get(i);
         line->shouldRender = i >= first;
@@ -216,7 +216,7 @@ void SceneBackground::addFeedMessage(const char *name, const char *text)
     appendCut(line, text, maxFeedTextLength);
 
     CCTile3DButton *receiver = nullptr;
-    if (feedLines.count < maxFeedLines)
+    if (feedLines.count() < maxFeedLines)
     {
         const float height = FeedTextHeight * (camera ? camera->cameraHeight : 0.0f);
         receiver = new CCTile3DButton(this);
@@ -230,7 +230,7 @@ void SceneBackground::addFeedMessage(const char *name, const char *text)
     else
     {
         // Full: every line takes the next one's text and the newest line gets the new text.
-        for (int i = 0; i + 1 < feedLines.count; ++i)
+        for (int i = 0; i + 1 < feedLines.count(); ++i)
         {
             const CCText next(feedLines.get(i + 1)->textModel->getText());
             feedLines.get(i)->setText(next.buffer, true);
@@ -261,7 +261,7 @@ void SceneBackground::addFeedMessage(const char *name, const char *text)
 void SceneBackground::setFeedVisible(bool visible)
 {
     feedVisible = visible;
-    const int count = feedLines.count;
+    const int count = feedLines.count();
     for (int i = count - 1; i >= 0; --i)
     {
         CCTile3DButton *line = feedLines.get(i);
