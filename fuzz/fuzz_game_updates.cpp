@@ -146,10 +146,10 @@ void checkNothingLeftBehind()
         bool left;
     } checks[] = {
         {"engine", gEngine != nullptr},
-        {"page loaded listener", CCAppManagerBase::webJSLoadedListeners.count != 0},
-        {"page script listener", CCAppManagerBase::webJSScriptListeners.count != 0},
-        {"web view loaded listener", CCAppManagerBase::webViewLoadedListeners.count != 0},
-        {"web view script listener", CCAppManagerBase::webViewScriptListeners.count != 0},
+        {"page loaded listener", CCAppManagerBase::webJSLoadedListeners.count() != 0},
+        {"page script listener", CCAppManagerBase::webJSScriptListeners.count() != 0},
+        {"web view loaded listener", CCAppManagerBase::webViewLoadedListeners.count() != 0},
+        {"web view script listener", CCAppManagerBase::webViewScriptListeners.count() != 0},
     };
     for (const auto &check : checks)
     {

@@ -138,7 +138,7 @@ void ArenaBenchWorld::run(float seconds)
 
 int ArenaBenchWorld::collideableCount() const
 {
-    return engine->collisionTree.collideables.count;
+    return engine->collisionTree.collideables.count();
 }
 
 CCSceneEngine &ArenaBenchWorld::sceneEngine() const

@@ -251,7 +251,7 @@ std::string programName(unsigned program)
 {
     if (gRenderer)
     {
-        for (int i = 0; i < gRenderer->shaders.count; ++i)
+        for (int i = 0; i < gRenderer->shaders.count(); ++i)
         {
             const CCShader *shader = gRenderer->shaders.get(i);
             if (shader->glProgram == program)
@@ -267,7 +267,7 @@ std::string textureName(unsigned texture)
 {
     if (CCTextureManager *manager = CCEngineTextureManager())
     {
-        for (int i = 0; i < manager->handles.count; ++i)
+        for (int i = 0; i < manager->handles.count(); ++i)
         {
             const CCTextureHandle *handle = manager->handles.get(i);
             if (handle->texture && handle->texture->glName == texture && handle->filePath.buffer)
@@ -345,7 +345,7 @@ bool savePng(const char *path)
 void hideKinds(ArenaBenchWorld &world, const std::vector<std::string> &kinds)
 {
     const CCTypedList<CCCollideable> &all = world.sceneEngine().collisionTree.collideables;
-    for (int i = 0; i < all.count; ++i)
+    for (int i = 0; i < all.count(); ++i)
     {
         CCCollideable *object = all.get(i);
         for (const std::string &kind : kinds)

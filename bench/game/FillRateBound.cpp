@@ -25,7 +25,7 @@ namespace
 unsigned textureNamed(const char *name)
 {
     CCTextureManager *manager = CCEngineTextureManager();
-    for (int i = 0; manager && i < manager->handles.count; ++i)
+    for (int i = 0; manager && i < manager->handles.count(); ++i)
     {
         const CCTextureHandle *handle = manager->handles.get(i);
         const char *path = handle->filePath.buffer;
@@ -65,7 +65,7 @@ int main(int argc, char **argv)
                             {"blended, depth test, no write", true, true, false},
                             {"blended, no depth test", true, false, true}};
     std::printf("%-12s %-8s %-30s %12s\n", "program", "texture", "state", "M frag/core-s");
-    for (int s = 0; s < gRenderer->shaders.count; ++s)
+    for (int s = 0; s < gRenderer->shaders.count(); ++s)
     {
         const CCShader *shader = gRenderer->shaders.get(s);
         for (const Texture &texture : textures)

@@ -273,9 +273,9 @@ void FrustumQueryTree(benchmark::State &state)
     CCTypedList<CCCollideable> visible;
     measure(state, [&](int i) {
         collideablesInFrustum(a.frustums[i].planes, visible);
-        benchmark::DoNotOptimize(visible.count);
+        benchmark::DoNotOptimize(visible.count());
     });
-    state.counters["visible"] = visible.count;
+    state.counters["visible"] = visible.count();
     visible.freeList();
 }
 
@@ -293,7 +293,7 @@ void FrustumQueryScan(benchmark::State &state)
                 visible.add(c);
             }
         }
-        benchmark::DoNotOptimize(visible.count);
+        benchmark::DoNotOptimize(visible.count());
     });
     visible.freeList();
 }

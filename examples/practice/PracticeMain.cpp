@@ -194,7 +194,7 @@ void printStatus(float now)
         return;
     }
     std::printf("practice: %.1f s, phase %d at %.1f s, health", now, arena->phase, arena->phaseTime);
-    for (int i = 0; i < arena->characters.count; ++i)
+    for (int i = 0; i < arena->characters.count(); ++i)
     {
         CharacterPlayer *character = arena->characters.get(i);
         std::printf(" %s %.0f", character->getType(), character->updater ? character->updater->health : 0.0f);

@@ -57,7 +57,7 @@ bool CCAppEngine::backKeyPressed()
 {
     // The frontmost scene that wants the request takes it (the profile overlay closes itself,
     // the flow steps back).
-    for (int i = scenes.count - 1; i >= 0; --i)
+    for (int i = scenes.count() - 1; i >= 0; --i)
     {
         CCSceneBase *scene = scenes.get(i);
         if (!scene->deleteMe && scene->handleBackButton())

@@ -298,7 +298,7 @@ void CCAppManagerBase::WebViewLoadedNativeThread(const char *url, const char *da
 void CCAppManagerBase::deliverTexts(const CCTypedList<CCTextCallback> &listeners, const char *const *texts, int count)
 {
     // By index: a listener may remove itself (or a later one) while it runs.
-    for (int i = 0; i < listeners.count; ++i)
+    for (int i = 0; i < listeners.count(); ++i)
     {
         CCTextCallback *listener = listeners.get(i);
         for (int t = 0; t < count; ++t)

@@ -59,7 +59,7 @@ void applicationRootFromDirectory(CCText &root, const char *programDirectory)
     root.set("");
     CCText directory(programDirectory);
     CCTypedList<char> pieces = directory.split("/");
-    for (int i = 0; i < pieces.count; ++i)
+    for (int i = 0; i < pieces.count(); ++i)
     {
         const char *piece = pieces.get(i);
         // Only the last piece can be empty in a normalised path ("C:/a/" -> "", after "a").

@@ -46,16 +46,16 @@ void CCEngine::shutdown()
     started = false;
     shutdownHook(true);
 
-    while (scenes.count > 0)
+    while (scenes.count() > 0)
     {
         CCSceneBase *scene = scenes.last();
-        scenes.removeIndex(scenes.count - 1);
+        scenes.removeIndex(scenes.count() - 1);
         destroyScene(scene);
     }
-    while (cameras.count > 0)
+    while (cameras.count() > 0)
     {
         CCCameraBase *camera = cameras.last();
-        cameras.removeIndex(cameras.count - 1);
+        cameras.removeIndex(cameras.count() - 1);
         destroyCamera(camera);
     }
     urlManager.reset();
@@ -70,10 +70,10 @@ void CCEngine::shutdown()
     nativeJobs.deleteObjects();
     engineJobs.deleteObjects();
     backgroundJobs.deleteObjects();
-    while (updaters.count > 0)
+    while (updaters.count() > 0)
     {
         CCUpdater *updater = updaters.last();
-        updaters.removeIndex(updaters.count - 1);
+        updaters.removeIndex(updaters.count() - 1);
         updater->destruct();
         delete updater;
     }
@@ -131,11 +131,11 @@ bool CCEngine::updateTime()
 
 void CCEngine::runNativeJobs()
 {
-    if (nativeJobs.count > 0)
+    if (nativeJobs.count() > 0)
     {
         CCLockA lock;
         // The length is read on every step: jobs queued by a running job run in this pass.
-        for (int i = 0; i < nativeJobs.count; ++i)
+        for (int i = 0; i < nativeJobs.count(); ++i)
         {
             CCLambdaCallback *job = nativeJobs.get(i);
             job->run();
@@ -151,7 +151,7 @@ void CCEngine::runNativeJobs()
 
 bool CCEngine::runBackgroundJob()
 {
-    if (backgroundJobs.count == 0)
+    if (backgroundJobs.count() == 0)
     {
         return false;
     }
@@ -171,12 +171,12 @@ void CCEngine::updateAndRender()
     updateTime();
     time.lifetime += time.realDelta;
 
-    if (engineJobs.count > 0)
+    if (engineJobs.count() > 0)
     {
         CCEngineLockA();
         CCEngineLockB();
         // Always take the head: a job queued by a running job is inserted there and runs next.
-        while (engineJobs.count > 0)
+        while (engineJobs.count() > 0)
         {
             CCLambdaCallback *job = engineJobs.first();
             engineJobs.removeIndex(0);
@@ -261,7 +261,7 @@ void CCEngine::restartApp()
     {
         urlManager->cancelAll();
     }
-    while (scenes.count > 0)
+    while (scenes.count() > 0)
     {
         removeScene(scenes.last());
     }
@@ -298,7 +298,7 @@ void CCEngine::removeScene(CCSceneBase *scene)
 
 void CCEngine::addCamera(CCCameraBase *camera, int index)
 {
-    setCameraIndex(camera, cameras.count);
+    setCameraIndex(camera, cameras.count());
     cameras.add(camera);
     if (index != -1)
     {

@@ -220,7 +220,7 @@ void CCFileManager::processIOQueue()
 {
     IOQueue &queue = ioQueue();
     queue.checksThisFrame = 0;
-    while (queue.checks.count > 0 && queue.checksThisFrame < maxIOChecksPerFrame)
+    while (queue.checks.count() > 0 && queue.checksThisFrame < maxIOChecksPerFrame)
     {
         IOPriorityCallback *check = queue.checks.first();
         queue.checks.removeIndex(0);
@@ -231,7 +231,7 @@ void CCFileManager::processIOQueue()
 
 int CCFileManager::pendingIOChecks()
 {
-    return ioQueue().checks.count;
+    return ioQueue().checks.count();
 }
 
 void CCFileManager::clearIOQueue()

@@ -25,7 +25,7 @@ void CCInterpolator::deleteCallbacks()
 void CCInterpolator::runCallbacks()
 {
     CCTypedList<CCLambdaCallback> running(std::move(onInterpolated));
-    for (int i = 0; i < running.count; ++i)
+    for (int i = 0; i < running.count(); ++i)
     {
         CCLambdaCallback *callback = running.get(i);
         callback->run();

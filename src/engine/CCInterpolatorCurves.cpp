@@ -72,13 +72,13 @@ bool CCInterpolatorSin2Curve::update(float delta)
         }
         // Landed exactly on the target: the curve stays bound, but its callbacks must not
         // wait for an idle update that would never come.
-        if (onInterpolated.count > 0)
+        if (onInterpolated.count() > 0)
         {
             runCallbacks();
         }
         return false;
     }
-    if (onInterpolated.count > 0)
+    if (onInterpolated.count() > 0)
     {
         runCallbacks();
     }

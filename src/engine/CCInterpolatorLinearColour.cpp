@@ -59,7 +59,7 @@ bool CCInterpolatorLinearColour::update(float delta)
         updating = false;
         return false;
     }
-    if (onInterpolated.count > 0)
+    if (onInterpolated.count() > 0)
     {
         runCallbacks();
     }

@@ -59,7 +59,7 @@ public:
         Step *matching = nullptr;
         if (!replace)
         {
-            for (int i = 0; i < queue.count && !matching; ++i)
+            for (int i = 0; i < queue.count() && !matching; ++i)
             {
                 if (queue.get(i)->equals(vector, target))
                 {
@@ -70,7 +70,7 @@ public:
         else
         {
             CCTypedList<Step> kept;
-            for (int i = 0; i < queue.count; ++i)
+            for (int i = 0; i < queue.count(); ++i)
             {
                 Step *step = queue.get(i);
                 if (step->equals(vector, target))
@@ -110,7 +110,7 @@ public:
     }
 
     void setDuration(float duration) { speed = 1.0f / duration; }
-    bool isEmpty() const { return queue.count == 0; }
+    bool isEmpty() const { return queue.count() == 0; }
     // The target of the last queued step; (0, 0, 0) when nothing is queued.
     CCVector3 getTarget() const
     {
@@ -121,7 +121,7 @@ public:
     void clear()
     {
         CCTypedList<Step> old(std::move(queue));
-        for (int i = 0; i < old.count; ++i)
+        for (int i = 0; i < old.count(); ++i)
         {
             discard(old.get(i));
         }

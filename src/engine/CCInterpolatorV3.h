@@ -18,7 +18,7 @@ public:
         bool moved = x.update(step);
         moved |= y.update(step);
         moved |= z.update(step);
-        if (!moved && onInterpolated.count > 0)
+        if (!moved && onInterpolated.count() > 0)
         {
             runCallbacks();
         }

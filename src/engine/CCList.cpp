@@ -8,11 +8,12 @@ CCList::~CCList()
     delete[] items;
 }
 
-CCList::CCList(CCList &&other) noexcept : items(other.items), count(other.count), capacity(other.capacity)
+CCList::CCList(CCList &&other) noexcept
+    : items(other.items), itemCount(other.itemCount), itemCapacity(other.itemCapacity)
 {
     other.items = nullptr;
-    other.count = 0;
-    other.capacity = 0;
+    other.itemCount = 0;
+    other.itemCapacity = 0;
 }
 
 CCList &CCList::operator=(CCList &&other) noexcept
@@ -21,40 +22,40 @@ CCList &CCList::operator=(CCList &&other) noexcept
     {
         delete[] items;
         items = other.items;
-        count = other.count;
-        capacity = other.capacity;
+        itemCount = other.itemCount;
+        itemCapacity = other.itemCapacity;
         other.items = nullptr;
-        other.count = 0;
-        other.capacity = 0;
+        other.itemCount = 0;
+        other.itemCapacity = 0;
     }
     return *this;
 }
 
 void CCList::reserve(int total)
 {
-    if (total <= capacity)
+    if (total <= itemCapacity)
     {
         return;
     }
     void **grown = new void *[total];
-    if (count > 0)
+    if (itemCount > 0)
     {
-        std::memcpy(grown, items, sizeof(void *) * count);
+        std::memcpy(grown, items, sizeof(void *) * itemCount);
     }
     delete[] items;
     items = grown;
-    capacity = total;
+    itemCapacity = total;
 }
 
 void CCList::add(void *item)
 {
-    if (count == capacity)
+    if (itemCount == itemCapacity)
     {
         // Doubling keeps a long run of adds linear (a split of a large file makes one entry per
         // line); a fixed step would copy the whole array again every few entries.
-        reserve(capacity < 16 ? 16 : (capacity > INT_MAX / 2 ? INT_MAX : capacity * 2));
+        reserve(itemCapacity < 16 ? 16 : (itemCapacity > INT_MAX / 2 ? INT_MAX : itemCapacity * 2));
     }
-    items[count++] = item;
+    items[itemCount++] = item;
 }
 
 void CCList::insert(void *item, int index)
@@ -64,17 +65,17 @@ void CCList::insert(void *item, int index)
     {
         index = 0;
     }
-    if (index >= count - 1)
+    if (index >= itemCount - 1)
     {
         return;
     }
-    std::memmove(&items[index + 1], &items[index], sizeof(void *) * (count - 1 - index));
+    std::memmove(&items[index + 1], &items[index], sizeof(void *) * (itemCount - 1 - index));
     items[index] = item;
 }
 
 int CCList::find(const void *item) const
 {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < itemCount; ++i)
     {
         if (items[i] == item)
         {
@@ -86,12 +87,12 @@ int CCList::find(const void *item) const
 
 bool CCList::removeIndex(int index)
 {
-    if (index < 0 || index >= count)
+    if (index < 0 || index >= itemCount)
     {
         return false;
     }
-    std::memmove(&items[index], &items[index + 1], sizeof(void *) * (count - 1 - index));
-    --count;
+    std::memmove(&items[index], &items[index + 1], sizeof(void *) * (itemCount - 1 - index));
+    --itemCount;
     return true;
 }
 
@@ -112,9 +113,9 @@ bool CCList::move(const void *item, int index)
     {
         index = 0;
     }
-    if (index >= count)
+    if (index >= itemCount)
     {
-        index = count - 1;
+        index = itemCount - 1;
     }
     if (from < index)
     {
@@ -130,9 +131,9 @@ bool CCList::move(const void *item, int index)
 
 void CCList::truncate(int length)
 {
-    if (length >= 0 && length < count)
+    if (length >= 0 && length < itemCount)
     {
-        count = length;
+        itemCount = length;
     }
 }
 
@@ -140,6 +141,6 @@ void CCList::freeList()
 {
     delete[] items;
     items = nullptr;
-    count = 0;
-    capacity = 0;
+    itemCount = 0;
+    itemCapacity = 0;
 }

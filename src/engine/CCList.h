@@ -8,8 +8,6 @@ class CCList
 {
 public:
     void **items = nullptr;
-    int count = 0;
-    int capacity = 0;
 
     CCList() = default;
     ~CCList();
@@ -31,7 +29,7 @@ public:
     bool move(const void *item, int index);
     int find(const void *item) const;
     bool contains(const void *item) const { return find(item) != -1; }
-    bool isEmpty() const { return count == 0; }
+    bool isEmpty() const { return itemCount == 0; }
     // Frees the array and empties the list; the objects are left alone.
     void freeList();
     // Keeps the first length entries and the array (a list refilled every frame does not
@@ -39,19 +37,24 @@ public:
     void truncate(int length);
     void clear() { truncate(0); }
 
+    // Entries in the list, and slots the array has room for. Only the list's own operations
+    // change them, so the count always matches what is in items.
+    int count() const { return itemCount; }
+    int capacity() const { return itemCapacity; }
+
     template <typename T> T *get(int index) const { return static_cast<T *>(items[index]); }
-    template <typename T> T *first() const { return count > 0 ? static_cast<T *>(items[0]) : nullptr; }
-    template <typename T> T *last() const { return count > 0 ? static_cast<T *>(items[count - 1]) : nullptr; }
+    template <typename T> T *first() const { return itemCount > 0 ? static_cast<T *>(items[0]) : nullptr; }
+    template <typename T> T *last() const { return itemCount > 0 ? static_cast<T *>(items[itemCount - 1]) : nullptr; }
 
     // Deletes every non-null entry as a T (virtual destructors reach the real class), then frees
     // the array. The list is emptied first, so a destructor that touches this list sees it empty.
     template <typename T> void deleteObjects()
     {
         void **old = items;
-        const int n = count;
+        const int n = itemCount;
         items = nullptr;
-        count = 0;
-        capacity = 0;
+        itemCount = 0;
+        itemCapacity = 0;
         for (int i = 0; i < n; ++i)
         {
             if (old[i])
@@ -61,4 +64,8 @@ public:
         }
         delete[] old;
     }
+
+private:
+    int itemCount = 0;
+    int itemCapacity = 0;
 };

@@ -287,7 +287,7 @@ void CCText::removeBetween(const char *startMarker, const char *endMarker)
     }
     CCText source(buffer);
     CCTypedList<char> pieces = source.split(startMarker);
-    if (pieces.count < 2)
+    if (pieces.count() < 2)
     {
         return;
     }
@@ -330,7 +330,7 @@ void CCText::replaceAll(const char *pattern, const char *replacement)
     CCText source(buffer);
     CCTypedList<char> pieces = source.split(pattern);
     CCText result("");
-    for (int i = 0; i < pieces.count; ++i)
+    for (int i = 0; i < pieces.count(); ++i)
     {
         if (i > 0)
         {
@@ -357,9 +357,9 @@ void CCText::lastPathComponent()
     }
     CCText source(buffer);
     CCTypedList<char> pieces = source.split("/");
-    if (pieces.count > 1)
+    if (pieces.count() > 1)
     {
-        set(pieces.get(pieces.count - 1));
+        set(pieces.get(pieces.count() - 1));
     }
 }
 
@@ -371,7 +371,7 @@ void CCText::lastWord(const char *text)
     }
     CCText source(text);
     CCTypedList<char> pieces = source.split(" ");
-    set(pieces.get(pieces.count - 1));
+    set(pieces.get(pieces.count() - 1));
 }
 
 bool CCText::equals(const char *a, const char *b)

@@ -9,7 +9,7 @@ CCTextCallback::~CCTextCallback()
 
 void CCTextCallback::ensureTexts(int count)
 {
-    while (texts.count < count)
+    while (texts.count() < count)
     {
         texts.add(new CCText());
     }
@@ -31,5 +31,5 @@ void CCTextCallback::setText(int index, const char *value)
 
 CCText *CCTextCallback::text(int index) const
 {
-    return index >= 0 && index < texts.count ? texts.get(index) : nullptr;
+    return index >= 0 && index < texts.count() ? texts.get(index) : nullptr;
 }

@@ -44,7 +44,7 @@ bool CCTimer::update(float delta)
 
 void CCTimer::finish()
 {
-    for (int i = 0; i < onTime.count; ++i)
+    for (int i = 0; i < onTime.count(); ++i)
     {
         onTime.get(i)->run();
     }

@@ -42,14 +42,14 @@ void CCURLManager::orderQueued(CCURLRequest *request)
     }
     const int priority = request->priority;
     const bool afterHigher = index == 0 || queued.get(index - 1)->priority >= priority;
-    const bool beforeLower = index == queued.count - 1 || queued.get(index + 1)->priority <= priority;
+    const bool beforeLower = index == queued.count() - 1 || queued.get(index + 1)->priority <= priority;
     if (afterHigher && beforeLower)
     {
         return;
     }
     queued.removeIndex(index);
     int position = 0;
-    while (position < queued.count && queued.get(position)->priority >= priority)
+    while (position < queued.count() && queued.get(position)->priority >= priority)
     {
         ++position;
     }
@@ -91,7 +91,7 @@ void CCURLManager::requestURL(const char *url, CCURLCallback *callback, int prio
 
 CCURLRequest *CCURLManager::findQueued(const char *url, bool useCache) const
 {
-    for (int i = 0; i < queued.count; ++i)
+    for (int i = 0; i < queued.count(); ++i)
     {
         CCURLRequest *waiting = queued.get(i);
         if (waiting->url == url && waiting->useCache == useCache)
@@ -168,7 +168,7 @@ void CCURLManager::addThrottle(const char *name, float interval)
         return;
     }
     CCLockA lock;
-    for (int i = 0; i < throttles.count; ++i)
+    for (int i = 0; i < throttles.count(); ++i)
     {
         if (CCText::equals(throttles.get(i)->name.buffer, name))
         {
@@ -227,7 +227,7 @@ bool CCURLManager::loadFromCache(CCURLRequest *request, bool ignoreAge)
 
 CCURLManager::Throttle *CCURLManager::findThrottle(const CCURLRequest *request) const
 {
-    for (int t = 0; t < throttles.count && !request->throttle.isEmpty(); ++t)
+    for (int t = 0; t < throttles.count() && !request->throttle.isEmpty(); ++t)
     {
         Throttle *candidate = throttles.get(t);
         if (candidate->name == request->throttle)
@@ -250,7 +250,7 @@ bool CCURLManager::heldByThrottle(const CCURLRequest *request, float now) const
         return true;
     }
     // One taken out of the queue but not sent yet goes first.
-    for (int i = 0; i < current.count; ++i)
+    for (int i = 0; i < current.count(); ++i)
     {
         const CCURLRequest *other = current.get(i);
         if (other != request && other->state == CCURLRequest::StateQueued && other->throttle == request->throttle)
@@ -266,7 +266,7 @@ void CCURLManager::startRequests()
     const float now = this->now();
     // A request its throttle holds back stays queued, so it never blocks a slot that other
     // requests could use meanwhile.
-    for (int index = 0; current.count < 2 && index < queued.count;)
+    for (int index = 0; current.count() < 2 && index < queued.count();)
     {
         CCLockA lock;
         CCURLRequest *next = queued.get(index);
@@ -277,7 +277,7 @@ void CCURLManager::startRequests()
         }
         // The second slot is kept for urgent requests, so a large download cannot hold up an
         // interactive one.
-        if (current.count == 1 && next->priority <= 0)
+        if (current.count() == 1 && next->priority <= 0)
         {
             break;
         }
@@ -285,7 +285,7 @@ void CCURLManager::startRequests()
         current.add(next);
     }
 
-    for (int i = 0; i < current.count; ++i)
+    for (int i = 0; i < current.count(); ++i)
     {
         CCURLRequest *request = current.get(i);
         if (request->state != CCURLRequest::StateQueued || request->timeToSend > now)
@@ -324,7 +324,7 @@ void CCURLManager::finishRequests()
 {
     CCLockA lock;
     // Finishing removes the request, so the next one moves into this index.
-    for (int i = 0; i < current.count;)
+    for (int i = 0; i < current.count();)
     {
         CCURLRequest *request = current.get(i);
         if (request->state > CCURLRequest::StateSent)
@@ -356,7 +356,7 @@ void CCURLManager::finishRequest(CCURLRequest *request)
     // everything, and must not free this request or its callbacks underneath us.
     current.remove(request);
     CCTypedList<CCURLCallback> callbacks(std::move(request->callbacks));
-    for (int i = 0; i < callbacks.count; ++i)
+    for (int i = 0; i < callbacks.count(); ++i)
     {
         CCURLCallback *callback = callbacks.get(i);
         callback->request = request;
@@ -368,11 +368,11 @@ void CCURLManager::finishRequest(CCURLRequest *request)
     if (priorityPending)
     {
         bool urgent = false;
-        for (int i = 0; i < queued.count && !urgent; ++i)
+        for (int i = 0; i < queued.count() && !urgent; ++i)
         {
             urgent = queued.get(i)->priority > 0;
         }
-        for (int i = 0; i < current.count && !urgent; ++i)
+        for (int i = 0; i < current.count() && !urgent; ++i)
         {
             urgent = current.get(i)->priority > 0;
         }

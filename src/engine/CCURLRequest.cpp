@@ -13,7 +13,7 @@ CCURLRequest::~CCURLRequest()
 
 const CCText *CCURLRequest::findHeader(const char *name) const
 {
-    for (int i = 0; i < headerNames.count && i < headerValues.count; ++i)
+    for (int i = 0; i < headerNames.count() && i < headerValues.count(); ++i)
     {
         const CCText *header = headerNames.get(i);
         if (name && header->buffer && strcasecmp(header->buffer, name) == 0)

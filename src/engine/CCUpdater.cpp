@@ -4,7 +4,7 @@
 
 void stepUpdaters(CCTypedList<CCUpdater> &updaters, float delta)
 {
-    for (int i = 0; i < updaters.count;)
+    for (int i = 0; i < updaters.count();)
     {
         CCUpdater *updater = updaters.get(i);
         if (updater->update(delta))

@@ -150,9 +150,9 @@ void SceneBackground::layoutFeed()
     const float viewHeight = camera ? camera->cameraHeight : 0.0f;
     const float lineHeight = feedLineHeight(camera);
     const int room = lineHeight > 0.0f ? static_cast<int>((textAreaShare * viewHeight) / lineHeight + 0.001f) - 6 : 0;
-    const int first = std::max(0, feedLines.count - std::max(room, 0));
+    const int first = std::max(0, feedLines.count() - std::max(room, 0));
     CCTile3DButton *previous = nullptr;
-    for (int i = 0; i < feedLines.count; ++i)
+    for (int i = 0; i < feedLines.count(); ++i)
     {
         CCTile3DButton *line = feedLines.get(i);
         line->shouldRender = i >= first;
@@ -225,7 +225,7 @@ void SceneBackground::addFeedMessage(const char *name, const char *text)
     line.append("> ");
     appendCut(line, text, maxFeedTextLength);
 
-    if (feedLines.count < maxFeedLines)
+    if (feedLines.count() < maxFeedLines)
     {
         const float height = feedLineHeight(camera);
         auto *receiver = new CCTile3DButton(this);
@@ -245,7 +245,7 @@ void SceneBackground::addFeedMessage(const char *name, const char *text)
     }
     CCTile3DButton *receiver = feedLines.last();
     const CCPrimitiveText *label = receiver->textModel->primitive;
-    for (int i = feedLines.count == maxFeedLines ? 0 : feedLines.count - 1; i < feedLines.count; ++i)
+    for (int i = feedLines.count() == maxFeedLines ? 0 : feedLines.count() - 1; i < feedLines.count(); ++i)
     {
         showFeedText(i, label ? label->height : 0.0f);
     }
@@ -280,7 +280,7 @@ void SceneBackground::showFeedText(int index, float lineHeight)
 void SceneBackground::setFeedVisible(bool visible)
 {
     feedVisible = visible;
-    const int count = feedLines.count;
+    const int count = feedLines.count();
     for (int i = count - 1; i >= 0; --i)
     {
         CCTile3DButton *line = feedLines.get(i);

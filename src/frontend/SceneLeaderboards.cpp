@@ -348,7 +348,7 @@ void SceneLeaderboards::hide()
             legend->setTextAlpha(0.0f, true);
         }
     }
-    for (int i = 0; i < tabs.count; ++i)
+    for (int i = 0; i < tabs.count(); ++i)
     {
         CCTile3DButton *tab = tabs.get(i);
         tab->setColourAlpha(0.0f, true);
@@ -572,12 +572,12 @@ void SceneLeaderboards::showEmptyText(bool empty)
 void SceneLeaderboards::layoutTabs()
 {
     float total = 0.0f;
-    for (int i = 0; i < tabs.count; ++i)
+    for (int i = 0; i < tabs.count(); ++i)
     {
         total += 2.0f * tabs.get(i)->collisionBounds.x;
     }
     float left = -0.5f * total;
-    for (int i = 0; i < tabs.count; ++i)
+    for (int i = 0; i < tabs.count(); ++i)
     {
         CCTile3DButton *tab = tabs.get(i);
         tab->enabled = true;

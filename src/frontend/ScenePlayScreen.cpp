@@ -183,7 +183,7 @@ void ScenePlayScreen::collectMenuTiles()
         sideMenuTiles.add(tile);
     }
     // The panel's column shrinks as a whole when a wide window leaves it too little height.
-    for (int i = 0; i < sideMenuTiles.count; ++i)
+    for (int i = 0; i < sideMenuTiles.count(); ++i)
     {
         sideMenuWidths.push_back(fullWidth(sideMenuTiles.get(i)));
     }
@@ -249,7 +249,7 @@ void ScenePlayScreen::showMenu()
     sideBackground->enabled = true;
     layoutMenu();
     profileTile->setTextAlpha(NameAlpha, true);
-    for (int i = 0; i < menuTiles.count; ++i)
+    for (int i = 0; i < menuTiles.count(); ++i)
     {
         CCTile3DButton *tile = menuTiles.get(i);
         tile->setColourAlpha(1.0f, true);
@@ -271,14 +271,14 @@ void ScenePlayScreen::layoutMenu()
 
     fitSideColumn(Hc);
     float stackHeight = 0.0f;
-    for (int i = 0; i < sideMenuTiles.count; ++i)
+    for (int i = 0; i < sideMenuTiles.count(); ++i)
     {
         stackHeight += fullHeight(sideMenuTiles.get(i));
     }
     // The first tile (the profile) settles centred on the panel; the others stack below it and
     // slide in.
     CCTile3DButton *above = nullptr;
-    for (int i = 0; i < sideMenuTiles.count; ++i)
+    for (int i = 0; i < sideMenuTiles.count(); ++i)
     {
         CCTile3DButton *tile = sideMenuTiles.get(i);
         if (!above)
@@ -312,14 +312,14 @@ void ScenePlayScreen::layoutMenu()
 void ScenePlayScreen::fitSideColumn(float viewHeight)
 {
     float naturalHeight = 0.0f;
-    for (int i = 0; i < sideMenuTiles.count; ++i)
+    for (int i = 0; i < sideMenuTiles.count(); ++i)
     {
         const CCTile3DButton *tile = sideMenuTiles.get(i);
         naturalHeight += fullHeight(tile) * sideMenuWidths[size_t(i)] / fullWidth(tile);
     }
     const float room = viewHeight * (1.0f - 2.0f * SideColumnMargin);
     const float scale = naturalHeight > room ? room / naturalHeight : 1.0f;
-    for (int i = 0; i < sideMenuTiles.count; ++i)
+    for (int i = 0; i < sideMenuTiles.count(); ++i)
     {
         CCTile3DButton *tile = sideMenuTiles.get(i);
         const float width = sideMenuWidths[size_t(i)] * scale;
@@ -374,7 +374,7 @@ void ScenePlayScreen::refreshCameraView()
     // The view changed shape: the shown menu takes its new places at once.
     layoutMenu();
     snapToTarget(sideBackground);
-    for (int i = 0; i < sideMenuTiles.count; ++i)
+    for (int i = 0; i < sideMenuTiles.count(); ++i)
     {
         snapToTarget(sideMenuTiles.get(i));
     }
@@ -393,12 +393,12 @@ void ScenePlayScreen::hideMenu()
 
     profileTile->moveToX(sideBackground->getTargetPosition().x);
     profileTile->setTextAlpha(0.0f, true);
-    for (int i = 1; i < sideMenuTiles.count; ++i)
+    for (int i = 1; i < sideMenuTiles.count(); ++i)
     {
         CCTile3DButton *tile = sideMenuTiles.get(i);
         tile->moveByX(fullWidth(tile));
     }
-    for (int i = 0; i < menuTiles.count; ++i)
+    for (int i = 0; i < menuTiles.count(); ++i)
     {
         CCTile3DButton *tile = menuTiles.get(i);
         tile->setColourAlpha(0.0f, true);
@@ -511,7 +511,7 @@ void ScenePlayScreen::fitProfileName()
     float widest = 0.0f;
     CCText split(whole);
     CCTypedList<char> lines = split.split("\n"); // pieces of split, which outlives them
-    for (int i = 0; i < lines.count; ++i)
+    for (int i = 0; i < lines.count(); ++i)
     {
         const char *line = lines.get(i);
         widest = std::max(widest, text->font->getWidth(line, static_cast<unsigned>(std::strlen(line)), 1.0f));
@@ -521,7 +521,7 @@ void ScenePlayScreen::fitProfileName()
     const float exact = widest > 0.0f ? 0.999f * tileWidth / widest : fullSize;
     const float size = std::clamp(exact, 0.5f * fullSize, fullSize);
     CCText fitted;
-    for (int i = 0; i < lines.count; ++i)
+    for (int i = 0; i < lines.count(); ++i)
     {
         CCText line;
         text->font->fitToWidth(lines.get(i), size, tileWidth, line);

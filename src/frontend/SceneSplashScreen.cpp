@@ -284,10 +284,10 @@ float SceneSplashScreen::viewWidth() const
 void SceneSplashScreen::deleteTimers()
 {
     // Cancelled slide-ins never run.
-    while (timers.count > 0)
+    while (timers.count() > 0)
     {
         CCUpdater *timer = timers.last();
-        timers.removeIndex(timers.count - 1);
+        timers.removeIndex(timers.count() - 1);
         timer->destruct();
         delete timer;
     }

@@ -90,7 +90,7 @@ CharacterPlayer *ArenaKeyControl::nearestEnemyInView() const
     }
     CharacterPlayer *nearest = nullptr;
     float nearestDistance = 0.0f;
-    for (int i = 0; i < arena.enemies.count; ++i)
+    for (int i = 0; i < arena.enemies.count(); ++i)
     {
         CharacterPlayer *enemy = arena.enemies.get(i);
         if (!alive(enemy) || !inView(enemy->position, *arena.camera))

@@ -20,7 +20,7 @@ bool addTree(CCModelBase *model, const CCMatrix &parent, CCVector3 &min, CCVecto
     CCMatrix world;
     multiply(world, model->modelMatrix, parent);
     bool found = false;
-    for (int i = 0; i < model->primitives.count; ++i)
+    for (int i = 0; i < model->primitives.count(); ++i)
     {
         const CCPrimitiveObj *mesh = dynamic_cast<const CCPrimitiveObj *>(model->primitives.get(i));
         if (!mesh || !mesh->vertices)
@@ -40,7 +40,7 @@ bool addTree(CCModelBase *model, const CCMatrix &parent, CCVector3 &min, CCVecto
             found = true;
         }
     }
-    for (int i = 0; i < model->models.count; ++i)
+    for (int i = 0; i < model->models.count(); ++i)
     {
         found = addTree(model->models.get(i), world, min, max) || found;
     }

@@ -100,7 +100,7 @@ bool buildPracticeMatch(SceneGameDirevezod &arena, const std::function<void(Scen
         }
     }
 
-    if (arena.characters.count < 2)
+    if (arena.characters.count() < 2)
     {
         return false;
     }

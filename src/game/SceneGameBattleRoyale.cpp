@@ -74,9 +74,9 @@ void SceneGameBattleRoyale::showResult(bool won)
     }
     if (won)
     {
-        while (enemies.count > 0)
+        while (enemies.count() > 0)
         {
-            removeFighter(enemies.get(enemies.count - 1));
+            removeFighter(enemies.get(enemies.count() - 1));
         }
     }
     else if (localPlayer)

@@ -168,7 +168,7 @@ void SceneGameDeathmatch::startFight()
     {
         localPlayer->rechargeWeapons(1.0f);
     }
-    for (int i = 0; i < enemies.count; ++i)
+    for (int i = 0; i < enemies.count(); ++i)
     {
         CharacterPlayer *other = enemies.get(i);
         other->rechargeWeapons(1.0f);

@@ -178,14 +178,14 @@ void SceneGameDirevezod::createLevel()
 bool SceneGameDirevezod::updateScene(const CCFrameTime *time)
 {
     const float delta = time->delta;
-    waves.update(delta, waveCharacters.count > 0);
+    waves.update(delta, waveCharacters.count() > 0);
     GameSounds::listenFrom(camera);
     if (keyControl)
     {
         keyControl->update(delta);
     }
 
-    for (int i = 0; i < particleLayers.count; ++i)
+    for (int i = 0; i < particleLayers.count(); ++i)
     {
         particleLayers.get(i)->rotateY(kParticleLayerSpin * delta);
     }

@@ -85,7 +85,7 @@ void SceneGameDirevezod::addEnemy(CharacterPlayer *character)
 void SceneGameDirevezod::removeCharacter(const char *userID)
 {
     std::vector<CharacterPlayer *> leaving;
-    for (int i = 0; i < enemies.count; ++i)
+    for (int i = 0; i < enemies.count(); ++i)
     {
         CharacterPlayer *enemy = enemies.get(i);
         if (sameID(enemy->userID, userID))
@@ -117,7 +117,7 @@ void SceneGameDirevezod::characterGone(CharacterPlayer *character)
     {
         markedTarget = nullptr;
     }
-    for (int i = 0; i < characters.count; ++i)
+    for (int i = 0; i < characters.count(); ++i)
     {
         CharacterPlayer *other = characters.get(i);
         if (other->updater)
@@ -267,7 +267,7 @@ CharacterPlayer *SceneGameDirevezod::findCharacter(const char *userID)
     {
         return localPlayer;
     }
-    for (int i = 0; i < enemies.count; ++i)
+    for (int i = 0; i < enemies.count(); ++i)
     {
         CharacterPlayer *enemy = enemies.get(i);
         if (sameID(enemy->userID, userID))
@@ -349,7 +349,7 @@ bool SceneGameDirevezod::closeToCharacterAt(const CharacterPlayer *walker, const
     {
         return false;
     }
-    for (int i = 0; i < characters.count; ++i)
+    for (int i = 0; i < characters.count(); ++i)
     {
         const CharacterPlayer *other = characters.get(i);
         if (other == walker || other->deleteMe > 0)
@@ -373,10 +373,10 @@ bool SceneGameDirevezod::closeToCharacterAt(const CharacterPlayer *walker, const
 
 void SceneGameDirevezod::pushCharactersApart()
 {
-    for (int i = 0; i < characters.count; ++i)
+    for (int i = 0; i < characters.count(); ++i)
     {
         CharacterPlayer *a = characters.get(i);
-        for (int j = i + 1; j < characters.count; ++j)
+        for (int j = i + 1; j < characters.count(); ++j)
         {
             CharacterPlayer *b = characters.get(j);
             if (a->deleteMe > 0 || b->deleteMe > 0)

@@ -35,7 +35,7 @@ PickupBase *SceneGameDirevezod::spawnPickup(const char *modelName, const char *p
 
 void SceneGameDirevezod::removePickup(const char *id)
 {
-    for (int i = 0; i < pickups.count; ++i)
+    for (int i = 0; i < pickups.count(); ++i)
     {
         PickupBase *pickup = pickups.get(i);
         if (sameID(pickup->getID(), id))
@@ -62,7 +62,7 @@ CCCollideableStaticMesh *SceneGameDirevezod::spawnStaticObject(const char *id, c
     }
     obstacle->setCollisionSize(width);
     obstacle->setPosition(x, obstacle->position.y, z);
-    for (int i = 0; i < characters.count; ++i)
+    for (int i = 0; i < characters.count(); ++i)
     {
         separate(characters.get(i));
     }
@@ -91,7 +91,7 @@ CCCollideableStaticMesh *SceneGameDirevezod::spawnStaticObject(const char *id, c
 void SceneGameDirevezod::removeStaticObject(const char *id)
 {
     bool removed = false;
-    for (int i = 0; i < staticObjects.count;)
+    for (int i = 0; i < staticObjects.count();)
     {
         CCCollideableStaticMesh *obstacle = staticObjects.get(i);
         if (sameID(obstacle->getID(), id))
@@ -115,7 +115,7 @@ void SceneGameDirevezod::removeStaticObject(const char *id)
 int SceneGameDirevezod::livingPlayerCount()
 {
     int count = localPlayer ? 1 : 0;
-    for (int i = 0; i < enemies.count; ++i)
+    for (int i = 0; i < enemies.count(); ++i)
     {
         CharacterPlayer *enemy = enemies.get(i);
         if (enemy->updater && !enemy->updater->isAI())
@@ -134,7 +134,7 @@ void SceneGameDirevezod::reconnectPathNetwork()
     }
     pathNetwork.clearLinks();
     pathNetwork.connectNodes(*localPlayer);
-    for (int i = 0; i < characters.count; ++i)
+    for (int i = 0; i < characters.count(); ++i)
     {
         CharacterPlayer *character = characters.get(i);
         if (character->updater)

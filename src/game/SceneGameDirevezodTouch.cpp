@@ -170,7 +170,7 @@ CharacterPlayer *SceneGameDirevezod::nearMiss(const CCVector3 &rayStart, const C
     // nearer the player than any enemy (stepping away from an enemy beside it) stays a walk.
     CharacterPlayer *nearest = nullptr;
     float nearestGrowth = 0.0f;
-    for (int i = 0; i < characters.count; ++i)
+    for (int i = 0; i < characters.count(); ++i)
     {
         CharacterPlayer *character = characters.get(i);
         if (character->deleteMe > 0)

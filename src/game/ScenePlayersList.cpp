@@ -108,7 +108,7 @@ void ScenePlayersList::refresh()
     {
         return;
     }
-    for (int i = 0; i < owner->characters.count && rowsShown < maxRows; ++i)
+    for (int i = 0; i < owner->characters.count() && rowsShown < maxRows; ++i)
     {
         CharacterPlayer *character = owner->characters.get(i);
         if (!character || character->deleteMe > 0 || !character->updater)

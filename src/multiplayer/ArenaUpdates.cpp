@@ -139,7 +139,7 @@ void ArenaUpdates::startMatchParts(SceneGameDirevezod &arena, const json_t *upda
     {
         // The introduction starts once, when the second fighter arrives: a later update of a
         // known player must not stage it again over the fight or a result.
-        if (duel->characters.count > 1 && duel->phase == SceneGameDeathmatch::PhaseWaiting)
+        if (duel->characters.count() > 1 && duel->phase == SceneGameDeathmatch::PhaseWaiting)
         {
             flow.setStatus("");
             duel->startIntroduction();
@@ -167,7 +167,7 @@ void ArenaUpdates::removePlayer(SceneGameDirevezod &arena, const json_t *, const
             // Whoever leaves a battle royale is out of it: gone from the arena and the HUD.
             royale->removeFighter(character);
         }
-        else if (arena.characters.count > 2)
+        else if (arena.characters.count() > 2)
         {
             arena.removeCharacter(id);
         }

@@ -24,7 +24,7 @@ void MenuKeyControl::update()
     const int space = gKeyboard.takePresses(CCKeyboard::KeyFire);
 
     ScenePlayScreen *screen = flow.menus.playScreen;
-    const bool menuShown = flow.state() == FlowState::Menu && screen && screen->menuTiles.count > 0;
+    const bool menuShown = flow.state() == FlowState::Menu && screen && screen->menuTiles.count() > 0;
     if (!menuShown)
     {
         setHighlight(nullptr);
@@ -64,7 +64,7 @@ void MenuKeyControl::update()
 void MenuKeyControl::moveHighlight(int steps)
 {
     const CCTypedList<CCTile3DButton> &tiles = flow.menus.playScreen->menuTiles;
-    highlightIndex = ((highlightIndex + steps) % tiles.count + tiles.count) % tiles.count;
+    highlightIndex = ((highlightIndex + steps) % tiles.count() + tiles.count()) % tiles.count();
     setHighlight(tiles.get(highlightIndex));
 }
 

@@ -301,7 +301,7 @@ void SceneMultiplayerManager::runScript(const char *script)
 
 void SceneMultiplayerManager::runListeners(const CCTypedList<CCLambdaCallback> &listeners)
 {
-    for (int i = 0; i < listeners.count; ++i)
+    for (int i = 0; i < listeners.count(); ++i)
     {
         listeners.get(i)->run();
     }
@@ -448,7 +448,7 @@ void SceneMultiplayerManager::handleGameUpdate(json_t *data)
     {
         return;
     }
-    for (int l = 0; l < updateListeners.count; ++l)
+    for (int l = 0; l < updateListeners.count(); ++l)
     {
         CCJSONCallback *listener = updateListeners.get(l);
         listener->json = data;
@@ -471,7 +471,7 @@ void SceneMultiplayerManager::handleServices(const json_t *list)
         ServerJSON::keyAsText(entry, "id", id);
 
         MultiplayerService *service = nullptr;
-        for (int s = 0; s < services.count && !service; ++s)
+        for (int s = 0; s < services.count() && !service; ++s)
         {
             MultiplayerService *known = services.get(s);
             if (CCText::equals(known->id.cString(), id.buffer))

@@ -23,7 +23,7 @@ CCVector3 parseServerLocation(const char *text, float halfWidth, float halfDepth
         return location;
     }
     CCTypedList<char> parts = copy.split(",");
-    if (parts.count != 3)
+    if (parts.count() != 3)
     {
         return location;
     }

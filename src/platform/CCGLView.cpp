@@ -181,7 +181,7 @@ void CCGLView::resizeGL(int, int)
         gEngine->touchInput->setScreenSize(static_cast<float>(width()), static_cast<float>(height()));
     }
     gEngine->setOrientation(gEngine->orientationAngle, true);
-    for (int i = 0; i < gEngine->cameras.count; ++i)
+    for (int i = 0; i < gEngine->cameras.count(); ++i)
     {
         gEngine->cameras.get(i)->refreshViewport();
     }

@@ -56,7 +56,7 @@ CCMainWindow::~CCMainWindow()
 
     // Deleted views would remove themselves from the list while it is walked; walk a copy.
     CCTypedList<MainWindowChild> remaining = std::move(children);
-    for (int i = 0; i < remaining.count; ++i)
+    for (int i = 0; i < remaining.count(); ++i)
     {
         delete remaining.get(i);
     }
@@ -173,7 +173,7 @@ void CCMainWindow::resizeEvent(QResizeEvent *event)
         glView->show(); // children created after the window is shown start hidden
         return;
     }
-    for (int i = 0; i < children.count; ++i)
+    for (int i = 0; i < children.count(); ++i)
     {
         children.get(i)->setViewGeometry(0, 0, width(), height());
     }

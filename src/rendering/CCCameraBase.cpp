@@ -223,11 +223,11 @@ void CCCameraBase::queryVisible()
     {
         visibleQuery(*this);
     }
-    if (visibleCollideables.count > maxVisibleCollideables)
+    if (visibleCollideables.count() > maxVisibleCollideables)
     {
         visibleCollideables.truncate(maxVisibleCollideables);
     }
-    for (int i = 0; i < visibleCollideables.count; ++i)
+    for (int i = 0; i < visibleCollideables.count(); ++i)
     {
         visibleOrder[i] = i;
     }

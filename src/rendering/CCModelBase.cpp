@@ -18,12 +18,12 @@ void CCModelBase::releaseParts()
     colour = nullptr;
     delete outlineColour;
     outlineColour = nullptr;
-    for (int i = 0; i < models.count; ++i)
+    for (int i = 0; i < models.count(); ++i)
     {
         models.get(i)->destruct();
     }
     models.deleteObjects();
-    for (int i = 0; i < primitives.count; ++i)
+    for (int i = 0; i < primitives.count(); ++i)
     {
         primitives.get(i)->destruct();
     }
@@ -65,7 +65,7 @@ void CCModelBase::render(bool alpha)
         {
             manager->bindTexture(0);
         }
-        for (int i = 0; i < primitives.count; ++i)
+        for (int i = 0; i < primitives.count(); ++i)
         {
             primitives.get(i)->renderOutline();
         }
@@ -81,13 +81,13 @@ void CCModelBase::render(bool alpha)
     }
     if (!alpha || CCGetColour().alpha > 0.0f)
     {
-        for (int i = 0; i < primitives.count; ++i)
+        for (int i = 0; i < primitives.count(); ++i)
         {
             primitives.get(i)->render();
         }
     }
 
-    for (int i = 0; i < models.count; ++i)
+    for (int i = 0; i < models.count(); ++i)
     {
         models.get(i)->render(alpha);
         if (colour)

@@ -35,7 +35,7 @@ void CCModelText::setText(const char *text, float height, const char *fontName)
         setColour(CCColour{0.0f, 0.0f, 0.0f, 1.0f}, false);
         primitive = new CCPrimitiveText(text, DefaultTextHeight);
         addPrimitive(primitive);
-        if (gEngine && gEngine->textureManager && gEngine->textureManager->fontPages.count > 0)
+        if (gEngine && gEngine->textureManager && gEngine->textureManager->fontPages.count() > 0)
         {
             primitive->setFont(gEngine->textureManager->fontPages.first()->name.buffer);
         }

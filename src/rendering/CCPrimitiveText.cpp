@@ -16,7 +16,7 @@ void CCPrimitiveText::setFont(const char *name)
         return;
     }
     const CCTypedList<CCTextureFontPage> &pages = gEngine->textureManager->fontPages;
-    for (int i = 0; i < pages.count; ++i)
+    for (int i = 0; i < pages.count(); ++i)
     {
         CCTextureFontPage *page = pages.get(i);
         if (page->name == name)

@@ -119,7 +119,7 @@ CCShader *CCRenderer::createShader(const char *name)
 
 CCShader *CCRenderer::findShader(const char *name) const
 {
-    for (int i = 0; i < shaders.count; ++i)
+    for (int i = 0; i < shaders.count(); ++i)
     {
         CCShader *shader = shaders.get(i);
         if (CCText::equals(shader->name, name))

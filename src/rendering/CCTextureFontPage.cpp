@@ -75,15 +75,15 @@ int CCTextureFontPage::readGlyphData(const char *data, int length)
     text.setBytes(data, length);
     CCTypedList<char> lines = text.split("\n");
     int read = 0;
-    for (int i = 0; i < lines.count && i < GlyphCount; ++i)
+    for (int i = 0; i < lines.count() && i < GlyphCount; ++i)
     {
         CCText line(lines.get(i));
         CCTypedList<char> pieces = line.split(",");
-        if (pieces.count < 4)
+        if (pieces.count() < 4)
         {
             continue;
         }
-        const bool sized = pieces.count >= 6;
+        const bool sized = pieces.count() >= 6;
         const float width = sized ? static_cast<float>(std::atof(pieces.get(4))) : 0.0f;
         const float tall = sized ? static_cast<float>(std::atof(pieces.get(5))) : 0.0f;
         if (!std::isfinite(width) || !std::isfinite(tall) || width < 0.0f || tall < 0.0f)

@@ -41,7 +41,7 @@ CCTextureManager::CCTextureManager(const CCFrameTime *frameTime) : frameTime(fra
 
 CCTextureManager::~CCTextureManager()
 {
-    for (int i = 0; i < handles.count; ++i)
+    for (int i = 0; i < handles.count(); ++i)
     {
         deleteHandle(handles.get(i));
     }
@@ -57,7 +57,7 @@ void CCTextureManager::loadWhiteTexture()
 
 CCTextureHandle *CCTextureManager::getHandle(int index) const
 {
-    return (index >= 0 && index < handles.count) ? handles.get(index) : nullptr;
+    return (index >= 0 && index < handles.count()) ? handles.get(index) : nullptr;
 }
 
 bool CCTextureManager::isTextureLoaded(int index) const
@@ -74,7 +74,7 @@ int CCTextureManager::assignTextureIndex(const char *path, CCResourceType resour
         return 0;
     }
     int index = -1;
-    for (int i = 0; i < handles.count; ++i)
+    for (int i = 0; i < handles.count(); ++i)
     {
         if (CCText::equals(handles.get(i)->filePath.buffer, path))
         {
@@ -96,7 +96,7 @@ int CCTextureManager::assignTextureIndex(const char *path, CCResourceType resour
         handle->filePath.set(path);
         handle->resourceType = resourceType;
         handles.add(handle);
-        index = handles.count - 1;
+        index = handles.count() - 1;
     }
 
     CCTextureHandle *handle = handles.get(index);
@@ -183,7 +183,7 @@ void CCTextureManager::updateLoadThrottle()
     bool cameraMoved = false;
     if (gEngine)
     {
-        for (int i = 0; i < gEngine->cameras.count && !cameraMoved; ++i)
+        for (int i = 0; i < gEngine->cameras.count() && !cameraMoved; ++i)
         {
             cameraMoved = gEngine->cameras.get(i)->moved;
         }
@@ -200,7 +200,7 @@ void CCTextureManager::updateLoadThrottle()
 
 void CCTextureManager::unloadAllTextures()
 {
-    for (int i = 0; i < handles.count; ++i)
+    for (int i = 0; i < handles.count(); ++i)
     {
         CCTextureHandle *handle = handles.get(i);
         if (handle->texture)
@@ -212,7 +212,7 @@ void CCTextureManager::unloadAllTextures()
 
 void CCTextureManager::deleteTexture(const char *path)
 {
-    for (int i = 0; i < handles.count; ++i)
+    for (int i = 0; i < handles.count(); ++i)
     {
         CCTextureHandle *handle = handles.get(i);
         if (CCText::equals(handle->filePath.buffer, path))
@@ -295,7 +295,7 @@ void CCTextureManager::enforceBudget()
     {
         CCTextureHandle *oldest = nullptr;
         float oldestAge = 0.0f;
-        for (int i = 1; i < handles.count; ++i)
+        for (int i = 1; i < handles.count(); ++i)
         {
             CCTextureHandle *handle = handles.get(i);
             if (!handle->texture || handle->alwaysResident)
@@ -321,7 +321,7 @@ void CCTextureManager::runLoadCallbacks(CCTextureHandle *handle)
 {
     // Callbacks may register new ones (or bind textures): run from a list of their own.
     CCTypedList<CCLambdaCallback> callbacks(std::move(handle->onLoadCallbacks));
-    for (int i = 0; i < callbacks.count; ++i)
+    for (int i = 0; i < callbacks.count(); ++i)
     {
         CCLambdaCallback *callback = callbacks.get(i);
         callback->run();
@@ -331,7 +331,7 @@ void CCTextureManager::runLoadCallbacks(CCTextureHandle *handle)
 
 void CCTextureManager::loadFont(const char *name, const char *directory)
 {
-    for (int i = 0; i < fontPages.count; ++i)
+    for (int i = 0; i < fontPages.count(); ++i)
     {
         if (CCText::equals(fontPages.get(i)->name.buffer, name))
         {

@@ -90,7 +90,7 @@ void CCCollideable::leaveTreeAndOwners()
     }
     // Taken out first: ownerDeleted overrides may touch this list.
     CCTypedList<CCCollideable> owned(std::move(owns));
-    for (int i = 0; i < owned.count; ++i)
+    for (int i = 0; i < owned.count(); ++i)
     {
         owned.get(i)->ownerDeleted(this);
     }
@@ -211,7 +211,7 @@ void CCCollideable::addOwned(CCCollideable *collideable)
 
 void CCCollideable::removeOwned(CCCollideable *collideable)
 {
-    if (owns.remove(collideable) && owns.count == 0)
+    if (owns.remove(collideable) && owns.count() == 0)
     {
         owns.freeList();
     }
@@ -236,7 +236,7 @@ void CCCollideable::setCollisionBounds(float hx, float hy, float hz)
     updateCollisions = true;
     // The tree's leaves keep each listed box: one that changes size in place is listed anew,
     // in the same tree.
-    if (octreeLeaves.count > 0)
+    if (octreeLeaves.count() > 0)
     {
         CCOctree *root = octreeLeaves.first();
         while (root->parent)

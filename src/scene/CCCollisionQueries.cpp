@@ -108,7 +108,7 @@ void boxQuery(const CCVector3 &min, const CCVector3 &max, std::vector<CCCollidea
     const unsigned long long stamp = ++queryStamp;
     auto visit = [&](CCOctree *leaf) {
         const CCOctreeBox *boxes = leaf->boxes.data();
-        const int count = leaf->objects.count;
+        const int count = leaf->objects.count();
         for (int i = 0; i < count; ++i)
         {
             if (!overlaps(boxes[i].min, boxes[i].max, min, max))
@@ -250,7 +250,7 @@ struct SegmentSearch
             return;
         }
         const CCOctreeBox *boxes = node->boxes.data();
-        const int count = node->objects.count;
+        const int count = node->objects.count();
         for (int i = 0; i < count; ++i)
         {
             float boxEnter;
@@ -280,7 +280,7 @@ struct SegmentSearch
 // leaves are passed over before any plane is tested.
 void leavesInFrustum(CCOctree *node, const float planes[6][4], bool inside, Scratch &scratch)
 {
-    if (node->isLeaf() && node->objects.count == 0)
+    if (node->isLeaf() && node->objects.count() == 0)
     {
         return;
     }
@@ -322,7 +322,7 @@ void collideablesInBox(const CCVector3 &min, const CCVector3 &max, std::vector<C
 
 CCCollideable *collisionCheck(CCCollideable *collideable, const CCVector3 &position, bool requestCollisions, int flags)
 {
-    if ((collideable->collideableType & CCCollisionInTree) == 0 || collideable->octreeLeaves.count == 0)
+    if ((collideable->collideableType & CCCollisionInTree) == 0 || collideable->octreeLeaves.count() == 0)
     {
         return nullptr;
     }
@@ -599,7 +599,7 @@ void collideablesInFrustum(CCOctree *root, const float planes[6][4], CCTypedList
     {
         const CCOctree &leaf = *scratch.leaves[i];
         const bool leafInside = scratch.leafInside[i] != 0;
-        for (int j = 0; j < leaf.objects.count; ++j)
+        for (int j = 0; j < leaf.objects.count(); ++j)
         {
             // A box overlapping a leaf that lies wholly inside the view cannot be outside it;
             // one outside is outside in every leaf listing it, so it is passed over unmarked.

@@ -16,7 +16,7 @@ CCObject::~CCObject()
 
 void CCObject::releaseParts()
 {
-    for (int i = 0; i < updaters.count; ++i)
+    for (int i = 0; i < updaters.count(); ++i)
     {
         updaters.get(i)->destruct();
     }
@@ -24,7 +24,7 @@ void CCObject::releaseParts()
 
     // Each child removes itself from this list as it is destructed, so take them from a copy.
     CCTypedList<CCObject> doomed(std::move(children));
-    for (int i = 0; i < doomed.count; ++i)
+    for (int i = 0; i < doomed.count(); ++i)
     {
         CCObject *child = doomed.get(i);
         child->parent = nullptr;
@@ -58,7 +58,7 @@ void CCObject::destruct()
 void CCObject::dirtyWorldMatrix()
 {
     CCRenderable::dirtyWorldMatrix();
-    for (int i = 0; i < children.count; ++i)
+    for (int i = 0; i < children.count(); ++i)
     {
         children.get(i)->dirtyWorldMatrix();
     }
@@ -96,11 +96,11 @@ bool CCObject::shouldCollide(CCObject *other, bool initialCall)
 bool CCObject::update(const CCFrameTime &time)
 {
     bool active = false;
-    for (int i = 0; i < updaters.count; ++i)
+    for (int i = 0; i < updaters.count(); ++i)
     {
         active |= updaters.get(i)->update(time.delta);
     }
-    for (int i = 0; i < children.count; ++i)
+    for (int i = 0; i < children.count(); ++i)
     {
         active |= children.get(i)->update(time);
     }
@@ -120,7 +120,7 @@ void CCObject::render(CCCameraBase *camera, bool alpha)
     {
         renderModel(alpha);
     }
-    for (int i = 0; i < children.count; ++i)
+    for (int i = 0; i < children.count(); ++i)
     {
         children.get(i)->render(camera, alpha);
     }
@@ -205,7 +205,7 @@ bool CCObject::removeChild(CCObject *child)
     {
         return false;
     }
-    if (children.count == 0)
+    if (children.count() == 0)
     {
         children.freeList();
     }

@@ -58,9 +58,9 @@ void addToNode(CCOctree *node, CCCollideable *collideable, const CCOctreeBox &bo
 {
     if (node->isLeaf())
     {
-        if (node->objects.count < node->splitAt || node->halfSize < kOctreeMinSplitHalfSize)
+        if (node->objects.count() < node->splitAt || node->halfSize < kOctreeMinSplitHalfSize)
         {
-            if (node->objects.count == 0)
+            if (node->objects.count() == 0)
             {
                 ++CCOctree::shapeVersion;
             }
@@ -72,8 +72,8 @@ void addToNode(CCOctree *node, CCCollideable *collideable, const CCOctreeBox &bo
         if (!splitThinsOut(*node, box))
         {
             // Try again once it holds twice as many.
-            node->splitAt = node->objects.count * 2;
-            if (node->objects.count == 0)
+            node->splitAt = node->objects.count() * 2;
+            if (node->objects.count() == 0)
             {
                 ++CCOctree::shapeVersion;
             }
@@ -97,7 +97,7 @@ bool removeFromLeaf(CCOctree *leaf, const CCCollideable *collideable)
     }
     leaf->objects.removeIndex(index);
     leaf->boxes.erase(leaf->boxes.begin() + index);
-    if (leaf->objects.count == 0)
+    if (leaf->objects.count() == 0)
     {
         ++CCOctree::shapeVersion;
     }
@@ -117,7 +117,7 @@ bool pruneBranch(CCOctree *node)
 {
     if (node->isLeaf())
     {
-        return node->objects.count > 0;
+        return node->objects.count() > 0;
     }
     bool occupied = false;
     for (auto &child : node->children)
@@ -149,7 +149,7 @@ CCOctree::CCOctree(CCOctree *parent, const CCVector3 &centre, float edge)
 
 CCOctree::~CCOctree()
 {
-    for (int i = 0; i < objects.count; ++i)
+    for (int i = 0; i < objects.count(); ++i)
     {
         objects.get(i)->octreeLeaves.remove(this);
     }
@@ -180,7 +180,7 @@ void addToTree(CCOctree *node, CCCollideable *collideable)
     if (!node->parent)
     {
         // Listed twice, a collideable would outlive its second entry after removal.
-        if (collideable->octreeLeaves.count > 0)
+        if (collideable->octreeLeaves.count() > 0)
         {
             removeFromTree(collideable);
         }
@@ -199,10 +199,10 @@ bool removeFromTree(CCCollideable *collideable)
 {
     bool emptied = false;
     CCTypedList<CCOctree> &leaves = collideable->octreeLeaves;
-    for (int i = 0; i < leaves.count; ++i)
+    for (int i = 0; i < leaves.count(); ++i)
     {
         CCOctree *leaf = leaves.get(i);
-        if (removeFromLeaf(leaf, collideable) && leaf->objects.count == 0)
+        if (removeFromLeaf(leaf, collideable) && leaf->objects.count() == 0)
         {
             emptied = true;
         }
@@ -249,7 +249,7 @@ void splitNode(CCOctree *node)
     CCTypedList<CCCollideable> moving(std::move(node->objects));
     std::vector<CCOctreeBox> boxes(std::move(node->boxes));
     node->boxes.clear();
-    for (int i = 0; i < moving.count; ++i)
+    for (int i = 0; i < moving.count(); ++i)
     {
         CCCollideable *collideable = moving.get(i);
         collideable->octreeLeaves.remove(node);
@@ -307,7 +307,7 @@ void renderTree(CCOctree *node)
     {
         return;
     }
-    const int n = node->objects.count;
+    const int n = node->objects.count();
     if (n > 0)
     {
         const float fill = n < kOctreeLeafCapacity ? static_cast<float>(n) / kOctreeLeafCapacity : 1.0f;
@@ -364,7 +364,7 @@ int countTreeEntries(const CCOctree *node)
     {
         return 0;
     }
-    int count = node->objects.count;
+    int count = node->objects.count();
     if (!node->isLeaf())
     {
         for (const auto &child : node->children)

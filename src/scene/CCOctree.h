@@ -36,7 +36,7 @@ public:
     CCOctree &operator=(const CCOctree &) = delete;
 
     bool isLeaf() const { return !children[0]; }
-    bool isEmptyLeaf() const { return !children[0] && objects.count == 0; }
+    bool isEmptyLeaf() const { return !children[0] && objects.count() == 0; }
     // Where the children meet.
     CCVector3 centre() const { return {min.x + halfSize, min.y + halfSize, min.z + halfSize}; }
 
@@ -120,7 +120,7 @@ void visitLeavesInBox(CCOctree *node, const CCVector3 &min, const CCVector3 &max
     {
         if (node->isLeaf())
         {
-            if (node->objects.count > 0)
+            if (node->objects.count() > 0)
             {
                 visit(node);
             }

@@ -43,7 +43,7 @@ void CCSceneAppUI::destruct()
         if (gEngine && gEngine->cameras.remove(camera))
         {
             // Cameras keep their list index; the ones behind the removed camera moved down.
-            for (int i = 0; i < gEngine->cameras.count; ++i)
+            for (int i = 0; i < gEngine->cameras.count(); ++i)
             {
                 gEngine->cameras.get(i)->index = i;
             }
@@ -55,10 +55,10 @@ void CCSceneAppUI::destruct()
         delete camera;
         camera = nullptr;
     }
-    while (updaters.count > 0)
+    while (updaters.count() > 0)
     {
         CCUpdater *updater = updaters.last();
-        updaters.removeIndex(updaters.count - 1);
+        updaters.removeIndex(updaters.count() - 1);
         updater->destruct();
         delete updater;
     }
@@ -76,7 +76,7 @@ void CCSceneAppUI::createCamera(float x, float y, float width, float height, int
         gEngine->addCamera(camera, engineIndex);
         if (engineIndex != -1)
         {
-            for (int i = 0; i < gEngine->cameras.count; ++i)
+            for (int i = 0; i < gEngine->cameras.count(); ++i)
             {
                 gEngine->cameras.get(i)->index = i;
             }
@@ -253,8 +253,8 @@ int CCSceneAppUI::handleTilesTouch(CCScreenTouch &touch, CCTouchAction action)
         return 0;
     }
     std::vector<CCCollideable *> candidates;
-    candidates.reserve(static_cast<size_t>(tiles.count));
-    for (int i = 0; i < tiles.count; ++i)
+    candidates.reserve(static_cast<size_t>(tiles.count()));
+    for (int i = 0; i < tiles.count(); ++i)
     {
         candidates.push_back(tiles.get(i));
     }
@@ -269,7 +269,7 @@ int CCSceneAppUI::handleTilesTouch(CCScreenTouch &touch, CCTouchAction action)
 
     bool consumed = false;
     // A tile's callbacks may add or remove tiles: the list is re-read on every step.
-    for (int i = 0; i < tiles.count; ++i)
+    for (int i = 0; i < tiles.count(); ++i)
     {
         CCCollideable *tile = tiles.get(i);
         CCTouchable *touchable = dynamic_cast<CCTouchable *>(tile);
@@ -434,7 +434,7 @@ bool CCSceneAppUI::updateCamera(const CCFrameTime *time)
     }
     if (camera->interpolateCamera(time->delta, cameraSpeed()))
     {
-        for (int i = 0; i < cameraFollowers.count; ++i)
+        for (int i = 0; i < cameraFollowers.count(); ++i)
         {
             cameraFollowers.get(i)->setPosition(camera->lookAt.x, camera->lookAt.y, camera->lookAt.z);
         }
@@ -494,7 +494,7 @@ void CCSceneAppUI::refreshCameraView()
     {
         camera->targetLookAt.y += (oldHeight - camera->cameraHeight) * 0.5f;
     }
-    for (int i = 0; i < orientationCallbacks.count; ++i)
+    for (int i = 0; i < orientationCallbacks.count(); ++i)
     {
         orientationCallbacks.get(i)->run();
     }

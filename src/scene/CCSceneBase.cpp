@@ -27,21 +27,21 @@ CCSceneBase::~CCSceneBase()
 void CCSceneBase::destruct()
 {
     deleteLater();
-    while (childScenes.count > 0)
+    while (childScenes.count() > 0)
     {
         CCSceneBase *child = childScenes.last();
-        childScenes.removeIndex(childScenes.count - 1);
+        childScenes.removeIndex(childScenes.count() - 1);
         child->destruct();
         delete child;
     }
     childScenes.freeList();
     // Each object's destruct takes it out of the list; one that fails to is taken out here, so
     // the loop always ends.
-    while (objects.count > 0)
+    while (objects.count() > 0)
     {
         CCObject *object = objects.first();
         object->destruct();
-        if (objects.count > 0 && objects.first() == object)
+        if (objects.count() > 0 && objects.first() == object)
         {
             objects.removeIndex(0);
         }
@@ -62,16 +62,16 @@ void CCSceneBase::deleteLater()
         return;
     }
     // Nothing may hit this scene's collideables while they wait for deletion.
-    for (int i = 0; i < collideables.count; ++i)
+    for (int i = 0; i < collideables.count(); ++i)
     {
         collideables.get(i)->collideableType = 0;
     }
     deleteMe = true;
     // Unlink first, so a linked scene's own deleteLater does not come back here.
-    while (linkedScenes.count > 0)
+    while (linkedScenes.count() > 0)
     {
         CCSceneBase *linked = linkedScenes.last();
-        linkedScenes.removeIndex(linkedScenes.count - 1);
+        linkedScenes.removeIndex(linkedScenes.count() - 1);
         linked->unlinkScene(this);
         linked->deleteLater();
     }
@@ -84,7 +84,7 @@ void CCSceneBase::deleteLater()
 
 bool CCSceneBase::handleTouches(const CCFrameTime *time)
 {
-    for (int i = 0; i < childScenes.count; ++i)
+    for (int i = 0; i < childScenes.count(); ++i)
     {
         if (childScenes.get(i)->handleTouches(time))
         {
@@ -107,7 +107,7 @@ bool CCSceneBase::handleBackButton()
 bool CCSceneBase::updateScene(const CCFrameTime *time)
 {
     bool result = false;
-    for (int i = 0; i < objects.count;)
+    for (int i = 0; i < objects.count();)
     {
         CCObject *object = objects.get(i);
         if (object->deleteMe > 0)
@@ -116,7 +116,7 @@ bool CCSceneBase::updateScene(const CCFrameTime *time)
             if (--object->deleteMe == 0)
             {
                 object->destruct();
-                if (i < objects.count && objects.get(i) == object)
+                if (i < objects.count() && objects.get(i) == object)
                 {
                     objects.removeIndex(i);
                 }
@@ -146,7 +146,7 @@ bool CCSceneBase::render(CCCameraBase *camera, int pass, bool alpha)
         renderObjects(camera, pass, alpha);
         drawn = true;
     }
-    for (int i = 0; i < childScenes.count; ++i)
+    for (int i = 0; i < childScenes.count(); ++i)
     {
         drawn |= childScenes.get(i)->render(camera, pass, alpha);
     }
@@ -155,7 +155,7 @@ bool CCSceneBase::render(CCCameraBase *camera, int pass, bool alpha)
 
 void CCSceneBase::renderObjects(CCCameraBase *camera, int pass, bool alpha)
 {
-    for (int i = 0; i < objects.count; ++i)
+    for (int i = 0; i < objects.count(); ++i)
     {
         CCObject *object = objects.get(i);
         if (object->renderPass == pass && object->deleteMe == 0 && !object->octreeRender)
@@ -201,7 +201,7 @@ void CCSceneBase::appResumed()
 bool CCSceneBase::update(const CCFrameTime *time)
 {
     bool removed = false;
-    for (int i = 0; i < childScenes.count;)
+    for (int i = 0; i < childScenes.count();)
     {
         CCSceneBase *child = childScenes.get(i);
         if (child->deleteMe)
@@ -221,13 +221,13 @@ bool CCSceneBase::update(const CCFrameTime *time)
 
     lifetime += time->realDelta;
     bool result = updateScene(time);
-    for (int i = 0; i < childScenes.count; ++i)
+    for (int i = 0; i < childScenes.count(); ++i)
     {
         result |= childScenes.get(i)->update(time);
     }
     updateCamera(time);
     // A child's camera is stepped here as well as in its own update.
-    for (int i = 0; i < childScenes.count; ++i)
+    for (int i = 0; i < childScenes.count(); ++i)
     {
         result |= childScenes.get(i)->updateCamera(time);
     }

@@ -31,7 +31,7 @@ void CCSceneEngine::destroyScene(CCSceneBase *scene)
 
 void CCSceneEngine::removeFinishedScenes()
 {
-    for (int i = 0; i < scenes.count;)
+    for (int i = 0; i < scenes.count();)
     {
         CCSceneBase *scene = scenes.get(i);
         if (scene->deleteMe)
@@ -47,7 +47,7 @@ void CCSceneEngine::removeFinishedScenes()
 
 void CCSceneEngine::dispatchTouches()
 {
-    for (int i = scenes.count - 1; i >= 0; --i)
+    for (int i = scenes.count() - 1; i >= 0; --i)
     {
         if (scenes.get(i)->handleTouches(&time))
         {
@@ -58,7 +58,7 @@ void CCSceneEngine::dispatchTouches()
 
 void CCSceneEngine::updateScenes()
 {
-    for (int i = 0; i < scenes.count; ++i)
+    for (int i = 0; i < scenes.count(); ++i)
     {
         scenes.get(i)->update(&time);
     }
@@ -66,7 +66,7 @@ void CCSceneEngine::updateScenes()
 
 void CCSceneEngine::notifyScenesPaused(bool paused)
 {
-    for (int i = 0; i < scenes.count; ++i)
+    for (int i = 0; i < scenes.count(); ++i)
     {
         CCSceneBase *scene = scenes.get(i);
         if (paused)
@@ -82,7 +82,7 @@ void CCSceneEngine::notifyScenesPaused(bool paused)
 
 void CCSceneEngine::refreshSceneCameraViews()
 {
-    for (int i = 0; i < scenes.count; ++i)
+    for (int i = 0; i < scenes.count(); ++i)
     {
         scenes.get(i)->refreshCameraView();
     }
@@ -90,11 +90,11 @@ void CCSceneEngine::refreshSceneCameraViews()
 
 void CCSceneEngine::orientationTurning()
 {
-    for (int i = 0; i < cameras.count; ++i)
+    for (int i = 0; i < cameras.count(); ++i)
     {
         cameras.get(i)->updating = true;
     }
-    for (int i = 0; i < scenes.count; ++i)
+    for (int i = 0; i < scenes.count(); ++i)
     {
         scenes.get(i)->updatingOrientation();
     }
@@ -130,7 +130,7 @@ bool drawsBefore(const CCCollideable *a, const CCCollideable *b, const CCVector3
 void sortVisible(CCCameraBase *camera)
 {
     int *order = camera->visibleOrder;
-    const int count = camera->visibleCollideables.count;
+    const int count = camera->visibleCollideables.count();
     for (int i = 1; i < count; ++i)
     {
         const int item = order[i];
@@ -201,7 +201,7 @@ void CCSceneEngine::copyTouchesToCameras()
     {
         return;
     }
-    for (int i = 0; i < cameras.count; ++i)
+    for (int i = 0; i < cameras.count(); ++i)
     {
         cameras.get(i)->copyTouches(*touchInput);
     }
@@ -218,11 +218,11 @@ void CCSceneEngine::renderFrame()
     {
         textureManager->updateLoadThrottle();
     }
-    for (int i = 0; i < collisionTree.collideables.count; ++i)
+    for (int i = 0; i < collisionTree.collideables.count(); ++i)
     {
         collisionTree.collideables.get(i)->visible = false;
     }
-    for (int i = 0; i < cameras.count; ++i)
+    for (int i = 0; i < cameras.count(); ++i)
     {
         CCCameraBase *camera = cameras.get(i);
         if (camera->enabled && camera->frameBufferId == -1)
@@ -246,7 +246,7 @@ void CCSceneEngine::renderCamera(CCCameraBase *camera)
     {
         CCDisableBlend();
         CCEnableDepthTest();
-        for (int i = 0; i < scenes.count; ++i)
+        for (int i = 0; i < scenes.count(); ++i)
         {
             scenes.get(i)->render(camera, pass, false);
         }
@@ -258,7 +258,7 @@ void CCSceneEngine::renderCamera(CCCameraBase *camera)
 
         CCEnableBlend();
         CCDisableDepthTest();
-        for (int i = 0; i < scenes.count; ++i)
+        for (int i = 0; i < scenes.count(); ++i)
         {
             scenes.get(i)->render(camera, pass, true);
         }
@@ -267,7 +267,7 @@ void CCSceneEngine::renderCamera(CCCameraBase *camera)
             sortVisible(camera);
         }
         renderVisible(camera, pass, true);
-        for (int i = 0; i < scenes.count; ++i)
+        for (int i = 0; i < scenes.count(); ++i)
         {
             scenes.get(i)->postRender(camera, pass, true);
         }
@@ -278,7 +278,7 @@ void CCSceneEngine::renderCamera(CCCameraBase *camera)
 
 void CCSceneEngine::orderOpaque(const CCCameraBase &camera)
 {
-    const int count = camera.visibleCollideables.count;
+    const int count = camera.visibleCollideables.count();
     opaqueOrder.clear();
     bool depthTested = true;
     for (int i = 0; i < count; ++i)
@@ -305,7 +305,7 @@ void CCSceneEngine::orderOpaque(const CCCameraBase &camera)
 
 void CCSceneEngine::renderVisible(CCCameraBase *camera, int pass, bool alpha)
 {
-    for (int i = 0; i < camera->visibleCollideables.count; ++i)
+    for (int i = 0; i < camera->visibleCollideables.count(); ++i)
     {
         const int index = alpha ? camera->visibleOrder[i] : opaqueOrder[static_cast<size_t>(i)];
         CCCollideable *object = camera->visibleCollideables.get(index);

@@ -38,8 +38,8 @@ void CCTouchable::runCallbacks(CCTypedList<CCLambdaCallback> &callbacks)
     const CCLazyCallback *self = dynamic_cast<const CCLazyCallback *>(this);
     const CCLazyCallback *selfPointer = self ? self->lazyPointer : nullptr;
     const int selfID = self ? self->lazyID : -1;
-    const int count = callbacks.count;
-    for (int i = 0; i < count && i < callbacks.count; ++i)
+    const int count = callbacks.count();
+    for (int i = 0; i < count && i < callbacks.count(); ++i)
     {
         callbacks.get(i)->run();
         if (self && !isLazyAlive(selfPointer, selfID))

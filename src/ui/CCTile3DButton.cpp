@@ -306,7 +306,7 @@ void CCTile3DButton::endTouch(CCTouchAction action)
 {
     if (action == CCTouchReleased)
     {
-        if (gAudio && releasedCallbacks.count > 0)
+        if (gAudio && releasedCallbacks.count() > 0)
         {
             gAudio->playEffect(tapSoundPath, nullptr);
         }

@@ -64,7 +64,7 @@ TEST(CCLazyCallback, QueueOwnedCallbackIsDeletedEvenWhenItsTargetIsGone)
         Target target;
         queue.add(new Probe(&target, [&ran] { ran++; }));
     }
-    for (int i = 0; i < queue.count; ++i)
+    for (int i = 0; i < queue.count(); ++i)
     {
         queue.get(i)->run();
     }
@@ -87,13 +87,13 @@ TEST(CCTextCallback, ProducerSizesAndOverwritesTexts)
     };
     Listener listener;
     listener.setText(1, "b");
-    EXPECT_EQ(listener.texts.count, 2);
+    EXPECT_EQ(listener.texts.count(), 2);
     EXPECT_EQ(listener.text(0)->buffer, nullptr);
     listener.setText(0, "a");
     listener.run();
     EXPECT_STREQ(listener.seen.buffer, "a|b");
     listener.ensureTexts(1);
-    EXPECT_EQ(listener.texts.count, 2);
+    EXPECT_EQ(listener.texts.count(), 2);
     EXPECT_EQ(listener.text(2), nullptr);
 }
 

@@ -232,7 +232,7 @@ TEST_F(CCEngineTest, EngineJobsRunNewestFirstAndAJobQueuedByAJobRunsNext)
 
     const Log jobs(log.begin(), log.begin() + 6);
     EXPECT_EQ(jobs, (Log{"newer", "~newer", "queuedByNewer", "~queuedByNewer", "older", "~older"}));
-    EXPECT_EQ(engine.engineJobs.count, 0);
+    EXPECT_EQ(engine.engineJobs.count(), 0);
     // Jobs run before the frame's scene steps.
     EXPECT_EQ(log[6], "removeFinishedScenes");
 }
@@ -244,7 +244,7 @@ TEST_F(CCEngineTest, NativeJobQueuedWhileRunningRunsInTheSamePass)
     engine.runNativeJobs();
 
     EXPECT_EQ(log, (Log{"first", "~first", "second", "~second", "queuedByFirst", "~queuedByFirst"}));
-    EXPECT_EQ(engine.nativeJobs.count, 0);
+    EXPECT_EQ(engine.nativeJobs.count(), 0);
 }
 
 TEST_F(CCEngineTest, BackgroundJobsRunOnePerCallInOrder)
@@ -274,7 +274,7 @@ TEST_F(CCEngineTest, UpdaterFinishingInItsFirstFrameIsDisposedAndTheNextStillUpd
         }
     }
     EXPECT_EQ(updaterEvents, (Log{"done.update", "done.finish", "done.destruct", "~done", "next.update"}));
-    ASSERT_EQ(engine.updaters.count, 1);
+    ASSERT_EQ(engine.updaters.count(), 1);
     EXPECT_EQ(engine.updaters.get(0), next);
 }
 

@@ -16,7 +16,7 @@ namespace
 std::vector<std::string> pieces(const CCTypedList<char> &list)
 {
     std::vector<std::string> out;
-    for (int i = 0; i < list.count; ++i)
+    for (int i = 0; i < list.count(); ++i)
     {
         out.emplace_back(list.get(i));
     }
@@ -54,7 +54,7 @@ TEST(CCText, SplitKeepsEmptyEntriesAndStopsAfterFirstWhenAsked)
     }
 
     CCText never;
-    EXPECT_EQ(never.split("/").count, 0);
+    EXPECT_EQ(never.split("/").count(), 0);
 }
 
 TEST(CCText, SetAppendAndGrowth)
@@ -262,7 +262,7 @@ TEST(CCList, ManyAddsMoveTheStorageRarely)
     EXPECT_LE(moves, 20);
     CCText lines(std::string(100000, '\n').c_str());
     CCTypedList<char> pieces = lines.split("\n");
-    EXPECT_EQ(pieces.count, 100001);
+    EXPECT_EQ(pieces.count(), 100001);
 }
 
 TEST(CCList, GrowthOrderAndRemoval)
@@ -273,13 +273,13 @@ TEST(CCList, GrowthOrderAndRemoval)
     for (int i = 0; i < 17; ++i)
     {
         list.add(&values[i]);
-        EXPECT_EQ(list.capacity, i < 16 ? 16 : 32);
+        EXPECT_EQ(list.capacity(), i < 16 ? 16 : 32);
     }
 
     list.insert(&values[30], 0);
     list.insert(&values[31], 5);
     list.insert(&values[32], 100); // past the end appends
-    ASSERT_EQ(list.count, 20);
+    ASSERT_EQ(list.count(), 20);
     EXPECT_EQ(list.get<int>(0), &values[30]);
     EXPECT_EQ(list.get<int>(1), &values[0]);
     EXPECT_EQ(list.get<int>(5), &values[31]);
@@ -302,9 +302,9 @@ TEST(CCList, GrowthOrderAndRemoval)
     void **storage = list.items;
     list.truncate(25);
     list.truncate(-1);
-    EXPECT_EQ(list.count, 19);
+    EXPECT_EQ(list.count(), 19);
     list.truncate(2);
-    EXPECT_EQ(list.count, 2);
+    EXPECT_EQ(list.count(), 2);
     EXPECT_EQ(list.last<int>(), &values[0]);
     list.clear();
     EXPECT_TRUE(list.isEmpty());
@@ -314,13 +314,13 @@ TEST(CCList, GrowthOrderAndRemoval)
 
     // Reserving keeps the entries and only ever grows the room.
     list.reserve(100);
-    EXPECT_EQ(list.capacity, 100);
+    EXPECT_EQ(list.capacity(), 100);
     EXPECT_EQ(list.first<int>(), &values[9]);
     list.reserve(10);
-    EXPECT_EQ(list.capacity, 100);
+    EXPECT_EQ(list.capacity(), 100);
 
     list.freeList();
-    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(list.count(), 0);
     EXPECT_EQ(list.items, nullptr);
 }
 
@@ -345,7 +345,7 @@ TEST(CCList, DeleteObjectsThroughVirtualDestructorsSkippingNulls)
     EXPECT_EQ(Counted::alive, 2);
     list.deleteObjects<Counted>();
     EXPECT_EQ(Counted::alive, 0);
-    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(list.count(), 0);
     EXPECT_EQ(list.items, nullptr);
 }
 
@@ -380,11 +380,11 @@ TEST(CCTypedList, EntriesGoInAndComeOutAsTheListsClass)
 
     CCTypedList<Counted> moved(std::move(list));
     EXPECT_TRUE(list.isEmpty());
-    ASSERT_EQ(moved.count, 2);
+    ASSERT_EQ(moved.count(), 2);
     EXPECT_TRUE(moved.contains(named));
     moved.deleteObjects();
     EXPECT_EQ(Counted::alive, 0);
-    EXPECT_EQ(moved.count, 0);
+    EXPECT_EQ(moved.count(), 0);
 }
 
 } // namespace

@@ -104,7 +104,7 @@ TEST_F(CCURLManagerTest, DuplicateRequestsMergeIntoOneDownload)
     urls->requestURL(url("/same").c_str(), record("first"), 0);
     urls->requestURL(url("/same").c_str(), record("second"), 0);
     urls->requestURL(url("/same").c_str(), record("cached variant"), 0, "same.txt", true, 60); // other useCache
-    EXPECT_EQ(urls->queued.count, 2);
+    EXPECT_EQ(urls->queued.count(), 2);
 
     ASSERT_TRUE(pumpUntil([&] { return log.deliveries.size() == 3; }));
     pumpFor(100);
@@ -129,7 +129,7 @@ TEST_F(CCURLManagerTest, ReplyHeadersAreKept)
         std::string *path;
         void run() override
         {
-            for (int i = 0; i < request->headerNames.count; ++i)
+            for (int i = 0; i < request->headerNames.count(); ++i)
             {
                 names->push_back(request->headerNames.get(i)->buffer);
             }
@@ -195,7 +195,7 @@ TEST_F(CCURLManagerTest, AThrottleSpacesOnlyTheRequestsThatNameIt)
 {
     urls->addThrottle("profile", 1.0f);
     urls->addThrottle("profile", 5.0f); // same name: ignored
-    ASSERT_EQ(urls->throttles.count, 1);
+    ASSERT_EQ(urls->throttles.count(), 1);
     urls->requestURL(url("/me").c_str(), record("me"), 1, nullptr, false, 0, 0.0f, "profile");
     urls->requestURL(url("/friend").c_str(), record("friend"), 1, nullptr, false, 0, 0.0f, "profile");
     urls->requestURL(url("/other").c_str(), record("other"), 1, nullptr, false, 0, 0.0f, "profile");
@@ -236,7 +236,7 @@ TEST_F(CCURLManagerTest, DelaysGoByTheFrameTimeTheManagerIsHanded)
     {
         frameTime.lifetime = steps[i];
         manager.startRequests();
-        ASSERT_EQ(manager.current.count, 1);
+        ASSERT_EQ(manager.current.count(), 1);
         EXPECT_EQ(manager.current.first()->state != CCURLRequest::StateQueued, sentAfter[i])
             << "at " << steps[i] << " s";
     }
@@ -259,7 +259,7 @@ TEST_F(CCURLManagerTest, FreshCacheAnswersInsideRequestURL)
     EXPECT_EQ(log.deliveries[1].state, CCURLRequest::StateFromCache);
     EXPECT_EQ(log.deliveries[1].data, "cached ancient");
 
-    EXPECT_EQ(urls->queued.count + urls->current.count, 0);
+    EXPECT_EQ(urls->queued.count() + urls->current.count(), 0);
     pumpFor(100);
     EXPECT_EQ(server.hits.size(), 0);
 }
@@ -311,7 +311,7 @@ TEST_F(CCURLManagerTest, CancelAllDropsRequestsAndIgnoresLateReplies)
 
     urls->cancelAll();
     EXPECT_EQ(log.destroyed, 3);
-    EXPECT_EQ(urls->current.count + urls->queued.count, 0);
+    EXPECT_EQ(urls->current.count() + urls->queued.count(), 0);
     EXPECT_FALSE(urls->priorityPending);
 
     server.releaseHeld();

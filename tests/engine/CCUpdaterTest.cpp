@@ -221,18 +221,18 @@ TEST(CCInterpolatorListV3, PushWithAndWithoutReplace)
     // Same target twice without replace: one step; the second callback joins it.
     EXPECT_TRUE(list.pushV3(&position, CCVector3{1, 0, 0}, false, record(log, "first")));
     EXPECT_FALSE(list.pushV3(&position, CCVector3{1, 0, 0}, false, record(log, "again")));
-    EXPECT_EQ(list.queue.count, 1);
+    EXPECT_EQ(list.queue.count(), 1);
 
     // Replace toward a new target drops the queued step; its callbacks never run.
     EXPECT_TRUE(list.pushV3(&position, CCVector3{2, 0, 0}, false, record(log, "two")));
     EXPECT_TRUE(list.pushV3(&position, CCVector3{0, 3, 0}, true, record(log, "three")));
-    EXPECT_EQ(list.queue.count, 1);
+    EXPECT_EQ(list.queue.count(), 1);
     EXPECT_EQ(list.getTarget().y, 3.0f);
 
     // Replace toward a target already queued keeps only the matching step.
     EXPECT_TRUE(list.pushV3(&position, CCVector3{4, 0, 0}, false, record(log, "four")));
     EXPECT_FALSE(list.pushV3(&position, CCVector3{4, 0, 0}, true, record(log, "four again")));
-    ASSERT_EQ(list.queue.count, 1);
+    ASSERT_EQ(list.queue.count(), 1);
     EXPECT_EQ(list.getTarget().x, 4.0f);
 
     while (list.update(0.5f))
@@ -293,7 +293,7 @@ TEST(CCTimer, FiresOnTheFrameAfterRunningOutInRealTime)
     }
     EXPECT_EQ(firedOnFrame, 5);
     EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
-    EXPECT_EQ(engine.updaters.count, 0);
+    EXPECT_EQ(engine.updaters.count(), 0);
 }
 
 // No engine at all: a timer handed a frame time counts that frame time's real delta, not the

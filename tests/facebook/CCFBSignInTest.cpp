@@ -160,7 +160,7 @@ TEST_F(FacebookSignInTest, SigningInCapturesTheTokenClosesTheWindowAndRunsTheCal
     EXPECT_FALSE(gEngine->renderSuspended);
     EXPECT_FALSE(CCFBApi::IsLoginInProgress());
     // Profile requests are spaced once signed in.
-    ASSERT_EQ(gEngine->urlManager->throttles.count, 1);
+    ASSERT_EQ(gEngine->urlManager->throttles.count(), 1);
     const auto *throttle = gEngine->urlManager->throttles.get(0);
     EXPECT_EQ(std::string(throttle->name.buffer), "127.0.0.1:" + std::to_string(OnlineTestKit::services()->port()));
     EXPECT_FLOAT_EQ(throttle->interval, 1.0f);
@@ -331,8 +331,8 @@ TEST_F(FacebookSignInTest, TwoPictureRequestsWithOnePriorityStartOneDownload)
     Requester second;
     CCFBApi::RequestProfileThumb(&first, "4242", 1);
     CCFBApi::RequestProfileThumb(&second, "4242", 1);
-    ASSERT_EQ(gEngine->urlManager->queued.count, 1);
-    EXPECT_EQ(gEngine->urlManager->queued.get(0)->callbacks.count, 2);
+    ASSERT_EQ(gEngine->urlManager->queued.count(), 1);
+    EXPECT_EQ(gEngine->urlManager->queued.get(0)->callbacks.count(), 2);
 
     ASSERT_TRUE(OnlineTestKit::runFramesUntil([&] { return !first.states.empty() && !second.states.empty(); }, 10000));
     EXPECT_EQ(first.states, (std::vector<int>{CCURLRequest::StateDownloaded}));
@@ -349,7 +349,7 @@ TEST_F(FacebookSignInTest, PostLoginIsSentOnlyWithAToken)
     EXPECT_TRUE(gEngine->urlManager->queued.isEmpty());
     CCFBApi::SetAccessToken("a-token");
     CCFBApi::PostLogin();
-    ASSERT_EQ(gEngine->urlManager->queued.count, 1);
+    ASSERT_EQ(gEngine->urlManager->queued.count(), 1);
     EXPECT_TRUE(
         gEngine->urlManager->queued.get(0)->url.contains("/backend/facebook.php?post&client=tanks&token=a-token"));
 }

@@ -376,7 +376,7 @@ TEST_F(MenuWindowTest, MenusFitEveryWindowShape)
         const float halfHeight = camera->cameraHeight * 0.5f;
         const CCTile3DButton *panel = gPlay->sideBackground;
         EXPECT_GE(panel->collisionBounds.y, halfHeight - 0.01f);
-        for (int i = 0; i < gPlay->sideMenuTiles.count; ++i)
+        for (int i = 0; i < gPlay->sideMenuTiles.count(); ++i)
         {
             const CCTile3DButton *tile = gPlay->sideMenuTiles.get(i);
             EXPECT_LE(tile->position.y + tile->collisionBounds.y, halfHeight + 0.01f) << "side tile " << i;
@@ -507,7 +507,7 @@ TEST_F(MenuWindowTest, TilesIgnoreTapsWhileTheMenuIsHidden)
 
     gPlay->hideMenu();
     runFrames(0.1f); // mid-fade
-    for (int i = 0; i < gPlay->menuTiles.count; ++i)
+    for (int i = 0; i < gPlay->menuTiles.count(); ++i)
     {
         EXPECT_FALSE(gPlay->menuTiles.get(i)->enabled) << i;
     }
@@ -652,7 +652,7 @@ TEST_F(MenuWindowTest, FeedKeepsTheNewestTwentyLinesAsPlainText)
     {
         gBackground->addFeedMessage(("Guest " + std::to_string(i)).c_str(), "won a 1vs1 match");
     }
-    ASSERT_EQ(gBackground->feedLines.count, 20);
+    ASSERT_EQ(gBackground->feedLines.count(), 20);
     const CCTile3DButton *oldest = gBackground->feedLines.first();
     const CCTile3DButton *newest = gBackground->feedLines.last();
     EXPECT_EQ(textOf(oldest), "<Guest 2> won a 1vs1 match");
@@ -672,7 +672,7 @@ TEST_F(MenuWindowTest, FeedKeepsTheNewestTwentyLinesAsPlainText)
     EXPECT_NEAR(lineHeight, 0.03f * Hc, 0.01f);
     int shown = 0;
     const CCTile3DButton *top = nullptr;
-    for (int i = 0; i < gBackground->feedLines.count; ++i)
+    for (int i = 0; i < gBackground->feedLines.count(); ++i)
     {
         const CCTile3DButton *line = gBackground->feedLines.get(i);
         if (!line->shouldRender)
@@ -966,7 +966,7 @@ TEST_F(MenuWindowTest, SigningInFromTheProfileOverlayShowsThePlayerOnThePlayScre
     // Close the overlay with a tap on the backdrop; it shrinks away and deletes itself.
     tap(pixelOf(overlay, overlay->shadeTile, -0.4f, 0.0f)); // left of the icons, inside the view
     EXPECT_EQ(gPlay->profileScene, nullptr);
-    ASSERT_TRUE(runUntil([] { return gEngine->scenes.count == 3; }, 5000));
+    ASSERT_TRUE(runUntil([] { return gEngine->scenes.count() == 3; }, 5000));
 
     std::string shown = name;
     for (char &c : shown)

@@ -551,7 +551,7 @@ TEST_F(VersusLeaderboardsWindowTest, LeaderboardRowsTabsScrollingAndTaps)
     EXPECT_EQ(boards->findEntry(2, LocalPlayer)->wins, 25);
     EXPECT_EQ(boards->findEntry(0, "web.101"), nullptr);
     int shownRows = 0;
-    for (int i = 0; i < boards->tiles.count; ++i)
+    for (int i = 0; i < boards->tiles.count(); ++i)
     {
         shownRows += dynamic_cast<TileProfile *>(boards->tiles.get(i)) ? 1 : 0;
     }

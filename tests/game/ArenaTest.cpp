@@ -167,7 +167,7 @@ TEST_F(ArenaFixture, RegistryByIdAndLivingPlayers)
     EXPECT_EQ(arena->localPlayer, local);
     arena->removeCharacter("foe");
     EXPECT_EQ(arena->findCharacter("foe"), nullptr);
-    EXPECT_EQ(arena->characters.count, 1);
+    EXPECT_EQ(arena->characters.count(), 1);
     world.step(3);
     EXPECT_EQ(local->updater->shootTarget, nullptr); // forgotten with the enemy
 }
@@ -199,7 +199,7 @@ TEST_F(ArenaFixture, HealthAndFireReachTheRightHudRow)
     PickupBase *pack = arena->spawnPickup("healthpack", "health", "");
     arena->pickupCollected(local, pack);
     EXPECT_FLOAT_EQ(local->updater->health, 250.0f);
-    EXPECT_EQ(arena->pickups.count, 0);
+    EXPECT_EQ(arena->pickups.count(), 0);
     ASSERT_EQ(server.pickups.size(), 1u);
     EXPECT_EQ(server.pickups[0], "me/health/");
 }
@@ -210,15 +210,15 @@ TEST_F(ArenaFixture, ObstaclesAndPickupsAreRemovedById)
     arena->spawnStaticObject("crate", "a.obj", "a.png", 20.0f, -100.0f, 100.0f);
     arena->spawnStaticObject("rock", "a.obj", "a.png", 20.0f, 0.0f, -150.0f);
     arena->removeStaticObject("crate");
-    ASSERT_EQ(arena->staticObjects.count, 1);
+    ASSERT_EQ(arena->staticObjects.count(), 1);
     EXPECT_STREQ(arena->staticObjects.get(0)->getID().buffer, "rock");
 
     arena->spawnPickup("healthpack", "health", "p1");
     arena->spawnPickup("healthpack", "health", "p1");
     arena->removePickup("p1");
-    EXPECT_EQ(arena->pickups.count, 1);
+    EXPECT_EQ(arena->pickups.count(), 1);
     arena->removePickup("nothing");
-    EXPECT_EQ(arena->pickups.count, 1);
+    EXPECT_EQ(arena->pickups.count(), 1);
 }
 
 TEST_F(ArenaFixture, ObstacleFileNamesFromOutsideMustBePlainNames)
@@ -254,7 +254,7 @@ TEST(ArenaLevelTest, LevelHasFloorWallsAndAFadingTapMarker)
     world.engine->addScene(arena);
     EXPECT_FLOAT_EQ(arena->halfWidth, 200.0f);
     ASSERT_NE(arena->floor, nullptr);
-    EXPECT_EQ(arena->particleLayers.count, 2); // the packaged level has its particles
+    EXPECT_EQ(arena->particleLayers.count(), 2); // the packaged level has its particles
     // Walls: an object pushed against each border stops there.
     const CCVector3 min{199.0f, 1.0f, -1.0f};
     const CCVector3 max{201.0f, 2.0f, 1.0f};

@@ -269,7 +269,7 @@ TEST_F(CharacterArena, PairedWeaponsNeverFireWithin50ms)
 int countParticles(SceneGameDirevezod *arena)
 {
     int count = 0;
-    for (int i = 0; i < arena->objects.count; ++i)
+    for (int i = 0; i < arena->objects.count(); ++i)
     {
         CCObject *object = arena->objects.get(i);
         count += (dynamic_cast<CollideableParticle *>(object) && object->deleteMe == 0) ? 1 : 0;
@@ -309,7 +309,7 @@ TEST_F(CharacterArena, CharactersWalkThroughHealthPacksAndAreHealed)
     ASSERT_TRUE(world.stepUntil(5.0f, [&] { return !walker->updater->moving; }));
     EXPECT_NEAR(walker->position.z, 0.0f, 1.0f);
     EXPECT_FLOAT_EQ(walker->updater->health, 100.0f);
-    EXPECT_EQ(arena->pickups.count, 0);
+    EXPECT_EQ(arena->pickups.count(), 0);
 }
 
 } // namespace

@@ -37,7 +37,7 @@ protected:
     bool overlapsAnyObstacle(CCCollideable *character)
     {
         character->refreshAABB(false);
-        for (int i = 0; i < arena->staticObjects.count; ++i)
+        for (int i = 0; i < arena->staticObjects.count(); ++i)
         {
             CCCollideable *obstacle = arena->staticObjects.get(i);
             obstacle->refreshAABB(false);

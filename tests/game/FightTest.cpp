@@ -41,7 +41,7 @@ const std::vector<std::vector<const char *>> kThemes = {
 
 void clearBullets(SceneGameDirevezod *arena)
 {
-    for (int i = 0; i < arena->objects.count; ++i)
+    for (int i = 0; i < arena->objects.count(); ++i)
     {
         CCObject *object = arena->objects.get(i);
         if (dynamic_cast<MoveableBullet *>(object) && object->deleteMe == 0)
@@ -178,7 +178,7 @@ TEST(FightTest, EveryShooterHitsEveryTargetOfItsTheme)
 
 CollideableParticle *firstImpact(SceneGameDirevezod *arena)
 {
-    for (int i = 0; i < arena->objects.count; ++i)
+    for (int i = 0; i < arena->objects.count(); ++i)
     {
         auto *particle = dynamic_cast<CollideableParticle *>(arena->objects.get(i));
         if (particle && particle->deleteMe == 0)

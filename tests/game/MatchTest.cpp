@@ -56,7 +56,7 @@ protected:
     {
         character->refreshAABB(false);
         const CCVector3 shrink{0.005f, 0.005f, 0.005f};
-        for (int i = 0; i < arena->staticObjects.count; ++i)
+        for (int i = 0; i < arena->staticObjects.count(); ++i)
         {
             CCCollideable *obstacle = arena->staticObjects.get(i);
             obstacle->refreshAABB(false);
@@ -80,11 +80,11 @@ protected:
 TEST_F(PracticeMatch, ContentIsLaidOutAndTheIntroductionRuns)
 {
     start(3);
-    EXPECT_EQ(arena->staticObjects.count, 5);
-    EXPECT_EQ(arena->pickups.count, 4);
+    EXPECT_EQ(arena->staticObjects.count(), 5);
+    EXPECT_EQ(arena->pickups.count(), 4);
     EXPECT_FLOAT_EQ(local->position.x, -50.0f);
     EXPECT_FLOAT_EQ(opponent->position.x, 50.0f);
-    for (int i = 0; i < arena->pickups.count; ++i)
+    for (int i = 0; i < arena->pickups.count(); ++i)
     {
         // On the 0.9 x 0.2 grid of the playable square (or moved off an obstacle along z).
         const float x = arena->pickups.get(i)->position.x / (0.9f * arena->halfWidth);
@@ -311,7 +311,7 @@ TEST(BattleRoyaleRulesTest, ComputerPlayersDieLocallyPeopleOnlyOnTheServersWord)
     EXPECT_EQ(server.damages.back(), "me<person:1");
     EXPECT_STREQ(arena->hud->rowUserID(1), "person");
     world.step(3); // the computer player is deleted
-    EXPECT_EQ(arena->characters.count, 2);
+    EXPECT_EQ(arena->characters.count(), 2);
 }
 
 TEST(WaveSchedulerTest, EntriesRunByDurationThenByCountAndWavesFollowEachOther)

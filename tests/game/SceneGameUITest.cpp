@@ -144,7 +144,7 @@ public:
         engine->renderer->refreshScreenSize();
         engine->touchInput->setScreenSize(width, height);
         engine->setOrientation(engine->orientationAngle, true);
-        for (int i = 0; i < engine->cameras.count; ++i)
+        for (int i = 0; i < engine->cameras.count(); ++i)
         {
             engine->cameras.get(i)->refreshViewport();
         }

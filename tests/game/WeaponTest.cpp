@@ -18,7 +18,7 @@ namespace
 std::vector<MoveableBullet *> liveBullets(CCSceneBase *scene)
 {
     std::vector<MoveableBullet *> bullets;
-    for (int i = 0; i < scene->objects.count; ++i)
+    for (int i = 0; i < scene->objects.count(); ++i)
     {
         auto *bullet = dynamic_cast<MoveableBullet *>(scene->objects.get(i));
         if (bullet && bullet->deleteMe == 0)
@@ -113,7 +113,7 @@ TEST_F(WeaponArena, ShotDuringTheKickDoesNotRestartIt)
     EXPECT_FLOAT_EQ(weapon->recoil.z.amount, during);
     world.stepSeconds(0.5f);
     EXPECT_FLOAT_EQ(part->position.z, rest);
-    EXPECT_EQ(weapon->recoil.onInterpolated.count, 0);
+    EXPECT_EQ(weapon->recoil.onInterpolated.count(), 0);
     EXPECT_EQ(liveBullets(arena).size(), 2u);
 }
 
@@ -135,7 +135,7 @@ TEST(BulletTest, BulletThatHitsNothingGoesAfterTenSeconds)
     world.stepSeconds(0.3f);
     EXPECT_TRUE(liveBullets(scene).empty());
     world.step(3);
-    EXPECT_EQ(scene->objects.count, 0); // deleted, not just flagged
+    EXPECT_EQ(scene->objects.count(), 0); // deleted, not just flagged
 }
 
 TEST_F(WeaponArena, BulletsNeverHitTheirShooter)

@@ -66,7 +66,7 @@ TEST(MenuKeys, ReturnStartsArrowsChooseAndTheHighlightedButtonIsPressed)
 
     // Up wraps: from the first button to the last, then back down to practice.
     tap(w.world, CCKeyboard::KeyUp, 4);
-    EXPECT_EQ(flow->menuKeys.highlighted(), screen->menuTiles.get(screen->menuTiles.count - 1));
+    EXPECT_EQ(flow->menuKeys.highlighted(), screen->menuTiles.get(screen->menuTiles.count() - 1));
     tap(w.world, CCKeyboard::KeyDown, 2);
     ASSERT_EQ(flow->menuKeys.highlighted(), screen->practiceTile);
     tap(w.world, CCKeyboard::KeyEnter);

@@ -163,7 +163,7 @@ std::vector<const CCURLRequest *> lobbyRequests()
     std::vector<const CCURLRequest *> found;
     for (const CCTypedList<CCURLRequest> *list : {&gEngine->urlManager->queued, &gEngine->urlManager->current})
     {
-        for (int i = 0; i < list->count; ++i)
+        for (int i = 0; i < list->count(); ++i)
         {
             const CCURLRequest *request = list->get(i);
             if (request->url.contains("/backend/lobby.php?list&client=tanks"))

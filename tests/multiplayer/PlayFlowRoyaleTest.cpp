@@ -144,7 +144,7 @@ TEST_F(RoyaleFlowTest, AKnockedOutPlayerIsOutOnEveryScreenAndBackLeadsToTheResul
     w.update(R"({"GameWon":"false"})");
     EXPECT_EQ(w.status(), "- 2 -") << "the count the other two players see";
     EXPECT_EQ(flow->arena()->localPlayer, nullptr);
-    EXPECT_EQ(flow->arena()->characters.count, 2);
+    EXPECT_EQ(flow->arena()->characters.count(), 2);
     EXPECT_EQ(hud()->banner, GameHUDInterface::BannerLose);
     EXPECT_EQ(std::string(hud()->notice.buffer), "you are out: back shows the results");
     EXPECT_FALSE(hud()->rows[0].shown);
@@ -181,7 +181,7 @@ TEST_F(RoyaleFlowTest, TheLastKnockOutReachesThePlayersAlreadyOut)
     // A removal that still comes changes nothing.
     w.update(R"({"removePlayer":"b"})");
     EXPECT_EQ(w.status(), "- 1 -");
-    EXPECT_EQ(flow->arena()->characters.count, 1);
+    EXPECT_EQ(flow->arena()->characters.count(), 1);
 }
 
 TEST_F(RoyaleFlowTest, PlayersWhoLeaveAreGoneAndTheWinnerIsTheLastOneStanding)
@@ -200,7 +200,7 @@ TEST_F(RoyaleFlowTest, PlayersWhoLeaveAreGoneAndTheWinnerIsTheLastOneStanding)
     w.update(R"({"removePlayer":"b"})");
     EXPECT_EQ(flow->arena()->findCharacter("b"), nullptr);
     EXPECT_EQ(flow->arena()->findCharacter("ai"), nullptr);
-    EXPECT_EQ(flow->arena()->characters.count, 1);
+    EXPECT_EQ(flow->arena()->characters.count(), 1);
     EXPECT_EQ(w.status(), "- 1 -");
 
     w.update(R"({"GameWon":"true"})");

@@ -151,7 +151,7 @@ TEST_F(PlayFlowTest, AddPlayerPlacesByTheArenaSizeAndStartsTheDuel)
     // A known id is updated, not added again.
     w.update(R"({"addPlayer":"op","playerType":"tank","health":"70","location":"0,0,0.25",)"
              R"("fireChargeRate":2,"bulletTax":0.5})");
-    EXPECT_EQ(arena->characters.count, 2);
+    EXPECT_EQ(arena->characters.count(), 2);
     EXPECT_EQ(op, arena->findCharacter("op"));
     EXPECT_FLOAT_EQ(op->updater->maxHealth, 70.0f);
     EXPECT_FLOAT_EQ(op->position.z, 50.0f);
@@ -175,7 +175,7 @@ TEST_F(PlayFlowTest, AnOpponentWhoLeavesADuelIsTakenOverByTheComputer)
     w.update(R"({"removePlayer":"op"})");
     ASSERT_EQ(flow->arena()->findCharacter("op"), nullptr);
     ASSERT_EQ(flow->arena()->findCharacter("ai"), op);
-    EXPECT_EQ(flow->arena()->characters.count, 2);
+    EXPECT_EQ(flow->arena()->characters.count(), 2);
     auto *ai = dynamic_cast<CharacterUpdaterAI *>(op->updater);
     ASSERT_NE(ai, nullptr);
     EXPECT_EQ(ai->enemy, flow->arena()->localPlayer);
@@ -272,7 +272,7 @@ TEST_F(PlayFlowTest, AnAbandonedMatchEndsAndQueuesForItsModeAgain)
         w.update(R"({"GameWon":"abandoned"})");
         EXPECT_EQ(flow->arena(), nullptr) << "no practice is built into the online arena";
         EXPECT_TRUE(abandoned->deleteMe);
-        EXPECT_EQ(abandoned->staticObjects.count, 0);
+        EXPECT_EQ(abandoned->staticObjects.count(), 0);
         EXPECT_EQ(flow->state(), mode.state);
         EXPECT_EQ(w.sent(), Strings{mode.queueScript});
         EXPECT_STREQ(flow->shownStatus(), "the match was abandoned");
@@ -286,9 +286,9 @@ TEST_F(PlayFlowTest, AnAbandonedMatchEndsAndQueuesForItsModeAgain)
     flow->startPractice();
     w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
     ASSERT_NE(duel(), nullptr);
-    const int fighters = flow->arena()->characters.count;
+    const int fighters = flow->arena()->characters.count();
     w.update(R"({"GameWon":"abandoned"})");
-    EXPECT_EQ(flow->arena()->characters.count, fighters);
+    EXPECT_EQ(flow->arena()->characters.count(), fighters);
     EXPECT_TRUE(flow->queue.queued);
     flow->handleBackButton();
     w.world.step(2);
@@ -392,7 +392,7 @@ TEST_F(PlayFlowTest, LosingTheServicesMidMatchAbandonsItAndAReconnectShowsTheMen
 {
     startDuel();
     w.update(R"({"feed":[["ann","won a duel"],["bob","won a duel against ann"]]})");
-    ASSERT_EQ(flow->menus.background->feedLines.count, 2);
+    ASSERT_EQ(flow->menus.background->feedLines.count(), 2);
     w.update(R"({"broadcast":{"message":"3 online, 2 playing, 0 waiting"}})");
     ASSERT_EQ(std::string(flow->lines.messageLine->textModel->getText()), "3 online, 2 playing, 0 waiting");
 
@@ -408,9 +408,9 @@ TEST_F(PlayFlowTest, LosingTheServicesMidMatchAbandonsItAndAReconnectShowsTheMen
     w.logIn();
     EXPECT_EQ(flow->state(), FlowState::Menu);
     w.update(R"({"feed":[["ann","won a duel"],["bob","won a duel against ann"],["cy","won a duel"]]})");
-    EXPECT_EQ(flow->menus.background->feedLines.count, 3);
+    EXPECT_EQ(flow->menus.background->feedLines.count(), 3);
     w.update(R"({"feed":[["cy","won a duel"]]})");
-    EXPECT_EQ(flow->menus.background->feedLines.count, 4);
+    EXPECT_EQ(flow->menus.background->feedLines.count(), 4);
     w.world.stepSeconds(ScenePlayManager::noticeSeconds);
     EXPECT_STREQ(flow->shownStatus(), "select game mode");
 
@@ -428,7 +428,7 @@ TEST_F(PlayFlowTest, ArenaMessagesReachTheArena)
     startDuel();
     SceneGameDirevezod *arena = flow->arena();
     w.update(R"({"spawnPickup":"p1","type":"ammo","location":"0.25,9,0.5"})");
-    ASSERT_EQ(arena->pickups.count, 1);
+    ASSERT_EQ(arena->pickups.count(), 1);
     PickupBase *pickup = arena->pickups.get(0);
     EXPECT_EQ(std::string(pickup->modelName.buffer), "healthpack");
     EXPECT_EQ(std::string(pickup->pickupType.buffer), "ammo");
@@ -436,18 +436,18 @@ TEST_F(PlayFlowTest, ArenaMessagesReachTheArena)
     EXPECT_FLOAT_EQ(pickup->position.z, 100.0f);
     w.update(R"({"removePickup":"p1"})");
     w.world.step(3);
-    EXPECT_EQ(arena->pickups.count, 0);
+    EXPECT_EQ(arena->pickups.count(), 0);
 
     w.update(R"({"spawnStaticObject":"s1","obj":"barbedwire.obj","tex":"barbedwire_diffuse.png","width":"30",)"
              R"("location":"-0.5,0,0.5"})");
-    ASSERT_EQ(arena->staticObjects.count, 1);
+    ASSERT_EQ(arena->staticObjects.count(), 1);
     w.update(R"({"removeStaticObject":"s1"})");
     w.world.step(3);
-    EXPECT_EQ(arena->staticObjects.count, 0);
+    EXPECT_EQ(arena->staticObjects.count(), 0);
     // A width far beyond the arena is cut to the arena's size.
     w.update(R"({"spawnStaticObject":"s2","obj":"barbedwire.obj","tex":"barbedwire_diffuse.png","width":1e30,)"
              R"("location":"0,0,0"})");
-    EXPECT_EQ(arena->staticObjects.count, 1);
+    EXPECT_EQ(arena->staticObjects.count(), 1);
 }
 
 TEST_F(PlayFlowTest, LoginRegistersTheDeviceAndTheMenuOffersTheModes)
@@ -532,7 +532,7 @@ TEST_F(PlayFlowTest, AQueueThatWaitsHalfAMinutePractisesMeanwhile)
     w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
     ASSERT_NE(duel(), nullptr);
     EXPECT_TRUE(flow->arena()->gameID.isEmpty());
-    EXPECT_EQ(flow->arena()->characters.count, 2);
+    EXPECT_EQ(flow->arena()->characters.count(), 2);
     EXPECT_FALSE(flow->isOnlineMatch());
 
     // The server's match replaces the practice.
@@ -716,7 +716,7 @@ TEST_F(PlayFlowTest, HelpAndFeed)
     EXPECT_EQ(flow->lines.helpOverlay, nullptr);
 
     w.update(R"({"feed":[["ann","hello"],["too","many","items"],"plain",["bob","hi"],[1,"x"]]})");
-    EXPECT_EQ(flow->menus.background->feedLines.count, 2);
+    EXPECT_EQ(flow->menus.background->feedLines.count(), 2);
 }
 
 TEST(ThemeManagerTest, ArrowsCycleThroughEachThemesCharacters)

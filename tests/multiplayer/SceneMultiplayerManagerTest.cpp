@@ -155,7 +155,7 @@ TEST_F(MultiplayerManagerTest, OnlyARunningServiceThatIsNotLoggedInIsLoggedInto)
         }
     }
     // One record per service id, updated in place.
-    ASSERT_EQ(manager->services.count, 2);
+    ASSERT_EQ(manager->services.count(), 2);
     EXPECT_FALSE(manager->services.get(0)->running);
 }
 
@@ -273,7 +273,7 @@ TEST_F(MultiplayerManagerTest, OnlyAHostAndPortFromTheLobbyOpensAPage)
         std::vector<CCURLRequest *> found;
         for (const CCTypedList<CCURLRequest> *list : {&gEngine->urlManager->queued, &gEngine->urlManager->current})
         {
-            for (int i = 0; i < list->count; ++i)
+            for (int i = 0; i < list->count(); ++i)
             {
                 CCURLRequest *request = list->get(i);
                 if (request->url.contains("/backend/lobby.php?list&client="))

@@ -79,7 +79,7 @@ TEST_F(ServerUpdateLimitsTest, AMatchHoldsAtMostTheServersPlayers)
         adds += std::string(i ? "," : "") + addPlayer(i);
     }
     updates(adds);
-    EXPECT_EQ(w.flow->arena()->characters.count, 16);
+    EXPECT_EQ(w.flow->arena()->characters.count(), 16);
     EXPECT_EQ(w.flow->arena()->findCharacter("p16"), nullptr);
     EXPECT_EQ(w.status(), "- 16 -");
     // A player of the match is still told about.
@@ -91,7 +91,7 @@ TEST_F(ServerUpdateLimitsTest, AMatchHoldsAtMostTheServersPlayers)
     w.world.stepSeconds(ScenePlayManager::loadDelay + 0.2f);
     ASSERT_NE(w.flow->arena(), nullptr);
     updates(addPlayer(100) + "," + addPlayer(101));
-    EXPECT_EQ(w.flow->arena()->characters.count, 2);
+    EXPECT_EQ(w.flow->arena()->characters.count(), 2);
 }
 
 TEST_F(ServerUpdateLimitsTest, BoardsAndTheFeedKeepWhatTheGameShows)
@@ -129,7 +129,7 @@ TEST_F(ServerUpdateLimitsTest, BoardsAndTheFeedKeepWhatTheGameShows)
     }
     w.update(R"({"feed":[)" + lines + R"(,"not a line",["a","b","c"]]})");
     const CCTypedList<CCTile3DButton> &feed = w.flow->menus.background->feedLines;
-    ASSERT_EQ(feed.count, 20);
+    ASSERT_EQ(feed.count(), 20);
     EXPECT_STREQ(feed.get(0)->textModel->getText(), "<n> line 19980");
     EXPECT_STREQ(feed.get(19)->textModel->getText(), "<n> line 19999");
 }

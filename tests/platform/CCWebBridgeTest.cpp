@@ -37,7 +37,7 @@ public:
     void run() override
     {
         std::string entry = name + ":";
-        for (int i = 0; i < texts.count; ++i)
+        for (int i = 0; i < texts.count(); ++i)
         {
             entry += (i > 0 ? "|" : "");
             entry += text(i)->cString();

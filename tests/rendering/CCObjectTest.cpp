@@ -48,7 +48,7 @@ TEST(CCObject, TransparencyMarksTheAncestors)
 
     EXPECT_TRUE(root.removeChild(middle));
     EXPECT_FALSE(root.removeChild(middle));
-    EXPECT_EQ(root.children.capacity, 0); // emptied list frees its storage
+    EXPECT_EQ(root.children.capacity(), 0); // emptied list frees its storage
     middle->destruct();
     delete middle;
     root.destruct();
@@ -70,9 +70,9 @@ TEST(CCObject, UpdatesUpdatersAndChildrenAndOwnsThem)
     EXPECT_TRUE(root->update(frame)); // the child's updater is still going
     EXPECT_FLOAT_EQ(once->total, 0.05f);
     EXPECT_FALSE(root->update(frame));
-    EXPECT_EQ(root->updaters.count, 1); // finished updaters stay until their owner removes them
+    EXPECT_EQ(root->updaters.count(), 1); // finished updaters stay until their owner removes them
     root->removeUpdater(once);
-    EXPECT_EQ(root->updaters.count, 0);
+    EXPECT_EQ(root->updaters.count(), 0);
     delete once;
 
     // A child answers as its parent does: never with itself, nor with the parent.

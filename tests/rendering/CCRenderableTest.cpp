@@ -60,11 +60,11 @@ TEST(CCModelBase, ChildrenAndColours)
     parent.addModel(a);
     parent.addModel(b);
     parent.addModel(c, 0);
-    ASSERT_EQ(parent.models.count, 3);
+    ASSERT_EQ(parent.models.count(), 3);
     EXPECT_EQ(parent.models.get(0), c);
     EXPECT_EQ(parent.models.get(1), a);
     parent.removeModel(a);
-    EXPECT_EQ(parent.models.count, 2);
+    EXPECT_EQ(parent.models.count(), 2);
     delete a;
 
     EXPECT_EQ(parent.colour, nullptr);
@@ -78,6 +78,6 @@ TEST(CCModelBase, ChildrenAndColours)
     EXPECT_EQ(parent.colour->alpha, 0.75f);
     EXPECT_STREQ(parent.shader, "basic");
     parent.destruct();
-    EXPECT_EQ(parent.models.count, 0);
+    EXPECT_EQ(parent.models.count(), 0);
     EXPECT_EQ(parent.colour, nullptr);
 }

@@ -41,7 +41,7 @@ TEST(CCRendererGL, LoadsTheProgramsAndSwitchesBetweenThem)
     GLTestContext gl(32, 32);
     ASSERT_TRUE(gl.ok());
     CCRenderer &renderer = *gl.renderer;
-    ASSERT_EQ(renderer.shaders.count, 6);
+    ASSERT_EQ(renderer.shaders.count(), 6);
     const char *names[] = {"basic", "basic_vc", "alphacolour", "phong", "phongenv"};
     for (int i = 0; i < 5; ++i)
     {
@@ -113,7 +113,7 @@ TEST(CCRendererGL, MissingOrBrokenShaderIsLeftOut)
     ASSERT_TRUE(gl.writeText("Resources/Shaders/broken.fx", "void main() { this is not GLSL; }\n"));
     EXPECT_EQ(gl.renderer->createShader("broken"), nullptr);
     EXPECT_EQ(gl.renderer->createShader("absent"), nullptr);
-    EXPECT_EQ(gl.renderer->shaders.count, 6);
+    EXPECT_EQ(gl.renderer->shaders.count(), 6);
     const std::string source = CCDeviceRenderer::stageSource("body", false);
     EXPECT_EQ(source, "#define QT\r\n#define precision\r\n#define lowp\r\n#define mediump\r\n#define highp\r\n"
                       "#define PIXEL_SHADER\r\nbody");

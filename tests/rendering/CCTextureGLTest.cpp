@@ -192,9 +192,9 @@ TEST(CCTextureGL, IndicesLoadingAndFailures)
     // Deleting a file's texture keeps every other index pointing at its own file, and a later
     // request for the deleted file gets a fresh handle that loads again.
     const int photoIndex = manager.assignTextureIndex("http/host/photos/photo.png", ResourceCache, false, false, false);
-    const int before = manager.handles.count;
+    const int before = manager.handles.count();
     manager.deleteTexture("Resources/Textures/a.png");
-    EXPECT_EQ(manager.handles.count, before);
+    EXPECT_EQ(manager.handles.count(), before);
     EXPECT_EQ(manager.getTexture(a), nullptr);
     EXPECT_STREQ(manager.getHandle(photoIndex)->filePath.buffer, "http/host/photos/photo.png");
     const int again = manager.assignTextureIndex("Resources/Textures/a.png", ResourcePackage, false, false, false);

@@ -161,7 +161,7 @@ protected:
     }
     bool requestsDone()
     {
-        return world->engine->urlManager->current.count == 0 && world->engine->urlManager->queued.count == 0;
+        return world->engine->urlManager->current.count() == 0 && world->engine->urlManager->queued.count() == 0;
     }
     int hitsFor(const char *name) const
     {
@@ -193,7 +193,7 @@ TEST_F(StaticMeshTest, ShowsAPlaceholderThenDownloadsTheMeshAndItsTexture)
     EXPECT_EQ(mesh->mesh, nullptr);
     ASSERT_NE(mesh->placeholder->colour, nullptr);
     EXPECT_EQ(*mesh->placeholder->colour, (CCColour{1.0f, 1.0f, 1.0f, 0.75f}));
-    ASSERT_EQ(mesh->placeholder->primitives.count, 1);
+    ASSERT_EQ(mesh->placeholder->primitives.count(), 1);
     EXPECT_NE(dynamic_cast<CCPrimitiveCube *>(mesh->placeholder->primitives.get(0)), nullptr);
     EXPECT_TRUE(mesh->model->models.contains(mesh->placeholder));
     // Asking again while the OBJ is on its way starts no second download.
@@ -208,7 +208,7 @@ TEST_F(StaticMeshTest, ShowsAPlaceholderThenDownloadsTheMeshAndItsTexture)
 
     // Shown, fitted to the size, textured; the placeholder is gone.
     EXPECT_EQ(mesh->placeholder, nullptr);
-    EXPECT_EQ(mesh->model->models.count, 1);
+    EXPECT_EQ(mesh->model->models.count(), 1);
     EXPECT_TRUE(mesh->model->models.contains(mesh->mesh));
     ASSERT_NE(mesh->model->scale, nullptr);
     EXPECT_FLOAT_EQ(mesh->model->scale->x, 2.0f);

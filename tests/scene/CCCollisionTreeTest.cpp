@@ -28,7 +28,7 @@ std::vector<CCCollideable *> leafContents(const CCOctree *node)
     std::vector<CCCollideable *> all;
     if (node->isLeaf())
     {
-        for (int i = 0; i < node->objects.count; ++i)
+        for (int i = 0; i < node->objects.count(); ++i)
         {
             all.push_back(node->objects.get(i));
         }
@@ -60,7 +60,7 @@ int fullestLeaf(const CCOctree *node)
 {
     if (node->isLeaf())
     {
-        return node->objects.count;
+        return node->objects.count();
     }
     int fullest = 0;
     for (const auto &child : node->children)
@@ -77,8 +77,8 @@ void expectLinksConsistent(const CCOctree *root, const std::vector<CCCollideable
     for (CCCollideable *collideable : collideables)
     {
         const long entries = std::count(listed.begin(), listed.end(), collideable);
-        EXPECT_EQ(entries, collideable->octreeLeaves.count);
-        for (int i = 0; i < collideable->octreeLeaves.count; ++i)
+        EXPECT_EQ(entries, collideable->octreeLeaves.count());
+        for (int i = 0; i < collideable->octreeLeaves.count(); ++i)
         {
             EXPECT_TRUE(collideable->octreeLeaves.get(i)->objects.contains(collideable));
         }
@@ -93,7 +93,7 @@ std::set<CCCollideable *> asSet(const std::vector<CCCollideable *> &list)
 std::set<CCCollideable *> asSet(const CCTypedList<CCCollideable> &list)
 {
     std::set<CCCollideable *> result;
-    for (int i = 0; i < list.count; ++i)
+    for (int i = 0; i < list.count(); ++i)
     {
         result.insert(list.get(i));
     }
@@ -171,9 +171,9 @@ TEST(CollisionTree, CollideableOnALeafBorderIsListedInEveryLeafItTouches)
     centre.setCollisionBounds(5.0f);
     centre.position = {200.0f, 200.0f, 200.0f};
     addToTree(&node, &centre);
-    EXPECT_EQ(centre.octreeLeaves.count, 8);
+    EXPECT_EQ(centre.octreeLeaves.count(), 8);
     removeFromTree(&centre);
-    EXPECT_EQ(centre.octreeLeaves.count, 0);
+    EXPECT_EQ(centre.octreeLeaves.count(), 0);
     const std::vector<CCCollideable *> listed = leafContents(&node);
     EXPECT_EQ(std::count(listed.begin(), listed.end(), &centre), 0);
 }
@@ -182,7 +182,7 @@ TEST(CollisionTree, CollideableOutsideTheRootIsInNoLeafAndFoundByNoQuery)
 {
     CollisionWorld world;
     CCCollideable *far = world.add(CCVector3{200000.0f, 0.0f, 0.0f}, kSmall);
-    EXPECT_EQ(far->octreeLeaves.count, 0);
+    EXPECT_EQ(far->octreeLeaves.count(), 0);
     EXPECT_EQ(findCollideableInBox(CCVector3{199990, -10, -10}, CCVector3{200010, 10, 10}, nullptr, 1), nullptr);
 }
 
@@ -258,8 +258,8 @@ TEST(CollisionTree, BoxesTouchingASplitPlaneAreListedOnceAndFoundFromBothSides)
     CCCollideable *above = world.add(CCVector3{1, 1, 1}, kSmall);   // [0, 2]^3: from above on all three
     CCCollideable *below = world.add(CCVector3{-1, 1, -1}, kSmall); // up to x = 0 and z = 0 from below
     ASSERT_FALSE(world.engine->collisionTree.root->isLeaf());
-    EXPECT_EQ(above->octreeLeaves.count, 1);
-    EXPECT_EQ(below->octreeLeaves.count, 1);
+    EXPECT_EQ(above->octreeLeaves.count(), 1);
+    EXPECT_EQ(below->octreeLeaves.count(), 1);
 
     struct Query
     {
@@ -314,10 +314,10 @@ TEST(CollisionTree, DeletingTheTreeFirstLeavesCollideablesUnlinked)
 {
     CollisionWorld world;
     CCCollideable *box = world.add(CCVector3{0, 0, 0}, kSmall);
-    ASSERT_GT(box->octreeLeaves.count, 0);
+    ASSERT_GT(box->octreeLeaves.count(), 0);
     deleteCollisionTree(world.engine->collisionTree.root);
     world.engine->collisionTree.root = nullptr;
-    EXPECT_EQ(box->octreeLeaves.count, 0);
+    EXPECT_EQ(box->octreeLeaves.count(), 0);
     box->setPosition(5, 0, 0); // no tree: nothing to re-enter, nothing to crash on
     EXPECT_EQ(findCollideableInBox(CCVector3{-10, -10, -10}, CCVector3{10, 10, 10}, nullptr, 1), nullptr);
 }
@@ -432,7 +432,7 @@ TEST(CollisionTree, OwnersAndTheirOwnedNeverCollide)
     character->deleteLater();
     EXPECT_EQ(bullet->owner, nullptr);
     EXPECT_EQ(effect->owner, nullptr);
-    EXPECT_EQ(character->owns.count, 0);
+    EXPECT_EQ(character->owns.count(), 0);
     EXPECT_TRUE(bullet->shouldCollide(effect, true));
     EXPECT_EQ(collisionCheck(bullet, bullet->position, false, 1), effect);
 }
@@ -487,7 +487,7 @@ TEST(CollisionTree, QueriesReturnEverythingPastTheirUsualCapacity)
                                 {0, -1, 0, 10},   {0, 0, -1, 3000}, {0, 0, 1, -990}};
     CCTypedList<CCCollideable> visible;
     collideablesInFrustum(planes, visible);
-    EXPECT_EQ(visible.count, 2500);
+    EXPECT_EQ(visible.count(), 2500);
     EXPECT_EQ(asSet(visible), asSet(spread));
     EXPECT_TRUE(spread.front()->visible);
     visible.freeList();

@@ -101,7 +101,7 @@ protected:
 TEST_F(SceneAppUITest, SetupGivesTheSceneAFullScreenCameraOfWidth100)
 {
     ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(engine.cameras.count, 1);
+    EXPECT_EQ(engine.cameras.count(), 1);
     EXPECT_FLOAT_EQ(camera->cameraWidth, 100.0f);
     EXPECT_FLOAT_EQ(camera->viewportWidth, 1.0f);
     EXPECT_FLOAT_EQ(scene->scrollLimitMinY, -200.0f);

@@ -90,14 +90,14 @@ TEST(SceneBase, ObjectMarkedForDeletionIsSkippedThenDeletedInTheSecondFrame)
 
     scene.update(&time);
     EXPECT_TRUE(doomed.deleted);
-    EXPECT_EQ(scene.objects.count, 1);
+    EXPECT_EQ(scene.objects.count(), 1);
     // The walk goes on behind a deleted object.
     EXPECT_EQ(kept.updates, 2);
     EXPECT_EQ(kept.renders, 1);
 
     scene.destruct();
     EXPECT_TRUE(kept.deleted);
-    EXPECT_EQ(scene.objects.count, 0);
+    EXPECT_EQ(scene.objects.count(), 0);
 }
 
 TEST(SceneBase, DriverAgesUpdatesChildrenAndStepsChildCamerasTwice)
@@ -143,8 +143,8 @@ TEST(SceneBase, DeletingAChildDeletesItsLinkedScenesAtTheParentsNextUpdate)
     arena->deleteLater();
     EXPECT_TRUE(arena->deleteMe);
     EXPECT_TRUE(hud->deleteMe);
-    EXPECT_EQ(arena->linkedScenes.count, 0);
-    EXPECT_EQ(hud->linkedScenes.count, 0);
+    EXPECT_EQ(arena->linkedScenes.count(), 0);
+    EXPECT_EQ(hud->linkedScenes.count(), 0);
     const Log told = {"parent deletingChild hud", "parent deletingChild arena"};
     EXPECT_EQ(log, told);
 
@@ -156,7 +156,7 @@ TEST(SceneBase, DeletingAChildDeletesItsLinkedScenesAtTheParentsNextUpdate)
     EXPECT_TRUE(parent.update(&time));
     const Log removed = {"arena deleted", "hud deleted"};
     EXPECT_EQ(log, removed);
-    EXPECT_EQ(parent.childScenes.count, 0);
+    EXPECT_EQ(parent.childScenes.count(), 0);
 
     // Removing a scene that is not a child leaves it alone.
     RecordingScene stranger("stranger", &log);

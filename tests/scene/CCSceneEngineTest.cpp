@@ -107,11 +107,11 @@ TEST_F(CCSceneEngineTest, SceneMarkedForDeletionIsDisposedOfAtTheNextFrameStart)
 
     engine->updateAndRender();
     EXPECT_EQ(log, (Log{"doomed.destruct", "~doomed", "kept.touches", "kept.update"}));
-    EXPECT_EQ(engine->scenes.count, 1);
+    EXPECT_EQ(engine->scenes.count(), 1);
 
     // Removing a scene that is gone is a no-op.
     engine->removeScene(doomed);
-    EXPECT_EQ(engine->scenes.count, 1);
+    EXPECT_EQ(engine->scenes.count(), 1);
 }
 
 TEST_F(CCSceneEngineTest, SceneAddedAtAnIndexIsSetUpBeforeItMoves)

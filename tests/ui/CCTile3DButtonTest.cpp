@@ -211,11 +211,11 @@ TEST_F(TileTest, PressOnAnotherObjectDoesNotTouchThisTile)
 
 TEST_F(TileTest, TileLeavesTheTouchTestsWithItsScene)
 {
-    EXPECT_EQ(scene->tiles.count, 1);
+    EXPECT_EQ(scene->tiles.count(), 1);
     tile->destruct();
     delete tile;
     tile = nullptr;
-    EXPECT_EQ(scene->tiles.count, 0);
+    EXPECT_EQ(scene->tiles.count(), 0);
 }
 
 TEST_F(TileTest, NewTileGrowsIntoViewAndAReplacedScaleDropsItsCallback)
@@ -257,7 +257,7 @@ TEST_F(TileTest, AlphaTowardsTheSameTargetKeepsCallbacksAnotherDropsThem)
     int runs = 0, deleted = 0;
     tile->setColourAlpha(0.5f, true, new CountingCallback(&runs, &deleted));
     tile->setColourAlpha(0.5f, true, new CountingCallback(&runs, &deleted));
-    EXPECT_EQ(tile->colourInterpolator.onInterpolated.count, 2);
+    EXPECT_EQ(tile->colourInterpolator.onInterpolated.count(), 2);
     tile->setColourAlpha(0.2f, true, new CountingCallback(&runs, &deleted));
     EXPECT_EQ(deleted, 2);
     EXPECT_EQ(runs, 0);
@@ -338,7 +338,7 @@ TEST_F(TileTest, TextKeepsOnePrimitiveAndItsColour)
     EXPECT_FLOAT_EQ(label->textModel->colour->red, 0.0f); // text starts black
     label->setTextColour(CCColour{1.0f, 0.0f, 0.0f, 1.0f});
     label->setText("QUIT", false, 4.0f);
-    EXPECT_EQ(label->textModel->primitives.count, 1);
+    EXPECT_EQ(label->textModel->primitives.count(), 1);
     EXPECT_STREQ(label->textModel->getText(), "QUIT");
     EXPECT_FLOAT_EQ(label->textModel->primitive->height, 4.0f);
     EXPECT_FLOAT_EQ(label->textModel->colour->red, 1.0f);
@@ -366,5 +366,5 @@ TEST_F(TileTest, TextFlashPulsesUntilSwitchedOff)
         tile->update(time);
     }
     EXPECT_FLOAT_EQ(tile->textModel->colour->alpha, 1.0f);
-    EXPECT_EQ(tile->textModel->colourInterpolator.onInterpolated.count, 0);
+    EXPECT_EQ(tile->textModel->colourInterpolator.onInterpolated.count(), 0);
 }
