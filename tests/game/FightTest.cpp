@@ -248,8 +248,8 @@ bool shownAt(const CCCameraAppUI &camera, const CCVector3 &point, float &x, floa
     return true;
 }
 
-// Wherever the two stand, both are seen whole, clear of the HUD, in a wide and a narrow window
-// and with the camera turned by a drag.
+// Wherever the two stand, both are seen whole with their rings, clear of the HUD, in wide, near
+// square and tall windows and with the camera turned by a drag.
 TEST(FightTest, DuelCameraKeepsBothFightersClearOfTheHud)
 {
     struct Case
@@ -266,7 +266,7 @@ TEST(FightTest, DuelCameraKeepsBothFightersClearOfTheHud)
         {100.0f, 180.0f, 120.0f, 195.0f},     // together at the near wall
         {0.0f, 0.0f, 30.0f, 10.0f},           // side by side in the middle
     };
-    for (float aspect : {1.6f, 1.25f})
+    for (float aspect : {1.6f, 1.25f, 500.0f / 700.0f})
     {
         for (float yaw : {0.0f, 120.0f})
         {
@@ -295,10 +295,16 @@ TEST(FightTest, DuelCameraKeepsBothFightersClearOfTheHud)
                 world.stepSeconds(4.0f);
                 for (const CharacterPlayer *fighter : {player, enemy})
                 {
-                    for (float height : {0.0f, fighter->collisionBounds.y * 2.0f})
+                    const CCVector3 &at = fighter->position;
+                    const float ring = fighter->ringRadius();
+                    const CCVector3 seen[] = {{at.x, fighter->collisionBounds.y * 2.0f, at.z},
+                                              {at.x - ring, 0.0f, at.z},
+                                              {at.x + ring, 0.0f, at.z},
+                                              {at.x, 0.0f, at.z - ring},
+                                              {at.x, 0.0f, at.z + ring}};
+                    for (const CCVector3 &point : seen)
                     {
                         float x = 0.0f, y = 0.0f;
-                        const CCVector3 point{fighter->position.x, height, fighter->position.z};
                         if (!shownAt(*arena->camera, point, x, y))
                         {
                             ADD_FAILURE() << CharacterPlayer::idOf(fighter) << " is behind the camera";
