@@ -10,6 +10,9 @@ namespace
 constexpr float kRadians = 3.14159265f / 180.0f;
 constexpr int kCentringSteps = 8;
 constexpr int kDistanceSteps = 16;
+constexpr float kFarAway = 1.0e9f;
+// Of the view's half width at the look-at: how far off the middle the followed point may go.
+constexpr float kAcrossShare = 0.5f;
 } // namespace
 
 bool CameraFraming::project(const CCVector3 &lookAt, float distance, const CCVector3 &point, float &x, float &y) const
@@ -130,4 +133,47 @@ void CameraFraming::frame(const CCVector3 *points, int count, const Area &area, 
     }
     lookAt = best;
     distance = high;
+}
+
+float CameraFraming::groundAhead(float distance, float row) const
+{
+    // The row's ray dips below the horizontal by the tilt plus its own angle under the middle.
+    const float halfHeight = std::tan(fov * 0.5f * kRadians);
+    const float dip = -tilt * kRadians - std::atan((1.0f - 2.0f * row) * halfHeight);
+    const float height = -distance * std::sin(tilt * kRadians);
+    if (dip <= 0.0f || height <= 0.0f)
+    {
+        return kFarAway;
+    }
+    return height / std::tan(dip) - distance * std::cos(tilt * kRadians);
+}
+
+CCVector3 CameraFraming::holdOverFloor(const CCVector3 &lookAt, float distance, float floorHalf, float topRow) const
+{
+    // Forward along the ground, away from the eye; right is level and across the view.
+    const float fx = -std::sin(yaw * kRadians), fz = -std::cos(yaw * kRadians);
+    // From the centre, the floor's edge lies this far ahead (and behind).
+    const float toEdge = floorHalf / std::max(1e-3f, std::max(std::fabs(fx), std::fabs(fz)));
+    const float reaches[] = {std::min(groundAhead(distance, topRow), toEdge),
+                             std::max(groundAhead(distance, 1.0f), -toEdge)};
+    // Each end of the middle column keeps the look-at in the floor's square moved back by its
+    // reach; every such square holds the centre, so they always meet.
+    float lowX = -floorHalf, highX = floorHalf, lowZ = -floorHalf, highZ = floorHalf;
+    for (float reach : reaches)
+    {
+        lowX = std::max(lowX, -floorHalf - fx * reach);
+        highX = std::min(highX, floorHalf - fx * reach);
+        lowZ = std::max(lowZ, -floorHalf - fz * reach);
+        highZ = std::min(highZ, floorHalf - fz * reach);
+    }
+    CCVector3 held{clampFloat(lookAt.x, lowX, highX), lookAt.y, clampFloat(lookAt.z, lowZ, highZ)};
+    // Seen at an angle, a corner can only be held off by moving across the view: never so far
+    // that what the camera follows leaves the middle part of the view.
+    const float rx = -fz, rz = fx;
+    const float across = (lookAt.x - held.x) * rx + (lookAt.z - held.z) * rz;
+    const float room = kAcrossShare * std::tan(fov * 0.5f * kRadians) * aspect * distance;
+    const float excess = across - clampFloat(across, -room, room);
+    held.x += excess * rx;
+    held.z += excess * rz;
+    return held;
 }

@@ -28,6 +28,17 @@ struct CameraFraming
     void frame(const CCVector3 *points, int count, const Area &area, float bound, float minDistance, float maxDistance,
                CCVector3 &lookAt, float &distance) const;
 
+    // How far ahead of the look-at (along the ground, away from the eye) the middle of the
+    // view's row at fraction row from the top meets the ground; negative behind the look-at, and
+    // a very large number for a row that looks above the horizon.
+    float groundAhead(float distance, float row) const;
+    // The look-at nearest to lookAt from which the middle of the view, from the row at fraction
+    // topRow down to the bottom edge, looks at the floor (within +-floorHalf on both axes). The
+    // column's far end never has to reach further than the floor's edge from its centre, so the
+    // view shows no more beyond the floor than from there. lookAt itself stays within the middle
+    // half of the view across.
+    CCVector3 holdOverFloor(const CCVector3 &lookAt, float distance, float floorHalf, float topRow) const;
+
 private:
     // The look-at that centres the points in area at this distance.
     CCVector3 centre(const CCVector3 *points, int count, const Area &area, float bound, float distance) const;

@@ -561,6 +561,12 @@ void CharacterPlayer::addIndicators(bool localPlayer)
     shootingIndicator->setPosition(position.x, kRingHeight, position.z);
 }
 
+float CharacterPlayer::ringRadius() const
+{
+    // The ring is a unit square scaled to the character's width, then by its own scale.
+    return collisionSize.width * kHighlightScale * 0.5f;
+}
+
 const char *CharacterPlayer::idOf(const CharacterPlayer *character)
 {
     return character ? character->userID.cString() : "";

@@ -72,6 +72,8 @@ public:
     void stopShooting();
     // The two rings under the character, in the local player's colours or the others'.
     void addIndicators(bool localPlayer);
+    // How far the highlight ring reaches from the character's centre over the floor.
+    float ringRadius() const;
 
     // The character's id as the server knows it; "" for no character or no id.
     static const char *idOf(const CharacterPlayer *character);

@@ -1,6 +1,7 @@
 #include "game/SceneGameBattleRoyale.h"
 
 #include "engine/CCFrameTime.h"
+#include "game/CameraFraming.h"
 #include "game/CharacterPlayer.h"
 #include "game/CharacterUpdaterPlayer.h"
 #include "game/GameHUDInterface.h"
@@ -11,6 +12,10 @@
 
 namespace
 {
+// The view's top rows look out over the floor's far edge: from this row down it shows the floor
+// wherever the arena is large enough.
+constexpr float kFloorFromRow = 0.15f;
+
 bool isPerson(const CharacterPlayer *character)
 {
     return !character->updater || !character->updater->isAI();
@@ -42,6 +47,24 @@ bool SceneGameBattleRoyale::updateScene(const CCFrameTime *time)
         }
     }
     return SceneGameDirevezod::updateScene(time);
+}
+
+bool SceneGameBattleRoyale::updateCamera(const CCFrameTime *time)
+{
+    followLocalPlayer();
+    if (camera)
+    {
+        // Seen from this far the view reaches well past the walls: near one it would show
+        // mostly the dark beyond the floor. Hold the camera back so it shows the arena.
+        CameraFraming framing;
+        framing.tilt = camera->rotation.x;
+        framing.yaw = camera->rotation.y;
+        framing.fov = camera->fov;
+        framing.aspect = camera->frustumAspect;
+        camera->targetLookAt = framing.holdOverFloor(camera->targetLookAt, camera->targetOffset.z, arenaSize * 0.5f,
+                                                     kFloorFromRow);
+    }
+    return stepCamera(time->delta);
 }
 
 void SceneGameBattleRoyale::setMatchTimer(float seconds)

@@ -16,6 +16,7 @@ public:
 
     void setup() override;
     bool updateScene(const CCFrameTime *time) override;
+    bool updateCamera(const CCFrameTime *time) override;
     void addLocalPlayer(CharacterPlayer *character) override;
     void characterAttacked(CCCollideable *attacker, CharacterPlayer *victim, float damage) override;
 

@@ -27,6 +27,9 @@ constexpr float kFreeEdgeMargin = 0.02f;
 constexpr float kFreeSideMargin = 0.04f; // of the view's width
 
 constexpr float kIntroStep = 0.01f;
+// Points round each fighter's ring that the camera keeps in view.
+constexpr int kRingPoints = 8;
+constexpr float kPi = 3.14159265f;
 } // namespace
 
 SceneGameDeathmatch::SceneGameDeathmatch(const char *gameID, float arenaSize)
@@ -312,15 +315,21 @@ CameraFraming::Area SceneGameDeathmatch::hudFreeArea() const
 
 void SceneGameDeathmatch::frameFighters(CharacterPlayer *player, CharacterPlayer *enemy)
 {
-    // Both fighters, feet and heads, inside the part of the view the HUD leaves free, centred
-    // there, from the least distance that holds them (but not nearer than the usual view).
-    CCVector3 points[4];
+    // Both fighters, heads and the rings round their feet, inside the part of the view the HUD
+    // leaves free, centred there, from the least distance that holds them (but not nearer than
+    // the usual view). In a narrow window the rings are what reaches the sides first.
+    CCVector3 points[2 * (kRingPoints + 1)];
     int count = 0;
     for (const CharacterPlayer *fighter : {player, enemy})
     {
         const CCVector3 &at = fighter->position;
-        points[count++] = CCVector3{at.x, 0.0f, at.z};
+        const float ring = fighter->ringRadius();
         points[count++] = CCVector3{at.x, fighter->collisionBounds.y * 2.0f, at.z};
+        for (int i = 0; i < kRingPoints; ++i)
+        {
+            const float angle = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(kRingPoints);
+            points[count++] = CCVector3{at.x + ring * std::cos(angle), 0.0f, at.z + ring * std::sin(angle)};
+        }
     }
     CameraFraming framing;
     framing.tilt = camera->rotation.x;

@@ -9,12 +9,14 @@
 #include "game/PracticeMatch.h"
 #include "game/SceneGameDirevezod.h"
 #include "rendering/CCCameraAppUI.h"
+#include "rendering/CCModelText.h"
 #include "rendering/CCPrimitiveSquare.h"
 #include "rendering/CCTextureFontPage.h"
 #include "ui/CCTile3DButton.h"
 #include "ui/PlayerIdentity.h"
 #include "ui/TileProfile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -37,7 +39,8 @@ constexpr float kProfileSize = 0.1f;    // of W
 constexpr float kFlagWidth = 0.1f;      // of W
 constexpr float kBackWidth = 0.075f;    // of W
 constexpr float kBannerWidth = 0.2f;    // of W
-constexpr float kTimerHeight = 0.05f;   // of H
+constexpr float kTimerHeight = 0.05f;   // of the narrower of W and H
+constexpr float kTimerRoom = 0.11f;     // of W, left of the back button
 constexpr float kNameHeight = 0.03f;    // of H
 constexpr float kNoticeHeight = 0.045f; // of H
 constexpr float kNoticeWidth = 0.9f;    // of W at most: long notices get smaller
@@ -350,6 +353,16 @@ void SceneGameUI::placeTimer()
     {
         return;
     }
+    // The timer shares the top edge with the menu's lines, which keep to the left of its right
+    // fifth: sized by the narrower side and held within that room, it stays clear of them at
+    // every shape (the height alone would grow it across them in a tall window).
+    const float width = camera->cameraWidth;
+    const float height = std::min(width, viewHeight()) * kTimerHeight;
+    timerLabel->setTextHeight(height);
+    const float room = width * kTimerRoom;
+    const float textWidth = timerLabel->getTextWidth();
+    const CCText shown(timerLabel->textModel ? timerLabel->textModel->getText() : "");
+    timerLabel->setText(shown.buffer, true, textWidth > room ? height * room / textWidth : height);
     if (backButton)
     {
         timerLabel->positionTileLeft(backButton);

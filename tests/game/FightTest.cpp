@@ -1,6 +1,6 @@
 // Fights on the packaged models: every side of a theme hits every side wherever they stand, hits
-// flash where they land, the duel camera keeps both fighters clear of the HUD, characters keep
-// apart, and taps leave marks that can be seen.
+// flash where they land, the duel camera keeps both fighters clear of the HUD, the battle royale's
+// camera keeps to the arena, characters keep apart, and taps leave marks that can be seen.
 #include "GameTestWorld.h"
 
 #include "engine/CCColour.h"
@@ -13,6 +13,7 @@
 #include "game/ModelBounds.h"
 #include "game/MoveableBullet.h"
 #include "game/PracticeMatch.h"
+#include "game/SceneGameBattleRoyale.h"
 #include "game/SceneGameDeathmatch.h"
 #include "game/SceneGameDirevezod.h"
 #include "game/WeaponBase.h"
@@ -248,8 +249,8 @@ bool shownAt(const CCCameraAppUI &camera, const CCVector3 &point, float &x, floa
     return true;
 }
 
-// Wherever the two stand, both are seen whole, clear of the HUD, in a wide and a narrow window
-// and with the camera turned by a drag.
+// Wherever the two stand, both are seen whole with their rings, clear of the HUD, in wide, near
+// square and tall windows and with the camera turned by a drag.
 TEST(FightTest, DuelCameraKeepsBothFightersClearOfTheHud)
 {
     struct Case
@@ -266,7 +267,7 @@ TEST(FightTest, DuelCameraKeepsBothFightersClearOfTheHud)
         {100.0f, 180.0f, 120.0f, 195.0f},     // together at the near wall
         {0.0f, 0.0f, 30.0f, 10.0f},           // side by side in the middle
     };
-    for (float aspect : {1.6f, 1.25f})
+    for (float aspect : {1.6f, 1.25f, 500.0f / 700.0f})
     {
         for (float yaw : {0.0f, 120.0f})
         {
@@ -295,10 +296,16 @@ TEST(FightTest, DuelCameraKeepsBothFightersClearOfTheHud)
                 world.stepSeconds(4.0f);
                 for (const CharacterPlayer *fighter : {player, enemy})
                 {
-                    for (float height : {0.0f, fighter->collisionBounds.y * 2.0f})
+                    const CCVector3 &at = fighter->position;
+                    const float ring = fighter->ringRadius();
+                    const CCVector3 seen[] = {{at.x, fighter->collisionBounds.y * 2.0f, at.z},
+                                              {at.x - ring, 0.0f, at.z},
+                                              {at.x + ring, 0.0f, at.z},
+                                              {at.x, 0.0f, at.z - ring},
+                                              {at.x, 0.0f, at.z + ring}};
+                    for (const CCVector3 &point : seen)
                     {
                         float x = 0.0f, y = 0.0f;
-                        const CCVector3 point{fighter->position.x, height, fighter->position.z};
                         if (!shownAt(*arena->camera, point, x, y))
                         {
                             ADD_FAILURE() << CharacterPlayer::idOf(fighter) << " is behind the camera";
@@ -308,6 +315,81 @@ TEST(FightTest, DuelCameraKeepsBothFightersClearOfTheHud)
                         EXPECT_LE(x, free.right + 0.01f) << CharacterPlayer::idOf(fighter);
                         EXPECT_GE(y, free.top - 0.01f) << CharacterPlayer::idOf(fighter);
                         EXPECT_LE(y, free.bottom + 0.01f) << CharacterPlayer::idOf(fighter);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The share of the view's middle column, top to bottom, that does not show the floor (a square of
+// half size floorHalf round the centre) as the arena camera stands.
+float offFloorShare(const CCCameraAppUI &camera, float floorHalf)
+{
+    const CCVector3 zAxis = normalised(camera.position - camera.lookAt);
+    const CCVector3 xAxis = normalised(cross(CCVector3{0.0f, 1.0f, 0.0f}, zAxis));
+    const CCVector3 yAxis = cross(zAxis, xAxis);
+    const float halfHeight = std::tan(camera.fov * 3.14159265f / 360.0f);
+    constexpr int rows = 100;
+    int off = 0;
+    for (int row = 0; row < rows; ++row)
+    {
+        const float up = (1.0f - 2.0f * (static_cast<float>(row) + 0.5f) / rows) * halfHeight;
+        const CCVector3 ray = yAxis * up - zAxis;
+        const float along = ray.y < 0.0f ? -camera.position.y / ray.y : -1.0f;
+        const CCVector3 ground = camera.position + ray * along;
+        if (along <= 0.0f || std::fabs(ground.x) > floorHalf || std::fabs(ground.z) > floorHalf)
+        {
+            ++off;
+        }
+    }
+    return static_cast<float>(off) / rows;
+}
+
+// In a battle royale the camera shows the player and the arena wherever the player stands: near a
+// wall the view does not fill up with the dark beyond the floor (no more of it than the view of
+// the arena's middle shows), and the player stays in view however the camera is turned.
+TEST(FightTest, BattleRoyaleCameraShowsTheArenaNearItsWalls)
+{
+    for (float size : {500.0f, 1000.0f})
+    {
+        for (float aspect : {1280.0f / 720.0f, 1.6f, 500.0f / 700.0f})
+        {
+            for (float yaw : {0.0f, 120.0f})
+            {
+                GameTestWorld world;
+                auto *arena = new SceneGameBattleRoyale("br", size);
+                world.engine->addScene(arena);
+                CharacterPlayer *player = arena->createCharacter("me", "tank");
+                arena->addLocalPlayer(player);
+                arena->camera->frustumAspect = aspect;
+                arena->camera->setFOV(arena->camera->fov);
+                arena->camera->setRotationY(yaw);
+                const float floorHalf = size * 0.5f;
+                world.stepSeconds(4.0f);
+                const float middle = offFloorShare(*arena->camera, floorHalf);
+                const float wall = arena->halfWidth - 5.0f;
+                const float places[][2] = {{0.0f, -wall},  {0.0f, wall}, {-wall, 0.0f}, {wall, 0.0f},
+                                           {-wall, -wall}, {wall, wall}, {wall, -wall}};
+                for (const auto &place : places)
+                {
+                    SCOPED_TRACE("size " + std::to_string(size) + " aspect " + std::to_string(aspect) + " yaw " +
+                                 std::to_string(yaw) + " at " + std::to_string(place[0]) + "," +
+                                 std::to_string(place[1]));
+                    player->setPosition(place[0], player->position.y, place[1]);
+                    world.stepSeconds(4.0f);
+                    // Turned by a drag towards a corner, the view cannot keep off the dark
+                    // without losing the player: there it only keeps the player in view.
+                    if (yaw == 0.0f)
+                    {
+                        EXPECT_LE(offFloorShare(*arena->camera, floorHalf), std::max(0.15f, middle) + 0.02f);
+                    }
+                    for (float height : {0.0f, player->collisionBounds.y * 2.0f})
+                    {
+                        float x = 0.0f, y = 0.0f;
+                        ASSERT_TRUE(
+                            shownAt(*arena->camera, CCVector3{player->position.x, height, player->position.z}, x, y));
+                        EXPECT_TRUE(x > 0.0f && x < 1.0f && y > 0.0f && y < 1.0f) << x << "," << y;
                     }
                 }
             }

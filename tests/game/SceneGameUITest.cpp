@@ -89,15 +89,15 @@ struct Pixel
 class DrawnHUD
 {
 public:
-    DrawnHUD()
+    explicit DrawnHUD(int width = kWidth, int height = kHeight)
     {
         setApplicationRootPath(KORVELIN_RUN_DIR "/");
-        if (!gl.drawInto(kWidth, kHeight))
+        if (!gl.drawInto(width, height))
         {
             return;
         }
-        gViewWidth = kWidth;
-        gViewHeight = kHeight;
+        gViewWidth = width;
+        gViewHeight = height;
         CCDeviceRenderer::setViewSizeSource([](int &w, int &h) {
             w = gViewWidth;
             h = gViewHeight;
@@ -108,7 +108,7 @@ public:
         {
             return;
         }
-        engine->touchInput->setScreenSize(kWidth, kHeight);
+        engine->touchInput->setScreenSize(width, height);
         TileProfile::forcedPlaceholderFace = 0;
         arena = new SceneGameBattleRoyale("match", 500.0f);
         engine->addScene(arena); // the engine owns the arena and the HUD it adds
@@ -283,14 +283,15 @@ TEST(SceneGameUI, RowsAreHiddenUntilShownThenSitInTheirCornersMirrored)
     }
 }
 
+// Started in a tall window (where the view's height is largest), then resized.
 TEST(SceneGameUI, ResizedMidMatchTheRowsBackButtonAndTimerKeepTheirCorners)
 {
-    DrawnHUD world;
+    DrawnHUD world(500, 700);
     REQUIRE_DRAWN_HUD(world);
     SceneGameUI &hud = *world.hud;
     hud.showPlayer(0, "me");
     hud.showPlayer(1, "rival");
-    hud.setTimer(42.0f);
+    hud.setTimer(172.0f);
     world.stepSeconds(0.5f);
     const Pixel backAtStart = world.pixelOn(hud.backButton, 0.0f, 0.6f);
 
@@ -313,6 +314,11 @@ TEST(SceneGameUI, ResizedMidMatchTheRowsBackButtonAndTimerKeepTheirCorners)
         EXPECT_NEAR(backNow.g, backAtStart.g, 12);
         EXPECT_NEAR(backNow.b, backAtStart.b, 12);
         EXPECT_GT(world.brightPixelsIn(hud.timerLabel), 10);
+        // The menu's lines at the top keep left of the view's right fifth: the timer keeps
+        // within it, no taller than the back button, whatever the window's shape.
+        const CCTile3DButton &timer = *hud.timerLabel;
+        EXPECT_GE(timer.position.x - timer.collisionBounds.x, hud.camera->cameraWidth * 0.3f);
+        EXPECT_LE(timer.collisionBounds.y, back.collisionBounds.y);
         for (int row = 0; row < 2; ++row)
         {
             const SceneGameUI::RowTiles &tiles = hud.rowTiles[row];
