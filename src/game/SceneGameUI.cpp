@@ -41,7 +41,8 @@ constexpr float kBackWidth = 0.075f;    // of W
 constexpr float kBannerWidth = 0.2f;    // of W
 constexpr float kTimerHeight = 0.05f;   // of the narrower of W and H
 constexpr float kTimerRoom = 0.11f;     // of W, left of the back button
-constexpr float kNameHeight = 0.03f;    // of H
+constexpr float kNameHeight = 0.03f;    // of H at most
+constexpr float kNameGap = 0.02f;       // of W kept free between the two names
 constexpr float kNoticeHeight = 0.045f; // of H
 constexpr float kNoticeWidth = 0.9f;    // of W at most: long notices get smaller
 constexpr float kNoticeBelow = 0.2f;    // of H under the middle, clear of the banner
@@ -322,8 +323,20 @@ void SceneGameUI::layoutRow(int row)
     // The name sits on the health icon, flush with its outer edge.
     CCTile3DButton *name = parts.nameLabel;
     const CCTile3DButton *icon = parts.healthIcon;
+    fitName(name, std::fabs(icon->position.x) + icon->collisionBounds.x - camera->cameraWidth * kNameGap * 0.5f);
     name->setPosition(icon->position.x + corner * (icon->collisionBounds.x - name->collisionBounds.x),
                       icon->position.y + icon->collisionBounds.y + name->collisionBounds.y, 0.0f);
+}
+
+void SceneGameUI::fitName(CCTile3DButton *name, float room) const
+{
+    // Each name keeps to its half of the bottom edge: at the rows' height the two would run
+    // into each other in a narrow window, so a name too long for its half gets smaller.
+    const float height = viewHeight() * kNameHeight;
+    name->setTextHeight(height);
+    const float textWidth = name->getTextWidth();
+    const CCText shown(name->textModel ? name->textModel->getText() : "");
+    name->setText(shown.cString(), true, room > 0.0f && textWidth > room ? height * room / textWidth : height);
 }
 
 void SceneGameUI::fitEnergy(int row, float ratio)

@@ -82,6 +82,8 @@ private:
     // Puts the energy over the bar, showing the first ratio of its image from the
     // bar's inner end.
     void fitEnergy(int row, float ratio);
+    // Sizes a name's text to fit `room` (view units from the centre line outwards).
+    void fitName(CCTile3DButton *name, float room) const;
     void placeTimer();
     void placeNotice();
     void showBanner(const char *file, float holdSeconds);

@@ -289,8 +289,9 @@ TEST(SceneGameUI, ResizedMidMatchTheRowsBackButtonAndTimerKeepTheirCorners)
     DrawnHUD world(500, 700);
     REQUIRE_DRAWN_HUD(world);
     SceneGameUI &hud = *world.hud;
-    hud.showPlayer(0, "me");
-    hud.showPlayer(1, "rival");
+    // Names as long as a guest's, which at the rows' height are wider than half a tall window.
+    hud.showPlayer(0, "developer");
+    hud.showPlayer(1, "7498337");
     hud.setTimer(172.0f);
     world.stepSeconds(0.5f);
     const Pixel backAtStart = world.pixelOn(hud.backButton, 0.0f, 0.6f);
@@ -319,6 +320,11 @@ TEST(SceneGameUI, ResizedMidMatchTheRowsBackButtonAndTimerKeepTheirCorners)
         const CCTile3DButton &timer = *hud.timerLabel;
         EXPECT_GE(timer.position.x - timer.collisionBounds.x, hud.camera->cameraWidth * 0.3f);
         EXPECT_LE(timer.collisionBounds.y, back.collisionBounds.y);
+        const CCTile3DButton &leftName = *hud.rowTiles[0].nameLabel;
+        const CCTile3DButton &rightName = *hud.rowTiles[1].nameLabel;
+        EXPECT_LT(leftName.position.x + leftName.getTextWidth() * 0.5f,
+                  rightName.position.x - rightName.getTextWidth() * 0.5f)
+            << "the two names run into each other";
         for (int row = 0; row < 2; ++row)
         {
             const SceneGameUI::RowTiles &tiles = hud.rowTiles[row];
