@@ -5,7 +5,7 @@
 
 LeaderboardEntry *LeaderboardBoard::addEntry(const json_t *json)
 {
-    LeaderboardEntry *entry = merge(json);
+    LeaderboardEntry *entry = merge(json, false);
     if (entry)
     {
         sort();
@@ -24,11 +24,12 @@ LeaderboardBoard::Removed LeaderboardBoard::addReply(const json_t *reply, bool r
     named.reserve(json_array_size(reply));
     for (size_t i = 0; i < json_array_size(reply); ++i)
     {
-        if (const LeaderboardEntry *entry = merge(json_array_get(reply, i)))
+        if (const LeaderboardEntry *entry = merge(json_array_get(reply, i), replied))
         {
             named.insert(entry);
         }
     }
+    replied = true;
     if (replace)
     {
         const auto kept = std::stable_partition(entries.begin(), entries.end(),
@@ -44,7 +45,7 @@ LeaderboardBoard::Removed LeaderboardBoard::addReply(const json_t *reply, bool r
     return removed;
 }
 
-LeaderboardEntry *LeaderboardBoard::merge(const json_t *json)
+LeaderboardEntry *LeaderboardBoard::merge(const json_t *json, bool markNew)
 {
     CCText userID;
     if (!LeaderboardEntry::readText(json, "userID", userID) || userID.isEmpty())
@@ -72,6 +73,8 @@ LeaderboardEntry *LeaderboardBoard::merge(const json_t *json)
         entry = created.get();
         entry->userID.assign(userID);
         LeaderboardEntry::readText(json, "deviceType", entry->deviceType);
+        entry->wonSince = markNew && wins > 0;
+        entry->lostSince = markNew && !entry->wonSince && losses > 0;
         entries.push_back(std::move(created));
         byID.emplace(key, entry);
     }

@@ -25,7 +25,8 @@ public:
     LeaderboardEntry *addEntry(const json_t *json);
     // Merges a whole reply (an array of entries) with one look-up per entry and one sort.
     // With replace the reply is the whole board: players it does not name leave, handed back
-    // so that their rows can go before they do.
+    // so that their rows can go before they do. After a first reply, a player new on the board
+    // is marked by the counts it arrives with: a first win shows like any other.
     Removed addReply(const json_t *reply, bool replace);
     LeaderboardEntry *findEntry(const char *userID) const;
 
@@ -35,9 +36,13 @@ public:
     LeaderboardEntry *entry(int index) const { return entries[static_cast<size_t>(index)].get(); }
 
 private:
-    LeaderboardEntry *merge(const json_t *json);
+    // markNew: a player not on the board yet is marked as if every count were raised from none.
+    LeaderboardEntry *merge(const json_t *json, bool markNew);
     void sort();
 
     std::vector<std::unique_ptr<LeaderboardEntry>> entries;
     std::unordered_map<std::string, LeaderboardEntry *> byID; // the same entries, by userID
+    // A reply came before: the board shows what the server said, so a newcomer in a later reply
+    // got there by a result (the first reply, and players met in a match, are only what is).
+    bool replied = false;
 };

@@ -29,6 +29,9 @@ float feedLineHeight(const CCCameraAppUI *camera)
 {
     return camera ? FeedTextHeight * std::min(camera->cameraHeight, TallestFeedShape * camera->cameraWidth) : 0.0f;
 }
+// Between two lines, of the letter height: the pixel font's outlined letters fill more than it,
+// so lines placed edge to edge ran into each other.
+constexpr float FeedLineGap = 0.4f;
 constexpr float NewestFeedAlpha = 0.75f;
 constexpr float FeedAlphaRange = 0.5f; // shared out over the older lines
 
@@ -149,7 +152,12 @@ void SceneBackground::layoutFeed()
     const float viewWidth = camera ? camera->cameraWidth : 0.0f;
     const float viewHeight = camera ? camera->cameraHeight : 0.0f;
     const float lineHeight = feedLineHeight(camera);
-    const int room = lineHeight > 0.0f ? static_cast<int>((textAreaShare * viewHeight) / lineHeight + 0.001f) - 6 : 0;
+    // The oldest shown line's centre is six letter heights down; the newest's bottom keeps
+    // above textAreaShare.
+    const float pitch = (1.0f + FeedLineGap) * lineHeight;
+    const int room = lineHeight > 0.0f
+                         ? static_cast<int>((textAreaShare * viewHeight - 6.5f * lineHeight) / pitch + 0.001f) + 1
+                         : 0;
     const int first = std::max(0, feedLines.count() - std::max(room, 0));
     CCTile3DButton *previous = nullptr;
     for (int i = 0; i < feedLines.count(); ++i)
@@ -173,8 +181,10 @@ void SceneBackground::layoutFeed()
         }
         else
         {
-            line->positionTileBelow(previous);
-            line->setPositionX(-viewWidth * 0.5f + line->collisionBounds.x);
+            line->setPosition(-viewWidth * 0.5f + line->collisionBounds.x,
+                              previous->position.y - previous->collisionBounds.y -
+                                  FeedLineGap * 2.0f * line->collisionBounds.y - line->collisionBounds.y,
+                              0.0f);
         }
         previous = line;
     }

@@ -31,13 +31,14 @@
 namespace
 {
 constexpr int LeaderboardDrawOrder = 205;
-constexpr float TabWidth = 0.3f;       // of the view width
-constexpr float RecordHeight = 0.1f;   // of the view height
-constexpr float RowTextHeight = 0.05f; // of the view height
-constexpr float FlagHeight = 0.075f;   // of the view height
-constexpr float PhotoSize = 0.1f;      // of the view height
-constexpr float PlatformSize = 0.1f;   // of the view height
-constexpr float RowStartZ = -1000.0f;  // new rows rise from far behind the list
+constexpr float TabWidth = 0.3f;             // of the view width
+constexpr float RecordHeight = 0.1f;         // of the view height
+constexpr float RowTextHeight = 0.05f;       // of the view height
+constexpr float FlagHeight = 0.075f;         // of the view height
+constexpr float PhotoSize = 0.1f;            // of the view height
+constexpr float RowPitch = 1.5f * PhotoSize; // from one row's centre to the next one's
+constexpr float PlatformSize = 0.1f;         // of the view height
+constexpr float RowStartZ = -1000.0f;        // new rows rise from far behind the list
 // The list's viewport in window fractions: from below the flow's top lines to this bottom.
 constexpr float ListTop = 0.1f;
 constexpr float ListBottom = 0.95f;
@@ -206,7 +207,8 @@ void SceneLeaderboards::scrollByWheel()
         return;
     }
     // Turning the wheel away from the player goes up the list, a few rows a notch.
-    const float rowPitch = 1.5f * PhotoSize * rowUnit();
+    const float rowPitch = RowPitch * rowUnit();
+    followingOwnRow = false;
     float &y = camera->targetLookAt.y;
     y = std::clamp(y + input->wheelSteps * WheelRowsPerNotch * rowPitch, scrollLimitMinY, scrollLimitMaxY);
     releaseScrolling = false;
@@ -218,6 +220,7 @@ bool SceneLeaderboards::startDragIfMoved(CCScreenTouch &touch, float delta[2])
     // The list only scrolls up and down: sideways movement never starts a drag.
     if (std::fabs(touch.totalDelta.y) > touchMovementTolerance.y)
     {
+        followingOwnRow = false;
         dragging = true;
         verticalDrag = true;
         delta[0] = 0.0f;
@@ -243,6 +246,7 @@ bool SceneLeaderboards::touchReleaseSwipe(CCScreenTouch &touch)
         return false;
     }
     releaseScrolling = true;
+    followingOwnRow = false;
     // Past an end it goes at most a quarter view further; it then eases back inside.
     const float overscroll = 0.5f * camera->halfVisibleHeight;
     float &y = camera->targetLookAt.y;
@@ -265,6 +269,63 @@ void SceneLeaderboards::updateScrollLimits()
             break;
         }
     }
+    scrollLimitMaxY = std::max(topLookAt(), scrollLimitMinY);
+}
+
+float SceneLeaderboards::topLookAt() const
+{
+    const int rows = std::min(boards[currentBoard].count(), MaxShownRows);
+    const float pitch = RowPitch * rowUnit();
+    const float half = camera ? 0.5f * camera->cameraHeight : 0.0f;
+    // The first row is centred on the view; rows that all fit need no room made.
+    if (pitch <= 0.0f || static_cast<float>(rows - 1) * pitch + 0.5f * PhotoSize * rowUnit() <= half)
+    {
+        return 0.0f;
+    }
+    const float wholeRows = std::floor(half / pitch - 0.5f);
+    if (wholeRows < 0.0f)
+    {
+        return 0.0f;
+    }
+    // Up by less than a row shows the rows that fit; down by the rest shows one row more, when
+    // the legend above the tabs stays in view.
+    const float up = half - (wholeRows + 0.5f) * pitch;
+    const float legendTop = wonLegend ? wonLegend->position.y + wonLegend->collisionBounds.y : half;
+    return up - pitch + half >= legendTop ? up - pitch : up;
+}
+
+float SceneLeaderboards::ownRowLookAt() const
+{
+    const float top = topLookAt();
+    const char *self = gPlayFlow ? gPlayFlow->localPlayerID() : nullptr;
+    const LeaderboardBoard &board = boards[currentBoard];
+    const int rows = std::min(board.count(), MaxShownRows);
+    const float pitch = RowPitch * rowUnit();
+    if (!self || !*self || !camera || pitch <= 0.0f)
+    {
+        return top;
+    }
+    for (int i = 0; i < rows; ++i)
+    {
+        if (board.entry(i)->userID == self)
+        {
+            const float below = static_cast<float>(i) * pitch + 0.5f * PhotoSize * rowUnit() -
+                                (0.5f * camera->cameraHeight - top);
+            return below > 0.0f ? top - std::ceil(below / pitch - 0.001f) * pitch : top;
+        }
+    }
+    return top;
+}
+
+void SceneLeaderboards::followOwnRow()
+{
+    if (!followingOwnRow || !camera)
+    {
+        return;
+    }
+    releaseScrolling = false;
+    camera->targetLookAt.y = ownRowLookAt();
+    camera->updating = true;
 }
 
 void SceneLeaderboards::lockCameraView()
@@ -284,6 +345,7 @@ void SceneLeaderboards::show()
     {
         // What was kept may be from before the last match: ask for the latest on every opening.
         shown = true;
+        followingOwnRow = true;
         requestBoard();
     }
     LeaderboardBoard &board = boards[currentBoard];
@@ -331,11 +393,13 @@ void SceneLeaderboards::show()
         deleteRow(*board.entry(i));
     }
     updateScrollLimits();
+    followOwnRow();
 }
 
 void SceneLeaderboards::hide()
 {
     shown = false;
+    followingOwnRow = false;
     showEmptyText(false);
     if (recordTile)
     {
@@ -539,6 +603,7 @@ void SceneLeaderboards::refreshCameraView()
         }
     }
     updateScrollLimits();
+    followOwnRow();
     lockCameraView();
 }
 
@@ -559,6 +624,10 @@ void SceneLeaderboards::keepClearAbove(float top)
         camera->setCameraWidth(camera->cameraWidth, false);
     }
     camera->updating = true;
+    // A new height moves the bottom edge: the rows' resting places move with it.
+    updateScrollLimits();
+    followOwnRow();
+    lockCameraView();
 }
 
 void SceneLeaderboards::showEmptyText(bool empty)

@@ -37,6 +37,8 @@ public:
     CCTile3DButton *emptyTile = nullptr; // "no results yet", over an empty board
     CCTypedList<CCTile3DButton> tabs;    // the three tabs in board order, not owned
     bool shown = false;                  // between show() and hide()
+    // From the opening until the player scrolls, the list keeps the player's own row in view.
+    bool followingOwnRow = false;
 
     // Rows drawn at most: the server sends the best 50 and the player's own, and a list of
     // thousands would cost more tiles than a frame can make.
@@ -92,6 +94,12 @@ private:
     // The unit of every size in a row: the view's height, but no more than a tall window's
     // width allows, since the columns are spaced by the width.
     float rowUnit() const;
+    // Rows at rest never end cut by the view's bottom edge: it falls midway between two rows.
+    // The highest look-at of the list (the top of the scroll range)...
+    float topLookAt() const;
+    // ...and, lower by whole rows, the one that also shows the player's own row.
+    float ownRowLookAt() const;
+    void followOwnRow();
     void createRow(LeaderboardEntry &entry);
     void fillRow(LeaderboardEntry &entry, int index, const LeaderboardEntry *previous);
     // The steps of fillRow(): the row's texts and flag; its colours after a win or a loss (and

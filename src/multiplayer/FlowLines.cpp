@@ -22,7 +22,8 @@ namespace
 {
 constexpr int linesDrawOrder = 205;
 constexpr int helpDrawOrder = 206;
-constexpr float lineMargin = 0.01f; // of the view width, left of the top lines
+constexpr float lineMargin = 0.01f;    // of the view width, left of the top lines
+constexpr float descenderShare = 0.2f; // of a line's height, below its box
 // The generated backgrounds are this wide; used when the picture cannot be read (no renderer).
 constexpr float fallbackViewWidth = 1024.0f;
 const CCColour white{1.0f, 1.0f, 1.0f, 1.0f};
@@ -167,7 +168,9 @@ bool FlowLines::placeStatusLine(FlowState state)
     {
         statusLine->setTextHeight(height * room / width);
     }
-    statusLine->setPosition(x, -camera->cameraHeight * 0.5f + halfHeightOf(statusLine), 0.0f);
+    // The letters' descenders (g, p, y) reach below the line's box: it keeps clear of the edge.
+    statusLine->setPosition(x, -camera->cameraHeight * 0.5f + (1.0f + 2.0f * descenderShare) * halfHeightOf(statusLine),
+                            0.0f);
     return true;
 }
 

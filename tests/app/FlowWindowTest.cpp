@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -325,11 +326,30 @@ protected:
     XServerConnection connection;
 };
 
+// Pixels of the status line's light letters in the picture's bottom rows, under the line.
+int letterPixelsAtTheBottomEdge(const QImage &image)
+{
+    int letters = 0;
+    for (int y = image.height() - 3; y < image.height(); ++y)
+    {
+        for (int x = static_cast<int>(0.02f * image.width()); x < static_cast<int>(0.78f * image.width()); ++x)
+        {
+            const QColor c = image.pixelColor(x, y);
+            const int low = std::min({c.red(), c.green(), c.blue()});
+            letters += low > 170 && std::max({c.red(), c.green(), c.blue()}) - low < 30 ? 1 : 0;
+        }
+    }
+    return letters;
+}
+
 TEST_F(FlowWindowTest, MenuQueueCharacterAndPractice)
 {
     Game game;
     openMenu(game, "game");
     ASSERT_FALSE(HasFatalFailure());
+    // "select game mode" keeps its descender clear of the window's bottom edge.
+    waitUntil([] { return false; }, 1500); // the line has faded in
+    EXPECT_EQ(letterPixelsAtTheBottomEdge(game.picture()), 0);
 
     game.tap(duelX, duelY);
     ASSERT_TRUE(game.reaches("2 waiting for opponent"));

@@ -95,11 +95,17 @@ TEST(LeaderboardBoard, WholeRepliesMergeInOnePass)
         int removed;
     };
     const Case cases[] = {
-        {"into an empty board",
-         "[]",
+        {"a first reply is only what is: nothing marked",
+         "",
          R"([{"userID":"a","wins":1,"losses":2},{"userID":"b","wins":3,"losses":0}])",
          false,
          {"b 3/0", "a 1/2"},
+         0},
+        {"after a reply, newcomers are marked by their counts",
+         "[]",
+         R"([{"userID":"a","wins":1,"losses":2},{"userID":"b","wins":0,"losses":1},{"userID":"c","wins":0}])",
+         false,
+         {"a 1/2+", "c 0/-1", "b 0/1-"},
          0},
         {"the same reply again changes nothing",
          R"([{"userID":"a","wins":1,"losses":2}])",
@@ -123,19 +129,19 @@ TEST(LeaderboardBoard, WholeRepliesMergeInOnePass)
          R"([{"userID":"old","wins":9,"losses":0}])",
          R"([{"userID":"a","wins":1,"losses":0}])",
          false,
-         {"old 9/0", "a 1/0"},
+         {"old 9/0", "a 1/0+"},
          0},
         {"a new period replaces the last one's rows",
          R"([{"userID":"old","wins":9,"losses":0},{"userID":"a","wins":4,"losses":1}])",
          R"([{"userID":"a","wins":0,"losses":1},{"userID":"new","wins":1,"losses":0}])",
          true,
-         {"new 1/0", "a 0/1"},
+         {"new 1/0+", "a 0/1"},
          1},
         {"entries without an id are skipped",
          "[]",
          R"([{"wins":1},{"userID":""},7,{"userID":"a","wins":1}])",
          true,
-         {"a 1/-1"},
+         {"a 1/-1+"},
          0},
         {"a reply that is not a list changes nothing",
          R"([{"userID":"a","wins":1,"losses":0}])",
@@ -208,6 +214,13 @@ TEST(LeaderboardBoard, MarksWhatTheLastReportRaised)
         EXPECT_EQ(board.entry(0)->wonSince, c.wonSince);
         EXPECT_EQ(board.entry(0)->lostSince, c.lostSince);
     }
+    // A player met in a match joins a board that had a reply without a mark: that is no result.
+    LeaderboardBoard board;
+    const Json reply(R"([{"userID":"p","wins":4,"losses":2}])");
+    board.addReply(reply.value, true);
+    merge(board, R"({"userID":"q","wins":3,"losses":1})");
+    ASSERT_NE(board.findEntry("q"), nullptr);
+    EXPECT_FALSE(board.findEntry("q")->wonSince || board.findEntry("q")->lostSince);
 }
 
 TEST(LeaderboardBoard, ReadsEveryKeyAndKeepsWhatALaterReportLeavesOut)

@@ -667,11 +667,13 @@ TEST_F(MenuWindowTest, FeedKeepsTheNewestTwentyLinesAsPlainText)
     EXPECT_NEAR(textAlpha(oldest), 0.75f - 19 * 0.5f / 20, 0.001f);
 
     // The newest lines that fit above the character's view are shown, flush left, the oldest
-    // of them six lines down from the top, each line under the one before; older ones wait.
+    // of them six lines down from the top, each line under the one before with a gap between
+    // (the letters fill their lines' height); older ones wait.
     const float lineHeight = oldest->collisionBounds.y * 2.0f;
     EXPECT_NEAR(lineHeight, 0.03f * Hc, 0.01f);
     int shown = 0;
     const CCTile3DButton *top = nullptr;
+    const CCTile3DButton *above = nullptr;
     for (int i = 0; i < gBackground->feedLines.count(); ++i)
     {
         const CCTile3DButton *line = gBackground->feedLines.get(i);
@@ -682,7 +684,14 @@ TEST_F(MenuWindowTest, FeedKeepsTheNewestTwentyLinesAsPlainText)
         }
         top = top ? top : line;
         EXPECT_NEAR(line->position.x - line->collisionBounds.x, -Wc / 2, 0.01f);
-        EXPECT_NEAR(line->position.y, top->position.y - shown * lineHeight, 0.01f);
+        if (above)
+        {
+            const float gap = (above->position.y - above->collisionBounds.y) -
+                              (line->position.y + line->collisionBounds.y);
+            EXPECT_GT(gap, 0.3f * lineHeight) << "line " << i << " touches the one above";
+            EXPECT_LT(gap, lineHeight) << "line " << i;
+        }
+        above = line;
         EXPECT_GE(line->position.y - line->collisionBounds.y, Hc / 2 - SceneBackground::textAreaShare * Hc - 0.01f);
         ++shown;
     }

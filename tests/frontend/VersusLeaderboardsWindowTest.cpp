@@ -628,4 +628,54 @@ TEST_F(VersusLeaderboardsWindowTest, RowColumnsStayApartInEveryWindowShape)
     runFrames(0.5f);
 }
 
+TEST_F(VersusLeaderboardsWindowTest, OpensOnThePlayersOwnRowWithNoRowCutAtTheBottom)
+{
+    SceneLeaderboards *boards = gBoards;
+    gSplash->hidePlayers();
+    for (int i = 0; i < 8; ++i)
+    {
+        // The player fifth, below the rows a short window shows.
+        const std::string id = i == 4 ? LocalPlayer : "web." + std::to_string(300 + i);
+        addEntry(0, "{\"userID\":\"" + id + "\",\"wins\":" + std::to_string(40 - i) + ",\"losses\":0}");
+    }
+    // The flow's top lines take the top of the window, as in the game.
+    boards->keepClearAbove(0.13f);
+    for (const QSize size : {QSize(800, 500), QSize(1280, 720), QSize(500, 700)})
+    {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        window->resize(size);
+        runFrames(0.5f);
+        boards->hide();
+        boards->selectBoard(0);
+        boards->show();
+        runFrames(1.5f);
+        waitForCamera(boards);
+        const CCCameraAppUI *camera = boards->camera;
+        const float bottom = camera->lookAt.y - camera->halfVisibleHeight;
+        const float top = camera->lookAt.y + camera->halfVisibleHeight;
+        const LeaderboardBoard &daily = boards->boards[0];
+        for (int i = 0; i < daily.count(); ++i)
+        {
+            const LeaderboardEntry &entry = *daily.entry(i);
+            ASSERT_TRUE(entry.row.exists());
+            const float photoTop = entry.row.photo->position.y + entry.row.photo->collisionBounds.y;
+            const float photoBottom = entry.row.photo->position.y - entry.row.photo->collisionBounds.y;
+            if (entry.userID == LocalPlayer)
+            {
+                EXPECT_GE(photoBottom, bottom) << "the player's own row is out of view";
+                EXPECT_LE(photoTop, top) << "the player's own row is out of view";
+            }
+            // A picture at the bottom edge is wholly in view or wholly out of it.
+            EXPECT_FALSE(photoTop > bottom && photoBottom < bottom) << "row " << i << " cut";
+        }
+        screenshot(
+            ("leaderboards_own_row_" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png")
+                .c_str());
+    }
+    boards->hide();
+    boards->keepClearAbove(0.1f);
+    window->resize(800, 600);
+    runFrames(0.5f);
+}
+
 #include "VersusLeaderboardsWindowTest.moc"
