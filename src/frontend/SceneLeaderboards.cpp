@@ -357,13 +357,7 @@ void SceneLeaderboards::show()
         // Each half of the line holds its words: smaller letters in a narrow view.
         for (CCTile3DButton *legend : {wonLegend, lostLegend})
         {
-            legend->setTextHeight(LegendHeight * rowUnit());
-            const float width = legend->getTextWidth();
-            const float room = LegendWidthShare * viewWidth();
-            if (width > room)
-            {
-                legend->setTextHeight(LegendHeight * rowUnit() * room / width);
-            }
+            legend->fitTextHeight(LegendHeight * rowUnit(), LegendWidthShare * viewWidth());
         }
         const float y = 4.0f * tab->collisionBounds.y + wonLegend->collisionBounds.y;
         wonLegend->setPosition(-0.25f * viewWidth(), y, 0.0f);

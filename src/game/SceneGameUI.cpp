@@ -332,11 +332,7 @@ void SceneGameUI::fitName(CCTile3DButton *name, float room) const
 {
     // Each name keeps to its half of the bottom edge: at the rows' height the two would run
     // into each other in a narrow window, so a name too long for its half gets smaller.
-    const float height = viewHeight() * kNameHeight;
-    name->setTextHeight(height);
-    const float textWidth = name->getTextWidth();
-    const CCText shown(name->textModel ? name->textModel->getText() : "");
-    name->setText(shown.cString(), true, room > 0.0f && textWidth > room ? height * room / textWidth : height);
+    name->fitTextHeight(viewHeight() * kNameHeight, room, true);
 }
 
 void SceneGameUI::fitEnergy(int row, float ratio)
@@ -370,12 +366,7 @@ void SceneGameUI::placeTimer()
     // fifth: sized by the narrower side and held within that room, it stays clear of them at
     // every shape (the height alone would grow it across them in a tall window).
     const float width = camera->cameraWidth;
-    const float height = std::min(width, viewHeight()) * kTimerHeight;
-    timerLabel->setTextHeight(height);
-    const float room = width * kTimerRoom;
-    const float textWidth = timerLabel->getTextWidth();
-    const CCText shown(timerLabel->textModel ? timerLabel->textModel->getText() : "");
-    timerLabel->setText(shown.buffer, true, textWidth > room ? height * room / textWidth : height);
+    timerLabel->fitTextHeight(std::min(width, viewHeight()) * kTimerHeight, width * kTimerRoom, true);
     if (backButton)
     {
         timerLabel->positionTileLeft(backButton);
@@ -391,14 +382,7 @@ void SceneGameUI::placeNotice()
     {
         return;
     }
-    const float height = viewHeight() * kNoticeHeight;
-    noticeLabel->setTextHeight(height);
-    const float room = camera->cameraWidth * kNoticeWidth;
-    const float width = noticeLabel->getTextWidth();
-    if (width > room)
-    {
-        noticeLabel->setTextHeight(height * room / width);
-    }
+    noticeLabel->fitTextHeight(viewHeight() * kNoticeHeight, camera->cameraWidth * kNoticeWidth);
     noticeLabel->setTileSize(noticeLabel->getTextWidth() + noticeLabel->getTextHeight(),
                              noticeLabel->getTextHeight() * kNoticeBandHeight);
     noticeLabel->setPosition(0.0f, -viewHeight() * kNoticeBelow, 0.0f);

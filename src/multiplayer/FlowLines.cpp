@@ -156,18 +156,11 @@ bool FlowLines::placeStatusLine(FlowState state)
     const bool menuOpen = isMenuState(state);
     const float x = menuOpen ? -0.1f * camera->cameraWidth : 0.0f;
     // Long lines ("waiting for opponent") would run under the menu: they get smaller instead.
-    const float height = statusLineHeight * camera->cameraHeight;
-    statusLine->setTextHeight(height);
     // In a match the HUD's two rows take both ends of the bottom edge: the line stays between.
     // The idle screen's info button takes the bottom right corner (the centred line keeps as
     // clear of the left one).
     const float share = menuOpen ? 0.8f : isMatchState(state) ? 0.42f : state == FlowState::Idle ? 0.8f : 1.0f;
-    const float room = camera->cameraWidth * share * 0.95f;
-    const float width = statusLine->getTextWidth();
-    if (width > room)
-    {
-        statusLine->setTextHeight(height * room / width);
-    }
+    statusLine->fitTextHeight(statusLineHeight * camera->cameraHeight, camera->cameraWidth * share * 0.95f);
     // The letters' descenders (g, p, y) reach below the line's box: it keeps clear of the edge.
     statusLine->setPosition(x, -camera->cameraHeight * 0.5f + (1.0f + 2.0f * descenderShare) * halfHeightOf(statusLine),
                             0.0f);
@@ -183,17 +176,9 @@ void FlowLines::fitTopLines()
     const float panelLeft = camera->cameraWidth * (0.5f - ScenePlayScreen::PanelShare);
     const float gap = lineMargin * camera->cameraWidth;
     const float flagLeft = flagTile ? panelLeft - 2.0f * halfWidthOf(flagTile) : panelLeft;
-    const auto fit = [](CCTile3DButton *line, float height, float room) {
-        line->setTextHeight(height);
-        const float width = line->getTextWidth();
-        if (room > 0.0f && width > room)
-        {
-            line->setTextHeight(height * room / width);
-        }
-    };
-    fit(scoreLine, scoreLineHeight, flagLeft - gap - left);
-    fit(messageLine, messageLineHeight, panelLeft - gap - left);
-    fit(statusMessageLine, statusMessageLineHeight, panelLeft - gap - left);
+    scoreLine->fitTextHeight(scoreLineHeight, flagLeft - gap - left);
+    messageLine->fitTextHeight(messageLineHeight, panelLeft - gap - left);
+    statusMessageLine->fitTextHeight(statusMessageLineHeight, panelLeft - gap - left);
 }
 
 void FlowLines::placeFlag(bool slide)

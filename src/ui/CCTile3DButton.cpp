@@ -205,15 +205,34 @@ void CCTile3DButton::setText(const char *text, bool resizeTile, float height)
     textModel->setText(text, height);
     if (resizeTile)
     {
-        setCollisionSize(textModel->getWidth(), textModel->getHeight(), TileDepth);
-        refreshCollisionBox();
-        refreshTileSquare();
+        sizeTileToText();
     }
 }
 
 void CCTile3DButton::setTextHeight(float height)
 {
     textModel->setHeight(height);
+}
+
+void CCTile3DButton::sizeTileToText()
+{
+    setCollisionSize(textModel->getWidth(), textModel->getHeight(), TileDepth);
+    refreshCollisionBox();
+    refreshTileSquare();
+}
+
+void CCTile3DButton::fitTextHeight(float height, float room, bool resizeTile)
+{
+    setTextHeight(height);
+    const float width = getTextWidth();
+    if (room > 0.0f && width > room)
+    {
+        setTextHeight(height * room / width);
+    }
+    if (resizeTile)
+    {
+        sizeTileToText();
+    }
 }
 
 bool CCTile3DButton::routeTouch(CCCameraBase *camera, CCObject *hitObject, const CCVector3 &hitPosition,

@@ -60,6 +60,9 @@ public:
     // A height of -1 keeps the current text height. With resizeTile the tile takes the text's size.
     virtual void setText(const char *text, bool resizeTile = false, float height = -1.0f);
     virtual void setTextHeight(float height);
+    // Letters of `height`, smaller where the text would be wider than `room` (no limit for a
+    // room of 0 or less). With resizeTile the tile takes the text's size.
+    void fitTextHeight(float height, float room, bool resizeTile = false);
 
     bool routeTouch(CCCameraBase *camera, CCObject *hitObject, const CCVector3 &hitPosition, const CCScreenTouch &touch,
                     CCTouchAction action) override;
@@ -118,6 +121,9 @@ public:
     void moveToYZ(float y, float z);
     void moveByX(float dx);
     void moveBelowTile(const CCTile3DButton *tile);
+
+private:
+    void sizeTileToText();
 
 protected:
     CCTextureBase *tileTexture() const;
